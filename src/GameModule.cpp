@@ -1,0 +1,1 @@
+// Game components register themselves where they are defined; this unit anchors the library.

@@ -1,0 +1,113 @@
+#include "platform/core/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace nw {
+namespace {
+
+bool ParseDouble(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    double d = 0;
+    if (!ParseDouble(s, d)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string InputScript::LoadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return path + ": cannot open the input script";
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path);
+}
+
+std::string InputScript::Parse(const std::string& text, const std::string& file) {
+    events_.clear();
+    next_ = 0;
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(lines, raw)) {
+        ++lineNo;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        const std::string at = file + ":" + std::to_string(lineNo) + ": ";
+        ScriptedEvent se;
+        se.line = lineNo;
+        if (!ParseDouble(w[0], se.time) || se.time < 0) return at + "expected a time in seconds, got '" + w[0] + "'";
+        if (w.size() < 2) return at + "expected an event after the time";
+        const std::string& kind = w[1];
+        InputEvent& e = se.event;
+        auto upDown = [&](const std::string& s, bool& down) {
+            if (s == "down") return down = true, true;
+            if (s == "up") return down = false, true;
+            return false;
+        };
+        if (kind == "key") {
+            if (w.size() != 4) return at + "expected: TIME key NAME down|up";
+            auto key = KeyCodeFromName(w[2]);
+            if (!key || *key == KeyCode::None) return at + "unknown key '" + w[2] + "'";
+            e.kind = InputEvent::Kind::Key;
+            e.key = *key;
+            if (!upDown(w[3], e.down)) return at + "expected down or up, got '" + w[3] + "'";
+        } else if (kind == "look") {
+            if (w.size() != 4 || !ParseFloat(w[2], e.vec.x) || !ParseFloat(w[3], e.vec.y))
+                return at + "expected: TIME look YAW PITCH (degrees)";
+            e.kind = InputEvent::Kind::Look;
+        } else if (kind == "axis") {
+            if (w.size() != 4 || !ParseFloat(w[3], e.value)) return at + "expected: TIME axis NAME VALUE";
+            if (e.value < -1 || e.value > 1) return at + "axis values run from -1 to 1";
+            e.kind = InputEvent::Kind::Axis;
+            e.axis = w[2];
+        } else if (kind == "mouse") {
+            int button = 0;
+            if (w.size() != 4 || !ParseInt(w[2], button) || button < 0 || button > 2)
+                return at + "expected: TIME mouse 0|1|2 down|up";
+            e.kind = InputEvent::Kind::MouseButton;
+            e.key = button == 0 ? KeyCode::Mouse0 : button == 1 ? KeyCode::Mouse1 : KeyCode::Mouse2;
+            if (!upDown(w[3], e.down)) return at + "expected down or up, got '" + w[3] + "'";
+        } else if (kind == "mousemove") {
+            if (w.size() != 4 || !ParseFloat(w[2], e.vec.x) || !ParseFloat(w[3], e.vec.y))
+                return at + "expected: TIME mousemove X Y (0..1 of the screen)";
+            e.kind = InputEvent::Kind::MouseMove;
+        } else if (kind == "touch") {
+            if (w.size() != 6 || !ParseInt(w[2], e.finger) || !ParseFloat(w[3], e.vec.x) || !ParseFloat(w[4], e.vec.y))
+                return at + "expected: TIME touch FINGER X Y down|move|up";
+            e.kind = InputEvent::Kind::Touch;
+            if (w[5] == "down") e.phase = TouchPhase::Began;
+            else if (w[5] == "move") e.phase = TouchPhase::Moved;
+            else if (w[5] == "up") e.phase = TouchPhase::Ended;
+            else return at + "expected down, move or up, got '" + w[5] + "'";
+        } else {
+            return at + "unknown event '" + kind + "'";
+        }
+        events_.push_back(std::move(se));
+    }
+    std::stable_sort(events_.begin(), events_.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    return "";
+}
+
+void InputScript::Feed(double gameTime, Input& input) {
+    while (next_ < events_.size() && events_[next_].time <= gameTime + 1e-9) input.Push(events_[next_++].event);
+}
+
+}  // namespace nw

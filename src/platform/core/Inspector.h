@@ -1,0 +1,17 @@
+#pragma once
+// Reads a value out of a running world by a text address, for --print, tests
+// and people:   OBJECT/MEMBER
+//   OBJECT: tag:TAG | name:NAME | a path Root/Child (or a bare name)
+//   MEMBER: transform.position | transform.localPosition | transform.rotation |
+//           transform.localRotation (Euler degrees) | transform.scale | active |
+//           ComponentType.field
+#include <string>
+
+namespace nw {
+
+class World;
+
+// The value as text, or "" with error set.
+std::string Inspect(World& world, const std::string& address, std::string& error);
+
+}  // namespace nw

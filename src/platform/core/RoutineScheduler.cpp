@@ -1,0 +1,155 @@
+#include "platform/core/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+
+namespace nw {
+
+RoutineScheduler::~RoutineScheduler() {
+    for (Entry& e : entries_)
+        if (e.frame) e.frame.destroy();
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[index];
+    e.frame = routine.Release();
+    e.owner = owner;
+    e.executing = false;
+    e.stopped = false;
+    e.waiter = {};
+    order_.push_back(index);
+    ++running_;
+    const RoutineHandle handle{index, e.generation};
+    Run(index);
+    return IsRunning(handle) ? handle : RoutineHandle{};
+}
+
+RoutineScheduler::Entry* RoutineScheduler::Get(RoutineHandle handle) {
+    if (handle.index >= entries_.size()) return nullptr;
+    Entry& e = entries_[handle.index];
+    return (e.frame && e.generation == handle.generation) ? &e : nullptr;
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::Get(RoutineHandle handle) const {
+    if (handle.index >= entries_.size()) return nullptr;
+    const Entry& e = entries_[handle.index];
+    return (e.frame && e.generation == handle.generation) ? &e : nullptr;
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    const Entry* e = Get(handle);
+    return e && !e->stopped;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    Entry* e = Get(handle);
+    if (!e || e->stopped) return;
+    e->stopped = true;
+    // A routine that stops itself (or its owner) mid-step is finished once it suspends.
+    if (!e->executing) Finish(handle.index);
+}
+
+void RoutineScheduler::Run(std::uint32_t index) {
+    {
+        Entry& e = entries_[index];
+        if (!e.owner) e.stopped = true;  // never resume on a dead component
+        if (e.stopped) {
+            Finish(index);
+            return;
+        }
+        e.executing = true;
+        e.frame.resume();
+    }
+    // The vector may have grown while the routine ran.
+    Entry& e = entries_[index];
+    e.executing = false;
+    if (e.stopped || e.frame.done()) {
+        Finish(index);
+        return;
+    }
+    auto& promise = e.frame.promise();
+    promise.waitFrame = time_.frameCount;
+    if (promise.pendingChild) {
+        Routine child = std::move(*promise.pendingChild);
+        promise.pendingChild = nullptr;
+        const RoutineHandle self{index, e.generation};
+        Component* owner = e.owner.Get();
+        const RoutineHandle childHandle = Start(owner, std::move(child));
+        if (Entry* c = Get(childHandle)) {
+            c->waiter = self;
+            entries_[index].frame.promise().child = childHandle;
+        } else {
+            Run(index);  // the child ended at once: carry on in the same step
+        }
+    }
+}
+
+void RoutineScheduler::Finish(std::uint32_t index) {
+    Entry& e = entries_[index];
+    if (!e.frame) return;
+    const RoutineHandle waiter = e.waiter;
+    e.frame.destroy();
+    e.frame = {};
+    e.owner.Reset();
+    e.stopped = false;
+    ++e.generation;
+    free_.push_back(index);
+    --running_;
+    // A parent waiting on this routine continues right away.
+    if (Entry* parent = Get(waiter); parent && !parent->stopped && !parent->executing) Run(waiter.index);
+}
+
+bool RoutineScheduler::Ready(const Routine::promise_type& p, Phase phase) const {
+    switch (phase) {
+        case Phase::FixedStep: return p.waitKind == WaitKind::FixedStep;
+        case Phase::EndOfFrame: return p.waitKind == WaitKind::EndOfFrame;
+        case Phase::Frame: break;
+    }
+    if (p.waitFrame >= time_.frameCount) return false;  // at least until the next frame
+    switch (p.waitKind) {
+        case WaitKind::Seconds: return time_.time >= p.until;
+        case WaitKind::RealSeconds: return time_.unscaledTime >= p.until;
+        case WaitKind::NextFrame:
+        case WaitKind::None: return true;
+        case WaitKind::Condition: return p.condition && p.condition();
+        default: return false;
+    }
+}
+
+void RoutineScheduler::Resume(Phase phase) {
+    // Routines started during this pass had their first step already.
+    const std::size_t count = order_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t index = order_[i];
+        Entry& e = entries_[index];
+        if (!e.frame || e.executing) continue;
+        if (!e.owner) {
+            Finish(index);
+            continue;
+        }
+        if (Ready(e.frame.promise(), phase)) Run(index);
+    }
+    // Drop finished entries from the order, keeping start order.
+    std::erase_if(order_, [this](std::uint32_t index) { return !entries_[index].frame; });
+    // Entries freed and reused during this pass may appear twice; keep the first.
+    if (order_.size() > 1) {
+        std::vector<bool> seen(entries_.size(), false);
+        std::erase_if(order_, [&](std::uint32_t index) {
+            if (seen[index]) return true;
+            seen[index] = true;
+            return false;
+        });
+    }
+}
+
+}  // namespace nw

@@ -1,0 +1,342 @@
+#include "platform/core/SceneLoader.h"
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+
+namespace nw {
+namespace {
+
+using nlohmann::json;
+
+struct LoadError {
+    std::string message;
+};
+
+const std::set<std::string, std::less<>> kObjectKeys = {"name", "prefab", "tag", "layer", "active", "persistent",
+                                                        "position", "rotation", "scale", "components", "children",
+                                                        "overrides", "$instance"};
+
+json ReadJsonFile(const std::string& path, const std::string& label) {
+    std::ifstream in(path);
+    if (!in) throw LoadError{label + ": cannot open " + path};
+    try {
+        return json::parse(in);
+    } catch (const json::parse_error& e) {
+        throw LoadError{label + ": not valid JSON: " + e.what()};
+    }
+}
+
+// Expands prefab instances into plain object trees.
+class PrefabExpander {
+public:
+    PrefabExpander(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+
+    json Expand(const json& object, const std::string& path, int depth = 0) {
+        if (!object.is_object()) throw LoadError{file_ + ": " + path + ": expected an object"};
+        for (auto& [key, value] : object.items())
+            if (!kObjectKeys.contains(key)) throw LoadError{file_ + ": " + path + ": unknown key '" + key + "'"};
+        json result;
+        if (object.contains("prefab")) {
+            if (depth > 16) throw LoadError{file_ + ": " + path + ": prefabs nest too deep"};
+            if (!object["prefab"].is_string()) throw LoadError{file_ + ": " + path + ": prefab: expected a prefab name"};
+            const std::string prefab = object["prefab"].get<std::string>();
+            const std::string label = prefab + ".json (prefab used by " + file_ + " at " + path + ")";
+            json base = ReadJsonFile(world_.PrefabPath(prefab), label);
+            PrefabExpander inner(world_, label);
+            result = inner.Expand(base, "/" + base.value("name", prefab), depth + 1);
+            result["$instance"] = true;
+            Merge(result, object, path);
+            if (object.contains("overrides")) {
+                if (!object["overrides"].is_object()) throw LoadError{file_ + ": " + path + ": overrides: expected an object"};
+                for (auto& [childPath, patch] : object["overrides"].items()) {
+                    json* target = FindByPath(result, childPath);
+                    if (!target) throw LoadError{file_ + ": " + path + ": overrides: no child '" + childPath + "' in prefab " + prefab};
+                    Merge(*target, patch, path + "/" + childPath);
+                }
+            }
+        } else {
+            if (object.contains("overrides")) throw LoadError{file_ + ": " + path + ": overrides only apply to prefab instances"};
+            result = object;
+            result.erase("children");
+            result["children"] = json::array();
+        }
+        if (object.contains("children")) {
+            if (!object["children"].is_array()) throw LoadError{file_ + ": " + path + ": children: expected a list"};
+            for (const json& child : object["children"])
+                result["children"].push_back(Expand(child, path + "/" + child.value("name", std::string("?")), depth));
+        }
+        if (!result.contains("children")) result["children"] = json::array();
+        return result;
+    }
+
+private:
+    // Instance values win over the prefab's; components merge by type.
+    void Merge(json& into, const json& patch, const std::string& path) {
+        if (!patch.is_object()) throw LoadError{file_ + ": " + path + ": expected an object"};
+        for (auto& [key, value] : patch.items()) {
+            if (key == "prefab" || key == "children" || key == "overrides") continue;
+            if (!kObjectKeys.contains(key)) throw LoadError{file_ + ": " + path + ": unknown key '" + key + "'"};
+            if (key != "components") {
+                into[key] = value;
+                continue;
+            }
+            if (!value.is_array()) throw LoadError{file_ + ": " + path + ": components: expected a list"};
+            if (!into.contains("components")) into["components"] = json::array();
+            for (const json& c : value) {
+                if (!c.is_object() || !c.contains("type")) throw LoadError{file_ + ": " + path + ": each component needs a \"type\""};
+                json* existing = nullptr;
+                for (json& e : into["components"])
+                    if (e.value("type", std::string()) == c["type"]) {
+                        existing = &e;
+                        break;
+                    }
+                if (existing) existing->update(c);
+                else into["components"].push_back(c);
+            }
+        }
+    }
+
+    static json* FindByPath(json& root, const std::string& path) {
+        json* at = &root;
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            const std::size_t slash = path.find('/', start);
+            const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            json* next = nullptr;
+            for (json& child : (*at)["children"])
+                if (child.value("name", std::string()) == part) {
+                    next = &child;
+                    break;
+                }
+            if (!next) return nullptr;
+            at = next;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        return at;
+    }
+
+    World& world_;
+    std::string file_;
+};
+
+}  // namespace
+
+// Builds the object trees; a friend of SceneObject to attach components before Awake.
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, std::string file, int sceneId) : world_(world), file_(std::move(file)), sceneId_(sceneId) {}
+
+    SceneObject* Build(const json& object, SceneObject* parent, SceneObject* instanceRoot, const std::string& parentPath) {
+        const std::string name = object.value("name", std::string());
+        const std::string path = parentPath + "/" + (name.empty() ? "?" : name);
+        if (name.empty()) throw LoadError{file_ + ": " + path + ": every object needs a name"};
+        SceneObject* o = world_.CreateObject(name, parent);
+        built_.push_back(o);
+        if (!parent) roots_.push_back(o);
+        if (object.value("$instance", false)) instanceRoot = o;
+        ApplyObjectValues(*o, object, path);
+        if (object.contains("components")) {
+            const json& list = object["components"];
+            if (!list.is_array()) throw LoadError{file_ + ": " + path + ": components: expected a list"};
+            for (const json& c : list) BuildComponent(*o, c, instanceRoot, path);
+        }
+        for (const json& child : object["children"]) Build(child, o, instanceRoot, path);
+        return o;
+    }
+
+    void ResolveReferences() {
+        for (auto& d : deferred_) {
+            SceneObject* target = Resolve(d.path, d.instanceRoot.Get());
+            if (!target) throw LoadError{file_ + ": " + d.where + ": no object at path '" + d.path + "'"};
+            if (std::string err = d.assign(target); !err.empty())
+                throw LoadError{file_ + ": " + d.where + ": '" + d.path + "': " + err};
+        }
+    }
+
+    void Discard() {
+        for (SceneObject* root : roots_) world_.DiscardUnawakened(root);
+        roots_.clear();
+    }
+
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+
+private:
+    struct Deferred {
+        std::string path;
+        std::string where;
+        Ref<SceneObject> instanceRoot;
+        std::function<std::string(SceneObject*)> assign;
+    };
+
+    void ApplyObjectValues(SceneObject& o, const json& object, const std::string& path) {
+        auto fail = [&](const std::string& key, const std::string& what) {
+            throw LoadError{file_ + ": " + path + ": " + key + ": " + what};
+        };
+        if (object.contains("active")) {
+            if (!object["active"].is_boolean()) fail("active", "expected true or false");
+            o.SetActive(object["active"].get<bool>());
+        }
+        if (object.contains("tag")) {
+            if (!object["tag"].is_string()) fail("tag", "expected a string");
+            o.SetTag(object["tag"].get<std::string>());
+        }
+        if (object.contains("layer")) {
+            const json& l = object["layer"];
+            if (l.is_string()) {
+                auto layer = world_.Layers().NameToLayer(l.get<std::string>());
+                if (!layer) fail("layer", "unknown layer '" + l.get<std::string>() + "'");
+                o.SetLayer(*layer);
+            } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < LayerTable::kCount) {
+                o.SetLayer(l.get<int>());
+            } else {
+                fail("layer", "expected a layer name or a number from 0 to 31");
+            }
+        }
+        LoadContext unused;
+        std::string err;
+        Vec3 v;
+        if (object.contains("position")) {
+            if (!FieldCodec<Vec3>::Read(object["position"], v, unused, err)) fail("position", err);
+            o.transform.SetLocalPosition(v);
+        }
+        if (object.contains("rotation")) {
+            if (!FieldCodec<Vec3>::Read(object["rotation"], v, unused, err)) fail("rotation", err + " (Euler degrees)");
+            o.transform.SetLocalEulerAngles(v);
+        }
+        if (object.contains("scale")) {
+            if (!FieldCodec<Vec3>::Read(object["scale"], v, unused, err)) fail("scale", err);
+            o.transform.SetLocalScale(v);
+        }
+        if (object.contains("persistent")) {
+            if (!object["persistent"].is_boolean()) fail("persistent", "expected true or false");
+            if (object["persistent"].get<bool>()) o.MarkPersistent();
+        }
+    }
+
+    void BuildComponent(SceneObject& o, const json& c, SceneObject* instanceRoot, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            throw LoadError{file_ + ": " + path + ": each component needs a \"type\""};
+        const std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Find(typeName);
+        if (!type) throw LoadError{file_ + ": " + path + ": unknown component type '" + typeName + "'"};
+        if (!type->create) throw LoadError{file_ + ": " + path + ": component type '" + typeName + "' is abstract"};
+        Component* component = o.Attach(type->create(), *type, false);
+        const std::string where = path + ": " + typeName;
+        LoadContext ctx;
+        ctx.deferObject = [&, where](const std::string& refPath, std::function<std::string(SceneObject*)> assign) {
+            deferred_.push_back({refPath, where, instanceRoot, std::move(assign)});
+        };
+        for (auto& [key, value] : c.items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!value.is_boolean()) throw LoadError{file_ + ": " + where + ": enabled: expected true or false"};
+                component->SetEnabled(value.get<bool>());
+                continue;
+            }
+            const FieldInfo* field = type->FindField(key);
+            if (!field) throw LoadError{file_ + ": " + where + ": unknown field '" + key + "'"};
+            std::string err;
+            if (!field->read(*component, value, ctx, err)) throw LoadError{file_ + ": " + where + "." + key + ": " + err};
+        }
+    }
+
+    // "./A/B" is relative to the prefab instance the reference was written in;
+    // "." is that instance itself; anything else starts at a root of this scene.
+    SceneObject* Resolve(const std::string& path, SceneObject* instanceRoot) const {
+        if (path == ".") return instanceRoot;
+        if (path.rfind("./", 0) == 0) return instanceRoot ? instanceRoot->Find(path.substr(2)) : nullptr;
+        const std::size_t slash = path.find('/');
+        const std::string rootName = path.substr(0, slash);
+        for (SceneObject* root : roots_)
+            if (root->Name() == rootName) {
+                if (slash == std::string::npos) return root;
+                if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
+            }
+        // Objects of an earlier scene that survive loads (the settings object).
+        for (SceneObject* root : world_.Roots())
+            if (root->SceneId() == 0 && root->Name() == rootName)
+                return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
+        return nullptr;
+    }
+
+    World& world_;
+    std::string file_;
+    [[maybe_unused]] int sceneId_;
+    std::vector<SceneObject*> built_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Deferred> deferred_;
+};
+
+SceneLoader::Result SceneLoader::Build(const std::string& sceneName) {
+    const std::string file = sceneName + ".json";
+    Result result;
+    if (sceneName.empty() || sceneName.find_first_of("/\\") != std::string::npos || sceneName.find("..") != std::string::npos) {
+        result.error = "Not a scene name: '" + sceneName + "'";
+        return result;
+    }
+    try {
+        const json scene = ReadJsonFile(world_.ScenePath(sceneName), file);
+        return BuildFromJson(scene, file);
+    } catch (const LoadError& e) {
+        result.error = e.message;
+        return result;
+    }
+}
+
+SceneLoader::Result SceneLoader::BuildFromJson(const json& scene, const std::string& file) {
+    Result result;
+    const int previousScene = world_.ActiveSceneId();
+    const int sceneId = world_.NewSceneId();
+    // New objects belong to the new scene while it is built.
+    world_.SetActiveScene(world_.ActiveSceneName(), sceneId);
+    SceneBuilder builder(world_, file, sceneId);
+    try {
+        if (!scene.is_object()) throw LoadError{file + ": expected a JSON object with \"objects\""};
+        for (auto& [key, value] : scene.items())
+            if (key != "scene" && key != "settings" && key != "objects") throw LoadError{file + ": unknown key '" + key + "'"};
+        if (!scene.contains("objects") || !scene["objects"].is_array()) throw LoadError{file + ": objects: expected a list"};
+        PrefabExpander expander(world_, file);
+        for (const json& object : scene["objects"]) {
+            const json expanded = expander.Expand(object, "/" + (object.is_object() ? object.value("name", std::string("?")) : "?"));
+            builder.Build(expanded, nullptr, nullptr, "");
+        }
+        builder.ResolveReferences();
+    } catch (const LoadError& e) {
+        builder.Discard();
+        world_.SetActiveScene(world_.ActiveSceneName(), previousScene);
+        result.error = e.message;
+        return result;
+    } catch (const json::exception& e) {
+        builder.Discard();
+        world_.SetActiveScene(world_.ActiveSceneName(), previousScene);
+        result.error = file + ": " + e.what();
+        return result;
+    }
+    result.roots = builder.Roots();
+    result.settings = scene.contains("settings") ? scene["settings"] : json();
+    result.sceneId = sceneId;
+    return result;
+}
+
+SceneObject* SceneLoader::Instantiate(const std::string& prefabName, SceneObject* parent) {
+    json scene = {{"objects", json::array({{{"prefab", prefabName}}})}};
+    const int sceneId = world_.ActiveSceneId();
+    Result r = BuildFromJson(scene, prefabName + ".json");
+    world_.SetActiveScene(world_.ActiveSceneName(), sceneId);
+    if (!r.error.empty()) {
+        Log(r.error);
+        return nullptr;
+    }
+    SceneObject* root = r.roots.front();
+    if (parent) root->SetParent(parent, false);
+    world_.AwakeObjects(r.roots);
+    return root;
+}
+
+}  // namespace nw

@@ -1,0 +1,37 @@
+#pragma once
+// Builds scenes and prefabs from their JSON files (see docs/scene-format.md).
+// A scene with any error is refused whole: every object built so far is
+// discarded before any Awake ran, and the error names the file, the object path
+// and the bad name or value.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace nw {
+
+class World;
+class SceneObject;
+
+class SceneLoader {
+public:
+    explicit SceneLoader(World& world) : world_(world) {}
+
+    struct Result {
+        std::vector<SceneObject*> roots;
+        nlohmann::json settings;  // the scene's "settings" section
+        int sceneId = 0;
+        std::string error;  // empty on success
+    };
+
+    // Builds the named scene's objects (not yet awake).
+    Result Build(const std::string& sceneName);
+    // Builds a scene from JSON already in memory; fileLabel names it in errors.
+    Result BuildFromJson(const nlohmann::json& scene, const std::string& fileLabel);
+    // Creates a prefab instance at run time (awake at once); null and a log line on error.
+    SceneObject* Instantiate(const std::string& prefabName, SceneObject* parent = nullptr);
+
+private:
+    World& world_;
+};
+
+}  // namespace nw

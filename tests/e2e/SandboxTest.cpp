@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/core/Inspector.h"
+#include "support/WorldFixture.h"
+
+namespace nw::test {
+namespace {
+
+class SandboxTest : public WorldFixture {};
+
+TEST_F(SandboxTest, LoadsWithPrefabOverridesAndRunsItsCallListAndStages) {
+    ASSERT_EQ(world.LoadSceneNow("Sandbox"), "");
+    EXPECT_EQ(world.ActiveSceneName(), "Sandbox");
+    SceneObject* crate = Obj("Crate_2");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->Tag(), "Pickupables");                  // from the prefab
+    EXPECT_FALSE(crate->FindChild("Label")->ActiveSelf());  // overridden
+    EXPECT_EQ(crate->transform.LocalScale(), Vec3(0.5f, 0.5f, 0.5f));
+    std::string error;
+    EXPECT_EQ(Inspect(world, "Crate_2/Spinner.degreesPerSecond", error), "(0.00, -60.00, 0.00)");
+    EXPECT_EQ(Inspect(world, "Crate_1/Spinner.degreesPerSecond", error), "(0.00, 30.00, 0.00)");
+
+    Seconds(2.0);
+    EXPECT_EQ(Inspect(world, "Management/Counter.count", error), "5");
+    EXPECT_EQ(Inspect(world, "Management/StageRunner.stage", error), "2");
+    EXPECT_TRUE(log.Contains("Countdown done"));
+    EXPECT_TRUE(log.Contains("Go To Stage 1"));
+    EXPECT_TRUE(log.Contains("Sandbox complete"));
+}
+
+// Runs the real executable; returns its exit code and fills out with its standard output.
+int RunGame(const std::string& args, std::string& out) {
+    const std::string command = std::string(NW_BINARY_DIR) + "/src/app/nightward " + args + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::array<char, 512> buffer{};
+    out.clear();
+    while (fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+    const int status = pclose(pipe.release());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Runner, HeadlessRunPrintsItsSummaryAndRequestedValues) {
+    std::string out;
+    EXPECT_EQ(RunGame("--headless --scene Sandbox --frames 120 --print Management/Counter.count "
+                  "--print 'tag:Management/transform.position'", out), 0) << out;
+    EXPECT_NE(out.find("Sandbox: 120 frames, 2.000 s of game time"), std::string::npos) << out;
+    EXPECT_NE(out.find("Management/Counter.count = 5"), std::string::npos) << out;
+    EXPECT_NE(out.find("tag:Management/transform.position = (0.00, 0.00, 0.00)"), std::string::npos) << out;
+}
+
+TEST(Runner, ExitCodesTellBadArgumentsFromBadScenes) {
+    std::string out;
+    EXPECT_EQ(RunGame("--headless --frames -3", out), 2) << out;
+    EXPECT_EQ(RunGame("--headless --frames 3 --seconds 2", out), 2) << out;
+    EXPECT_EQ(RunGame("--headless --scene NoSuchScene --frames 1", out), 1) << out;
+    EXPECT_NE(out.find("NoSuchScene.json"), std::string::npos) << out;
+
+    const std::string dir = ::testing::TempDir() + "/runner_content";
+    std::filesystem::create_directories(dir + "/scenes");
+    {
+        std::ofstream scene(dir + "/scenes/Broken.json");
+        scene << R"({"objects": [{"name": "Lamp", "components": [{"type": "Spiner"}]}]})";
+        std::ofstream script(dir + "/bad_script.txt");
+        script << "0.0 key W down\n1.0 jump\n";
+    }
+    EXPECT_EQ(RunGame("--headless --content-dir " + dir + " --scene Broken --frames 1", out), 1) << out;
+    EXPECT_NE(out.find("Broken.json: /Lamp: unknown component type 'Spiner'"), std::string::npos) << out;
+    EXPECT_EQ(RunGame("--headless --scene Sandbox --input-script " + dir + "/bad_script.txt", out), 2) << out;
+    EXPECT_NE(out.find("bad_script.txt:2: unknown event 'jump'"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace nw::test

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/InputScript.h"
+#include "platform/core/Random.h"
+#include "support/WorldFixture.h"
+
+namespace nw::test {
+namespace {
+
+TEST(InputScript, ParsesTheDocumentedEvents) {
+    InputScript script;
+    ASSERT_EQ(script.Parse(R"(# comment
+0.0 key W down
+2.0 key W up
+0.5 look 30 -10        # turn the view
+1.0 axis Horizontal 1
+1.5 mouse 0 down
+1.6 mouse 0 up
+3.0 touch 0 0.2 0.7 down
+3.1 touch 0 0.3 0.7 move
+3.2 touch 0 0.3 0.7 up
+)", "s.txt"), "");
+    ASSERT_EQ(script.Events().size(), 9u);
+    EXPECT_EQ(script.Events()[1].time, 0.5);  // sorted by time
+    EXPECT_EQ(script.Events()[1].event.kind, InputEvent::Kind::Look);
+}
+
+TEST(InputScript, MalformedLinesNameTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0 key W sideways", "s.txt:1: expected down or up, got 'sideways'"},
+        {"\n\nabc key W down", "s.txt:3: expected a time in seconds, got 'abc'"},
+        {"1 jump", "s.txt:1: unknown event 'jump'"},
+        {"1 key Shift down", "s.txt:1: unknown key 'Shift'"},
+        {"1 axis Horizontal 3", "s.txt:1: axis values run from -1 to 1"},
+        {"1 mouse 5 down", "s.txt:1: expected: TIME mouse 0|1|2 down|up"},
+        {"1 look 30", "s.txt:1: expected: TIME look YAW PITCH (degrees)"},
+        {"1 touch 0 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
+    };
+    for (const auto& [text, message] : cases) {
+        InputScript script;
+        EXPECT_EQ(script.Parse(text, "s.txt"), message) << text;
+    }
+}
+
+class ScriptedInputTest : public WorldFixture {};
+
+TEST_F(ScriptedInputTest, KeysLatchOncePerFrameAndAxesFallBackToKeys) {
+    InputScript script;
+    ASSERT_EQ(script.Parse("0 key W down\n0.5 key W up\n0.5 touch 1 0.5 0.25 down\n", "s"), "");
+    Input& input = world.GetInput();
+    script.Feed(world.GetTime().time, input);
+    Frames(1);
+    EXPECT_TRUE(input.GetKeyDown(KeyCode::W));
+    EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 1.0f);
+    Frames(1);
+    EXPECT_TRUE(input.GetKey(KeyCode::W));
+    EXPECT_FALSE(input.GetKeyDown(KeyCode::W));
+    while (world.GetTime().time < 0.5) {
+        script.Feed(world.GetTime().time, input);
+        Frames(1);
+    }
+    script.Feed(world.GetTime().time, input);
+    Frames(1);
+    EXPECT_TRUE(input.GetKeyUp(KeyCode::W));
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(input.GetTouch(0).position.x, 640.0f);
+    EXPECT_FLOAT_EQ(input.GetTouch(0).position.y, 180.0f);
+    Frames(1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
+}
+
+TEST(RandomRanges, IntegerRangeExcludesItsUpperBoundAndFloatRangeIncludesBoth) {
+    Random::Seed(7);
+    bool sawZero = false, sawOne = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int n = Random::Range(0, 2);
+        ASSERT_TRUE(n == 0 || n == 1);
+        sawZero |= n == 0;
+        sawOne |= n == 1;
+    }
+    EXPECT_TRUE(sawZero && sawOne);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    for (int i = 0; i < 2000; ++i) {
+        const float f = Random::Range(1.0f, 1.0f + 1e-6f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 1.0f + 1e-6f);
+    }
+    Random::Seed(7);
+    const int first = Random::Range(0, 1000);
+    Random::Seed(7);
+    EXPECT_EQ(Random::Range(0, 1000), first);
+}
+
+}  // namespace
+}  // namespace nw::test

@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "support/WorldFixture.h"
+
+namespace nw::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class LifecycleTest : public WorldFixture {
+protected:
+    void SetUp() override { Journal().clear(); }
+};
+
+TEST_F(LifecycleTest, LoadedSceneAwakesEverythingBeforeAnyStartAndStartsBeforeUpdate) {
+    Load(R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder"}]},
+        {"name": "B", "components": [{"type": "Recorder"}],
+         "children": [{"name": "C", "components": [{"type": "Recorder"}]}]}
+    ]})");
+    EXPECT_THAT(Journal(), ElementsAre("A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable"));
+    Journal().clear();
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("A:Start", "B:Start", "C:Start", "A:Update", "B:Update", "C:Update"));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    Load(R"({"objects": [{"name": "Off", "active": false, "components": [{"type": "Recorder"}]}]})");
+    Frames(2);
+    EXPECT_TRUE(Journal().empty());
+    world.Roots()[0]->SetActive(true);
+    EXPECT_THAT(Journal(), ElementsAre("Off:Awake", "Off:OnEnable"));
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("Off:Awake", "Off:OnEnable", "Off:Start", "Off:Update"));
+}
+
+TEST_F(LifecycleTest, DisabledComponentStartsWhenFirstEnabled) {
+    Load(R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "enabled": false}]}]})");
+    Frames(2);
+    EXPECT_THAT(Journal(), ElementsAre("X:Awake"));
+    auto* r = world.Roots()[0]->GetComponent<Recorder>();
+    r->SetEnabled(true);
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("X:Awake", "X:OnEnable", "X:Start", "X:Update"));
+}
+
+TEST_F(LifecycleTest, ComponentAddedAtRunTimeAwakesAtOnceAndStartsNextFrame) {
+    SceneObject* o = world.CreateObject("Late");
+    auto* r = o->AddComponent<Recorder>();
+    EXPECT_THAT(Journal(), ElementsAre("Late:Awake", "Late:OnEnable"));
+    EXPECT_EQ(r->updates, 0);
+    Frames(1);
+    EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(LifecycleTest, DeactivatingCallsOnDisableDownTheTree) {
+    Load(R"({"objects": [{"name": "P", "components": [{"type": "Recorder"}],
+                          "children": [{"name": "Q", "components": [{"type": "Recorder"}]}]}]})");
+    Journal().clear();
+    SceneObject* p = Obj("P");
+    p->SetActive(false);
+    EXPECT_THAT(Journal(), ElementsAre("P:OnDisable", "Q:OnDisable"));
+    EXPECT_FALSE(p->Find("Q")->ActiveInHierarchy());
+    EXPECT_TRUE(p->Find("Q")->ActiveSelf());
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesReferences) {
+    Load(R"({"objects": [{"name": "P", "components": [{"type": "Recorder"}],
+                          "children": [{"name": "Q", "components": [{"type": "Recorder"}]}]}]})");
+    Frames(1);
+    Journal().clear();
+    SceneObject* p = Obj("P");
+    Ref<SceneObject> parentRef = p;
+    Ref<SceneObject> childRef = p->Find("Q");
+    Ref<Recorder> compRef = childRef->GetComponent<Recorder>();
+    world.Destroy(p);
+    EXPECT_TRUE(parentRef);  // still there during this frame
+    EXPECT_TRUE(Journal().empty());
+    Frames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(Obj("P"), nullptr);
+    EXPECT_THAT(Journal(), ElementsAre("P:OnDisable", "P:OnDestroy", "Q:OnDisable", "Q:OnDestroy"));
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+    SceneObject* o = world.CreateObject("O");
+    auto* r = o->AddComponent<Recorder>();
+    Ref<Recorder> ref = r;
+    world.Destroy(r);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);  // counts as gone at once for lookups
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(world.Find("O"), o);
+}
+
+TEST_F(LifecycleTest, FindsByNameTagPathAndTypeAmongActiveObjects) {
+    Load(R"({"objects": [
+        {"name": "Player", "tag": "Playr", "children": [
+            {"name": "Body", "children": [{"name": "Head", "components": [{"type": "Recorder", "label": "head"}]}]}]},
+        {"name": "Hidden", "tag": "Playr", "active": false, "components": [{"type": "Recorder", "label": "hidden"}]}
+    ]})");
+    EXPECT_EQ(world.FindWithTag("Playr"), Obj("Player"));
+    EXPECT_EQ(world.FindObjectsWithTag("Playr").size(), 1u);
+    EXPECT_EQ(Obj("Player/Body/Head"), Obj("Head"));
+    EXPECT_EQ(Obj("Player")->Find("Body/Head"), Obj("Head"));
+    EXPECT_EQ(Obj("Player")->FindChild("Head"), nullptr);  // direct children only
+    EXPECT_EQ(Obj("Hidden"), nullptr);
+    EXPECT_EQ(world.FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<Recorder>(true).size(), 2u);
+    EXPECT_NE(Obj("Player")->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(Obj("Head")->GetComponentInParent<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
+    Load(R"({"objects": [{"name": "Settings", "persistent": true}, {"name": "Level"}]})", "First");
+    Ref<SceneObject> settings = Obj("Settings");
+    Ref<SceneObject> level = Obj("Level");
+    Load(R"({"objects": [{"name": "Other"}]})", "Second");
+    EXPECT_TRUE(settings);
+    EXPECT_FALSE(level);
+    EXPECT_EQ(world.ActiveSceneName(), "Second");
+}
+
+TEST_F(LifecycleTest, FixedStepRunsEveryFiftiethOfAGameSecond) {
+    struct Fixed : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    auto* f = world.CreateObject("F")->AddComponent<Fixed>();
+    Seconds(1.0);
+    EXPECT_NEAR(f->steps, 50, 1);
+    world.GetTime().timeScale = 0.5f;
+    const int before = f->steps;
+    Seconds(0.5);  // half a game second at half speed: 25 steps
+    EXPECT_NEAR(f->steps - before, 25, 1);
+}
+
+}  // namespace
+}  // namespace nw::test

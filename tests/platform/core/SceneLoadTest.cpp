@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "platform/core/CallList.h"
+#include "platform/core/Inspector.h"
+#include "support/WorldFixture.h"
+
+namespace nw::test {
+namespace {
+
+// A component with one field of every kind a scene can configure.
+class Configured : public Component {
+public:
+    bool flag = false;
+    int count = 3;
+    float speed = 1.5f;
+    std::string label = "none";
+    Vec3 offset;
+    Color tint = Color::White();
+    KeyCode key = KeyCode::None;
+    Ref<SceneObject> target;
+    Ref<Stepper> stepper;
+    std::vector<int> numbers;
+    std::vector<Ref<SceneObject>> targets;
+    CallList onUse;
+    AssetRef clip;
+};
+
+NW_COMPONENT(Configured) {
+    type.Field("flag", &Configured::flag);
+    type.Field("count", &Configured::count);
+    type.Field("speed", &Configured::speed);
+    type.Field("label", &Configured::label);
+    type.Field("offset", &Configured::offset);
+    type.Field("tint", &Configured::tint);
+    type.Field("key", &Configured::key);
+    type.Field("target", &Configured::target);
+    type.Field("stepper", &Configured::stepper);
+    type.Field("numbers", &Configured::numbers);
+    type.Field("targets", &Configured::targets);
+    type.Field("onUse", &Configured::onUse);
+    type.Field("clip", &Configured::clip);
+}
+
+class SceneLoadTest : public WorldFixture {};
+
+TEST_F(SceneLoadTest, FieldsTakeSceneValuesAndKeepClassDefaultsOtherwise) {
+    Load(R"({"objects": [
+        {"name": "Door", "layer": "Door", "tag": "Interactable", "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "Configured", "flag": true, "speed": 2, "label": "Door_1", "offset": [0, 1, 0],
+                         "tint": "#ff000080", "key": "LeftShift", "target": "Door/Hinge", "stepper": "Counter",
+                         "numbers": [1, 2, 3], "targets": ["Counter", "Door"], "clip": "door_creak"}],
+         "children": [{"name": "Hinge"}]},
+        {"name": "Counter", "components": [{"type": "Stepper"}]}
+    ]})");
+    auto* c = Obj("Door")->GetComponent<Configured>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->flag);
+    EXPECT_EQ(c->count, 3);
+    EXPECT_FLOAT_EQ(c->speed, 2.0f);
+    EXPECT_EQ(c->label, "Door_1");
+    EXPECT_EQ(c->offset, Vec3(0, 1, 0));
+    EXPECT_NEAR(c->tint.a, 0.5f, 0.01f);
+    EXPECT_EQ(c->key, KeyCode::LeftShift);
+    EXPECT_EQ(c->target.Get(), Obj("Door/Hinge"));
+    EXPECT_EQ(c->stepper.Get(), Obj("Counter")->GetComponent<Stepper>());
+    EXPECT_EQ(c->numbers, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(c->targets.size(), 2u);
+    EXPECT_EQ(c->targets[1].Get(), Obj("Door"));
+    EXPECT_EQ(c->clip.name, "door_creak");
+    EXPECT_EQ(Obj("Door")->Layer(), 9);
+    EXPECT_EQ(Obj("Door")->Tag(), "Interactable");
+    EXPECT_NEAR(Obj("Door")->transform.Forward().x, 1.0f, 1e-5f);
+}
+
+TEST_F(SceneLoadTest, ErrorsNameTheFileTheObjectAndTheBadNameOrValue) {
+    struct Case {
+        const char* scene;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Spiner"}]}]}]})",
+         "Bad.json: /A/B: unknown component type 'Spiner'"},
+        {R"({"objects": [{"name": "Door_2", "components": [{"type": "Configured", "sped": 1}]}]})",
+         "Bad.json: /Door_2: Configured: unknown field 'sped'"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "count": 1.5}]}]})",
+         "Bad.json: /D: Configured.count: expected a whole number"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "target": "Nowhere/X"}]}]})",
+         "Bad.json: /D: Configured: no object at path 'Nowhere/X'"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "stepper": "D"}]}]})",
+         "Bad.json: /D: Configured: 'D': the object has no component of the referenced type"},
+        {R"({"objects": [{"name": "D", "layer": "Lava"}]})", "Bad.json: /D: layer: unknown layer 'Lava'"},
+        {R"({"objects": [{"name": "D", "posiiton": [0, 0, 0]}]})", "Bad.json: /D: unknown key 'posiiton'"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "key": "Shift"}]}]})",
+         "Bad.json: /D: Configured.key: unknown key 'Shift'"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "onUse": [
+            {"target": "D", "component": "Stepper", "op": "Tick"}]}]}]})",
+         ""},  // valid at load: the type and operation exist (the missing component shows when invoked)
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "onUse": [
+            {"target": "D", "component": "Stepper", "op": "Tock"}]}]}]})",
+         "Bad.json: /D: Configured.onUse: call 0: Stepper has no operation 'Tock'"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "onUse": [
+            {"target": "D", "component": "Stepper", "op": "AddSteps", "arg": "x"}]}]}]})",
+         "Bad.json: /D: Configured.onUse: call 0: Stepper.AddSteps takes a int argument"},
+        {R"({"objects": [{"prefab": "NoSuchPrefab", "name": "P"}]})", "NoSuchPrefab.json (prefab used by Bad.json at /P): cannot open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string err = LoadError(c.scene, "Bad");
+        if (std::string(c.message).empty()) EXPECT_EQ(err, "");
+        else EXPECT_EQ(err.substr(0, std::string(c.message).size()), c.message) << err;
+    }
+}
+
+TEST_F(SceneLoadTest, AFailedLoadLeavesTheCurrentSceneUntouched) {
+    Load(R"({"objects": [{"name": "Kept", "components": [{"type": "Stepper"}]}]})", "Good");
+    const std::size_t before = world.ObjectCount();
+    const std::string err = LoadError(R"({"objects": [{"name": "New1"}, {"name": "New2", "components": [{"type": "Nope"}]}]})", "Bad");
+    EXPECT_NE(err, "");
+    EXPECT_EQ(world.ObjectCount(), before);
+    EXPECT_NE(Obj("Kept"), nullptr);
+    EXPECT_EQ(Obj("New1"), nullptr);
+    EXPECT_EQ(world.ActiveSceneName(), "Good");
+}
+
+TEST_F(SceneLoadTest, CallListRunsInOrderAndSkipsAMissingTargetWithALogLine) {
+    Load(R"({"objects": [
+        {"name": "Button", "components": [{"type": "Configured", "onUse": [
+            {"target": "Counter", "component": "Stepper", "op": "AddSteps", "arg": 5},
+            {"target": "Gone", "component": "Stepper", "op": "Tick"},
+            {"target": "Counter", "component": "Stepper", "op": "Tick"},
+            {"target": "Lamp", "component": "SceneObject", "op": "SetActive", "arg": false}
+        ]}]},
+        {"name": "Counter", "components": [{"type": "Stepper"}]},
+        {"name": "Gone", "components": [{"type": "Stepper"}]},
+        {"name": "Lamp"}
+    ]})");
+    Ref<SceneObject> lamp = Obj("Lamp");
+    world.Destroy(Obj("Gone"));
+    Frames(1);
+    Obj("Button")->GetComponent<Configured>()->onUse.Invoke();
+    EXPECT_EQ(Obj("Counter")->GetComponent<Stepper>()->steps, 6);
+    EXPECT_FALSE(lamp->ActiveSelf());
+    EXPECT_TRUE(log.Contains("Call list: target Gone is gone; Stepper.Tick skipped"));
+}
+
+TEST_F(SceneLoadTest, InspectorReadsTransformsAndFieldsByTagNameOrPath) {
+    Load(R"({"objects": [{"name": "Management", "tag": "Management", "position": [1, 0, 2],
+                          "components": [{"type": "Stepper", "steps": 7}]}]})");
+    std::string error;
+    EXPECT_EQ(Inspect(world, "Management/Stepper.steps", error), "7");
+    EXPECT_EQ(Inspect(world, "tag:Management/transform.position", error), "(1.00, 0.00, 2.00)");
+    EXPECT_EQ(Inspect(world, "name:Management/Stepper.enabled", error), "true");
+    EXPECT_EQ(Inspect(world, "tag:Playr/transform.position", error), "");
+    EXPECT_EQ(error, "no active object 'tag:Playr'");
+    EXPECT_EQ(Inspect(world, "Management/Stepper.nope", error), "");
+    EXPECT_EQ(error, "Stepper has no field 'nope'");
+}
+
+}  // namespace
+}  // namespace nw::test
