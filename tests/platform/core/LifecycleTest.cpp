@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
@@ -137,6 +140,63 @@ TEST_F(LifecycleTest, FixedStepRunsEveryFiftiethOfAGameSecond) {
     const int before = f->steps;
     Seconds(0.5);  // half a game second at half speed: 25 steps
     EXPECT_NEAR(f->steps - before, 25, 1);
+}
+
+}  // namespace
+}  // namespace nw::test
+
+namespace nw::test {
+namespace {
+
+class SceneSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = ::testing::TempDir() + "/scene_switch";
+        std::filesystem::create_directories(dir + "/scenes");
+        std::ofstream(dir + "/scenes/A.json") << R"({"objects": [{"name": "InA", "components": [{"type": "Recorder"}]}]})";
+        std::ofstream(dir + "/scenes/B.json") << R"({"objects": [{"name": "InB"}]})";
+        std::ofstream(dir + "/scenes/Broken.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+    }
+    std::string dir;
+    LogCapture log;
+};
+
+TEST_F(SceneSwitchTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
+    World world({.contentDir = dir});
+    ASSERT_EQ(world.LoadSceneNow("A"), "");
+    world.Step(1 / 60.0f);
+    world.LoadScene("B");
+    EXPECT_NE(world.Find("InA"), nullptr);  // still this frame's scene
+    world.Step(1 / 60.0f);
+    EXPECT_EQ(world.Find("InA"), nullptr);
+    EXPECT_NE(world.Find("InB"), nullptr);
+    EXPECT_EQ(world.ActiveSceneName(), "B");
+
+    world.LoadScene("Broken");
+    world.Step(1 / 60.0f);
+    EXPECT_EQ(world.ActiveSceneName(), "B");  // refused whole, B goes on
+    EXPECT_TRUE(log.Contains("Broken.json: /X: unknown component type 'Nope'"));
+}
+
+TEST_F(SceneSwitchTest, BackgroundLoadReportsDoneAndCanBeHeldBeforeActivation) {
+    World world({.contentDir = dir});
+    ASSERT_EQ(world.LoadSceneNow("A"), "");
+    auto op = world.LoadSceneAsync("B");
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 10; ++i) world.Step(1 / 60.0f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_EQ(world.ActiveSceneName(), "A");
+    op->allowSceneActivation = true;
+    world.Step(1 / 60.0f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(world.ActiveSceneName(), "B");
+
+    auto bad = world.LoadSceneAsync("Missing");
+    for (int i = 0; i < 3; ++i) world.Step(1 / 60.0f);
+    EXPECT_TRUE(bad->isDone);
+    EXPECT_NE(bad->error, "");
+    EXPECT_EQ(world.ActiveSceneName(), "B");
 }
 
 }  // namespace
