@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "platform/nav/NavMesh.h"
@@ -55,16 +53,13 @@ NavMeshInput HordeFloor() {
 NavMeshSettings HordeSettings() {
     NavMeshSettings s;
     s.agentRadius = 0.3f;
-    if (getenv("MRA")) s.mergeRegionArea = std::stof(getenv("MRA"));
-    if (getenv("MEL")) s.maxEdgeLength = std::stof(getenv("MEL"));
-    if (getenv("DSD")) s.detailSampleDistance = std::stof(getenv("DSD"));
-    if (getenv("CS")) s.cellSize = std::stof(getenv("CS"));
     return s;
 }
 
-const NavMesh& HordeMesh() {
+// Null when the build failed (the build logs why).
+const NavMesh* HordeMesh() {
     static const std::unique_ptr<NavMesh> mesh = NavMesh::Build(HordeFloor(), HordeSettings(), {false, ""}).mesh;
-    return *mesh;
+    return mesh.get();
 }
 
 // The player's closed loop: the centres of the 20 outer rooms, clockwise.
@@ -137,7 +132,11 @@ BENCHMARK(BM_HordeNavBuild)->Unit(benchmark::kMillisecond);
 
 // One iteration is one frame: N path queries to the player and N moves.
 void BM_HordePath(benchmark::State& state) {
-    const NavMesh& mesh = HordeMesh();
+    const NavMesh* mesh = HordeMesh();
+    if (!mesh) {
+        state.SkipWithError("the horde walk mesh did not build");
+        return;
+    }
     const int n = static_cast<int>(state.range(0));
     std::vector<Vec3> zombies = Zombies(n);
     Player player;
@@ -146,7 +145,7 @@ void BM_HordePath(benchmark::State& state) {
         player.Advance(kFrame);
         const Vec3 target = player.Position();
         for (Vec3& z : zombies) {
-            const NavPath path = mesh.FindPath(z, target);
+            const NavPath path = mesh->FindPath(z, target);
             ++queries;
             if (path.status == NavPathStatus::Complete) ++complete;
             if (path.corners.size() >= 2) {

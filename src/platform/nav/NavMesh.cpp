@@ -1,0 +1,698 @@
+#include "platform/nav/NavMesh.h"
+
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace nw {
+
+namespace {
+
+// Walkable polygons carry this flag; Detour's default filter finds nothing
+// without one.
+constexpr unsigned short kWalkFlag = 1;
+// Bump when the build pipeline changes, so old cache files are not reused.
+constexpr std::uint64_t kBuildVersion = 2;
+constexpr int kMaxQueryNodes = 4096;
+constexpr int kMaxPathPolys = 1024;
+constexpr int kMaxCorners = 256;
+constexpr int kMaxVisited = 32;
+constexpr std::size_t kMemoryCacheEntries = 16;
+constexpr char kFileMagic[8] = {'N', 'W', 'N', 'A', 'V', 'M', 'S', 'H'};
+// 4096 x 4096 voxels is about a 600 x 600 unit scene at the default cell size.
+constexpr long long kMaxGridCells = 4096LL * 4096LL;
+
+class Fnv1a {
+public:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash_ ^= p[i];
+            hash_ *= 1099511628211ULL;
+        }
+    }
+    void Float(float f) { Bytes(&f, sizeof f); }
+    void Vec(Vec3 v) { Float(v.x); Float(v.y); Float(v.z); }
+    void U64(std::uint64_t v) { Bytes(&v, sizeof v); }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
+struct RecastDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+template <class T>
+using RcPtr = std::unique_ptr<T, RecastDeleter>;
+
+// One built Detour mesh, shared read-only by every NavMesh made from the same
+// input (queries keep their own node pools).
+struct BuiltMesh {
+    RcPtr<dtNavMesh> mesh;
+    int polygonCount = 0;
+
+    const dtMeshTile* Tile() const { return static_cast<const dtNavMesh&>(*mesh).getTile(0); }
+    const unsigned char* Data() const { return Tile()->data; }
+    int DataSize() const { return Tile()->dataSize; }
+};
+
+// Takes ownership of data (allocated with dtAlloc) in every case.
+std::shared_ptr<const BuiltMesh> MakeBuiltMesh(unsigned char* data, int size, std::string& error) {
+    RcPtr<dtNavMesh> mesh(dtAllocNavMesh());
+    if (!mesh) {
+        dtFree(data);
+        error = "out of memory for the walk mesh";
+        return nullptr;
+    }
+    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "Detour refused the walk-mesh data";
+        return nullptr;
+    }
+    auto built = std::make_shared<BuiltMesh>();
+    built->polygonCount = static_cast<const dtNavMesh&>(*mesh).getTile(0)->header->polyCount;
+    built->mesh = std::move(mesh);
+    return built;
+}
+
+// Least-recently-used: the front is the newest. Game-loop thread only.
+struct MemoryCache {
+    std::list<std::pair<std::uint64_t, std::shared_ptr<const BuiltMesh>>> entries;
+};
+MemoryCache& Cache() {
+    static MemoryCache cache;
+    return cache;
+}
+
+std::shared_ptr<const BuiltMesh> CacheFind(std::uint64_t hash) {
+    auto& cache = Cache();
+    for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it) {
+        if (it->first == hash) {
+            cache.entries.splice(cache.entries.begin(), cache.entries, it);
+            return cache.entries.front().second;
+        }
+    }
+    return nullptr;
+}
+
+void CacheStore(std::uint64_t hash, std::shared_ptr<const BuiltMesh> mesh) {
+    auto& cache = Cache();
+    cache.entries.remove_if([hash](const auto& e) { return e.first == hash; });
+    cache.entries.emplace_front(hash, std::move(mesh));
+    while (cache.entries.size() > kMemoryCacheEntries) cache.entries.pop_back();
+}
+
+std::string HashHex(std::uint64_t hash) {
+    static const char* digits = "0123456789abcdef";
+    std::string s(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        s[static_cast<std::size_t>(i)] = digits[hash & 0xF];
+        hash >>= 4;
+    }
+    return s;
+}
+
+std::filesystem::path CacheFile(const std::string& dir, std::uint64_t hash) {
+    return std::filesystem::path(dir) / (HashHex(hash) + ".navmesh");
+}
+
+// File: magic, content hash, data size, Detour data. Anything that does not
+// match is treated as a miss and rebuilt.
+std::shared_ptr<const BuiltMesh> DiskLoad(const std::string& dir, std::uint64_t hash) {
+    const auto path = CacheFile(dir, hash);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    char magic[sizeof kFileMagic] = {};
+    std::uint64_t storedHash = 0;
+    std::uint64_t size = 0;
+    in.read(magic, sizeof magic);
+    in.read(reinterpret_cast<char*>(&storedHash), sizeof storedHash);
+    in.read(reinterpret_cast<char*>(&size), sizeof size);
+    if (!in || std::memcmp(magic, kFileMagic, sizeof magic) != 0 || storedHash != hash || size == 0 ||
+        size > (1ULL << 30)) {
+        Log("NavMesh: ignoring damaged cache file " + path.string());
+        return nullptr;
+    }
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size));
+    if (!in) {
+        dtFree(data);
+        Log("NavMesh: ignoring truncated cache file " + path.string());
+        return nullptr;
+    }
+    std::string error;
+    auto built = MakeBuiltMesh(data, static_cast<int>(size), error);
+    if (!built) Log("NavMesh: ignoring cache file " + path.string() + ": " + error);
+    return built;
+}
+
+void DiskStore(const std::string& dir, std::uint64_t hash, const BuiltMesh& built) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const auto path = CacheFile(dir, hash);
+    // Written beside and renamed, so a reader never sees half a file.
+    const auto temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const std::uint64_t size = static_cast<std::uint64_t>(built.DataSize());
+        out.write(kFileMagic, sizeof kFileMagic);
+        out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
+        out.write(reinterpret_cast<const char*>(&size), sizeof size);
+        out.write(reinterpret_cast<const char*>(built.Data()), static_cast<std::streamsize>(size));
+        if (!out) {
+            Log("NavMesh: could not write cache file " + temp);
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) Log("NavMesh: could not store cache file " + path.string() + ": " + ec.message());
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string ValidateSettings(const NavMeshSettings& s) {
+    auto positive = [](float v) { return std::isfinite(v) && v > 0; };
+    auto nonNegative = [](float v) { return std::isfinite(v) && v >= 0; };
+    if (!positive(s.cellSize) || s.cellSize < 0.01f) return "cellSize must be at least 0.01";
+    if (!positive(s.cellHeight) || s.cellHeight < 0.01f) return "cellHeight must be at least 0.01";
+    if (!nonNegative(s.agentRadius)) return "agentRadius must be 0 or more";
+    if (!positive(s.agentHeight)) return "agentHeight must be more than 0";
+    if (!nonNegative(s.maxClimb)) return "maxClimb must be 0 or more";
+    if (!std::isfinite(s.maxSlope) || s.maxSlope < 0 || s.maxSlope >= 90) return "maxSlope must be in [0, 90)";
+    if (!nonNegative(s.minRegionArea) || !nonNegative(s.mergeRegionArea)) return "region areas must be 0 or more";
+    if (!nonNegative(s.maxEdgeLength) || !nonNegative(s.maxEdgeError)) return "edge limits must be 0 or more";
+    // Recast 1.5.1's detail builder crashes on large polygons without samples.
+    if (!std::isfinite(s.detailSampleDistance) || s.detailSampleDistance < s.cellSize)
+        return "detailSampleDistance must be at least cellSize";
+    if (!nonNegative(s.detailSampleMaxError)) return "detailSampleMaxError must be 0 or more";
+    if (!Finite(s.queryExtents) || s.queryExtents.x <= 0 || s.queryExtents.y <= 0 || s.queryExtents.z <= 0)
+        return "queryExtents must be more than 0";
+    if (s.agentHeight / s.cellHeight > RC_SPAN_MAX_HEIGHT) return "agentHeight is too large for cellHeight";
+    return {};
+}
+
+std::string ValidateInput(const NavMeshInput& in) {
+    if (in.indices.size() % 3 != 0) return "index count " + std::to_string(in.indices.size()) + " is not a multiple of 3";
+    for (std::size_t i = 0; i < in.vertices.size(); ++i) {
+        if (!Finite(in.vertices[i])) return "vertex " + std::to_string(i) + " is not finite";
+    }
+    const int count = static_cast<int>(in.vertices.size());
+    for (std::size_t i = 0; i < in.indices.size(); ++i) {
+        if (in.indices[i] < 0 || in.indices[i] >= count)
+            return "index " + std::to_string(i) + " (" + std::to_string(in.indices[i]) + ") is out of range";
+    }
+    for (std::size_t i = 0; i < in.boxes.size(); ++i) {
+        const NavBox& b = in.boxes[i];
+        if (!Finite(b.center) || !Finite(b.halfExtents) || !Finite(b.eulerDegrees))
+            return "box " + std::to_string(i) + " is not finite";
+        if (b.halfExtents.x < 0 || b.halfExtents.y < 0 || b.halfExtents.z < 0)
+            return "box " + std::to_string(i) + " has a negative size";
+    }
+    if (in.indices.empty() && in.boxes.empty()) return "no geometry";
+    return {};
+}
+
+struct BoxShape {
+    Quat rotation;
+    Quat inverse;
+    std::array<Vec3, 8> corners;
+};
+
+BoxShape ShapeOf(const NavBox& b) {
+    BoxShape s;
+    s.rotation = Quat::Euler(b.eulerDegrees);
+    s.inverse = Quat::Inverse(s.rotation);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local{(i & 1) ? b.halfExtents.x : -b.halfExtents.x, (i & 2) ? b.halfExtents.y : -b.halfExtents.y,
+                         (i & 4) ? b.halfExtents.z : -b.halfExtents.z};
+        s.corners[static_cast<std::size_t>(i)] = b.center + s.rotation * local;
+    }
+    return s;
+}
+
+// Appends the box surface as triangles wound outward, so its top is walkable.
+void AppendBoxTriangles(const NavBox& box, const BoxShape& shape, std::vector<float>& verts, std::vector<int>& tris) {
+    static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const int base = static_cast<int>(verts.size() / 3);
+    for (const Vec3& c : shape.corners) {
+        verts.push_back(c.x);
+        verts.push_back(c.y);
+        verts.push_back(c.z);
+    }
+    auto corner = [&](int i) { return shape.corners[static_cast<std::size_t>(i)]; };
+    for (const auto& f : kFaces) {
+        for (const auto& t : {std::array<int, 3>{f[0], f[1], f[2]}, std::array<int, 3>{f[0], f[2], f[3]}}) {
+            const Vec3 a = corner(t[0]), b = corner(t[1]), c = corner(t[2]);
+            const Vec3 n = Vec3::Cross(b - a, c - a);
+            const Vec3 out = (a + b + c) / 3.0f - box.center;
+            if (Vec3::Dot(n, out) >= 0) {
+                tris.insert(tris.end(), {base + t[0], base + t[1], base + t[2]});
+            } else {
+                tris.insert(tris.end(), {base + t[0], base + t[2], base + t[1]});
+            }
+        }
+    }
+}
+
+// Recast rasterises only surfaces, so a box would stay hollow: its floor
+// inside would count as walkable under the box top. Fill every column whose
+// centre lies in the box with solid, unwalkable voxels (its top face keeps the
+// walkable mark when it merges).
+bool FillBox(rcContext& ctx, rcHeightfield& hf, const NavBox& box, const BoxShape& shape, int mergeThreshold) {
+    float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+    for (const Vec3& c : shape.corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minZ = std::min(minZ, c.z);
+        maxZ = std::max(maxZ, c.z);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor((minX - hf.bmin[0]) / hf.cs)));
+    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((maxX - hf.bmin[0]) / hf.cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((minZ - hf.bmin[2]) / hf.cs)));
+    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((maxZ - hf.bmin[2]) / hf.cs)));
+    const Vec3 up = shape.inverse * Vec3::Up();
+    const float he[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    const float dir[3] = {up.x, up.y, up.z};
+    for (int z = z0; z <= z1; ++z) {
+        for (int x = x0; x <= x1; ++x) {
+            // Vertical line through the cell centre, in box space: p(t) = o + t * up, t = world y.
+            const Vec3 world{hf.bmin[0] + (static_cast<float>(x) + 0.5f) * hf.cs, 0.0f,
+                             hf.bmin[2] + (static_cast<float>(z) + 0.5f) * hf.cs};
+            const Vec3 o = shape.inverse * (world - box.center);
+            const float org[3] = {o.x, o.y, o.z};
+            float tMin = -FLT_MAX, tMax = FLT_MAX;
+            bool hit = true;
+            for (int a = 0; a < 3 && hit; ++a) {
+                if (std::fabs(dir[a]) < 1e-6f) {
+                    hit = std::fabs(org[a]) <= he[a];
+                    continue;
+                }
+                float t0 = (-he[a] - org[a]) / dir[a];
+                float t1 = (he[a] - org[a]) / dir[a];
+                if (t0 > t1) std::swap(t0, t1);
+                tMin = std::max(tMin, t0);
+                tMax = std::min(tMax, t1);
+                hit = tMin <= tMax;
+            }
+            if (!hit) continue;
+            const float y0 = tMin - hf.bmin[1];
+            const float y1 = tMax - hf.bmin[1];
+            const int s0 = std::clamp(static_cast<int>(std::floor(y0 / hf.ch)), 0, RC_SPAN_MAX_HEIGHT);
+            const int s1 = std::clamp(static_cast<int>(std::ceil(y1 / hf.ch)), 0, RC_SPAN_MAX_HEIGHT);
+            if (s1 <= s0) continue;
+            if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(s0), static_cast<unsigned short>(s1),
+                           RC_NULL_AREA, mergeThreshold)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const NavMeshSettings& s, std::string& error) {
+    std::vector<float> verts;
+    verts.reserve(input.vertices.size() * 3 + input.boxes.size() * 24);
+    for (const Vec3& v : input.vertices) {
+        verts.insert(verts.end(), {v.x, v.y, v.z});
+    }
+    std::vector<int> tris(input.indices.begin(), input.indices.end());
+    std::vector<BoxShape> shapes;
+    shapes.reserve(input.boxes.size());
+    for (const NavBox& b : input.boxes) {
+        shapes.push_back(ShapeOf(b));
+        AppendBoxTriangles(b, shapes.back(), verts, tris);
+    }
+    const int nverts = static_cast<int>(verts.size() / 3);
+    const int ntris = static_cast<int>(tris.size() / 3);
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.maxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / s.cellSize);
+    cfg.maxSimplificationError = s.maxEdgeError / s.cellSize;
+    cfg.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
+    cfg.mergeRegionArea = static_cast<int>(s.mergeRegionArea / (s.cellSize * s.cellSize));
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = s.detailSampleDistance;
+    cfg.detailSampleMaxError = s.detailSampleMaxError;
+    rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    // A margin so walls on the border are rasterised whole.
+    for (int i = 0; i < 3; ++i) {
+        cfg.bmin[i] -= s.cellSize;
+        cfg.bmax[i] += s.cellSize;
+    }
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells) {
+        error = "scene of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+                " cells is too large; raise cellSize";
+        return nullptr;
+    }
+    if ((cfg.bmax[1] - cfg.bmin[1]) / cfg.ch > RC_SPAN_MAX_HEIGHT) {
+        error = "scene is too tall for cellHeight; raise cellHeight";
+        return nullptr;
+    }
+
+    rcContext ctx(false);
+    RcPtr<rcHeightfield> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        error = "out of memory for the voxel grid";
+        return nullptr;
+    }
+    std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid, cfg.walkableClimb)) {
+        error = "could not rasterise the triangles";
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < input.boxes.size(); ++i) {
+        if (!FillBox(ctx, *solid, input.boxes[i], shapes[i], cfg.walkableClimb)) {
+            error = "could not fill box " + std::to_string(i);
+            return nullptr;
+        }
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+        error = "could not build the compact heightfield";
+        return nullptr;
+    }
+    solid.reset();
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        error = "could not erode the walkable area";
+        return nullptr;
+    }
+    const bool regions = s.partition == NavPartition::Watershed
+                             ? rcBuildDistanceField(&ctx, *chf) &&
+                                   rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)
+                             : rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    if (!regions) {
+        error = "could not build regions";
+        return nullptr;
+    }
+    RcPtr<rcContourSet> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+        error = "could not build contours";
+        return nullptr;
+    }
+    RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+        error = "could not build polygons (too many vertices for one mesh?)";
+        return nullptr;
+    }
+    if (pmesh->npolys == 0) {
+        error = "no walkable surface (floors must face up, with room for the agent)";
+        return nullptr;
+    }
+    RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        error = "could not build the detail mesh";
+        return nullptr;
+    }
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        if (pmesh->areas[i] == RC_WALKABLE_AREA) {
+            pmesh->areas[i] = 0;
+            pmesh->flags[i] = kWalkFlag;
+        }
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.maxClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) {
+        error = "Detour could not pack the mesh (more than 65535 vertices?)";
+        return nullptr;
+    }
+    return MakeBuiltMesh(data, size, error);
+}
+
+Vec3 ToVec(const float* f) { return {f[0], f[1], f[2]}; }
+
+}  // namespace
+
+struct NavMesh::Impl {
+    std::shared_ptr<const BuiltMesh> built;
+    RcPtr<dtNavMeshQuery> query;
+    dtQueryFilter filter;
+    NavMeshSettings settings;
+    std::uint64_t hash = 0;
+
+    // Nearest polygon to p within extents; 0 when there is none.
+    dtPolyRef Nearest(Vec3 p, const float* extents, float* nearest) const {
+        const float pos[3] = {p.x, p.y, p.z};
+        dtPolyRef ref = 0;
+        if (dtStatusFailed(query->findNearestPoly(pos, extents, &filter, &ref, nearest))) return 0;
+        return ref;
+    }
+    dtPolyRef Nearest(Vec3 p, float* nearest) const {
+        const float extents[3] = {settings.queryExtents.x, settings.queryExtents.y, settings.queryExtents.z};
+        return Nearest(p, extents, nearest);
+    }
+};
+
+float NavPath::Length() const {
+    float length = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) length += Vec3::Distance(corners[i - 1], corners[i]);
+    return length;
+}
+
+const char* ToString(NavPathStatus status) {
+    switch (status) {
+        case NavPathStatus::Complete: return "Complete";
+        case NavPathStatus::Partial: return "Partial";
+        case NavPathStatus::Invalid: return "Invalid";
+    }
+    return "Invalid";
+}
+
+NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+std::uint64_t NavMesh::ContentHash(const NavMeshInput& input, const NavMeshSettings& s) {
+    Fnv1a h;
+    h.U64(kBuildVersion);
+    h.U64(static_cast<std::uint64_t>(DT_NAVMESH_VERSION));
+    for (float f : {s.agentRadius, s.agentHeight, s.maxClimb, s.maxSlope, s.cellSize, s.cellHeight, s.minRegionArea,
+                    s.mergeRegionArea, s.maxEdgeLength, s.maxEdgeError, s.detailSampleDistance, s.detailSampleMaxError}) {
+        h.Float(f);
+    }
+    h.U64(static_cast<std::uint64_t>(s.partition));
+    // queryExtents is left out: it changes queries, not the mesh.
+    h.U64(input.vertices.size());
+    for (const Vec3& v : input.vertices) h.Vec(v);
+    h.U64(input.indices.size());
+    h.Bytes(input.indices.data(), input.indices.size() * sizeof(int));
+    h.U64(input.boxes.size());
+    for (const NavBox& b : input.boxes) {
+        h.Vec(b.center);
+        h.Vec(b.halfExtents);
+        h.Vec(b.eulerDegrees);
+    }
+    return h.Value();
+}
+
+void NavMesh::ClearMemoryCache() {
+    auto& cache = Cache();
+    cache.entries.clear();
+}
+
+std::size_t NavMesh::MemoryCacheSize() {
+    auto& cache = Cache();
+    return cache.entries.size();
+}
+
+NavMeshBuildResult NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                                  const NavMeshSettings& settings, const NavMeshCacheOptions& cache) {
+    NavMeshInput input;
+    input.vertices = vertices;
+    input.indices = indices;
+    return Build(input, settings, cache);
+}
+
+NavMeshBuildResult NavMesh::Build(const NavMeshInput& input, const NavMeshSettings& settings,
+                                  const NavMeshCacheOptions& cache) {
+    const auto start = std::chrono::steady_clock::now();
+    NavMeshBuildResult result;
+    auto finish = [&]() {
+        result.milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!result.error.empty()) Log("NavMesh: build failed: " + result.error);
+        return std::move(result);
+    };
+    if (std::string e = ValidateSettings(settings); !e.empty()) {
+        result.error = "bad settings: " + e;
+        return finish();
+    }
+    if (std::string e = ValidateInput(input); !e.empty()) {
+        result.error = "bad geometry: " + e;
+        return finish();
+    }
+    result.contentHash = ContentHash(input, settings);
+
+    std::shared_ptr<const BuiltMesh> built;
+    if (cache.useMemoryCache) built = CacheFind(result.contentHash);
+    if (!built && !cache.cacheDir.empty()) {
+        built = DiskLoad(cache.cacheDir, result.contentHash);
+        if (built && cache.useMemoryCache) CacheStore(result.contentHash, built);
+    }
+    result.fromCache = built != nullptr;
+    if (!built) {
+        built = BuildDetour(input, settings, result.error);
+        if (!built) return finish();
+        if (cache.useMemoryCache) CacheStore(result.contentHash, built);
+        if (!cache.cacheDir.empty()) DiskStore(cache.cacheDir, result.contentHash, *built);
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->built = std::move(built);
+    impl->settings = settings;
+    impl->hash = result.contentHash;
+    impl->filter.setIncludeFlags(kWalkFlag);
+    impl->filter.setExcludeFlags(0);
+    impl->query.reset(dtAllocNavMeshQuery());
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->built->mesh.get(), kMaxQueryNodes))) {
+        result.error = "could not create the path query";
+        return finish();
+    }
+    result.mesh.reset(new NavMesh(std::move(impl)));
+    return finish();
+}
+
+NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
+    NavPath path;
+    if (!Finite(from) || !Finite(to)) return path;
+    float startPos[3], endPos[3];
+    const dtPolyRef startRef = impl_->Nearest(from, startPos);
+    const dtPolyRef endRef = impl_->Nearest(to, endPos);
+    if (startRef == 0 || endRef == 0) return path;
+
+    dtPolyRef polys[kMaxPathPolys];
+    int polyCount = 0;
+    const dtStatus status =
+        impl_->query->findPath(startRef, endRef, startPos, endPos, &impl_->filter, polys, &polyCount, kMaxPathPolys);
+    if (dtStatusFailed(status) || polyCount == 0) return path;
+
+    const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
+    float goal[3] = {endPos[0], endPos[1], endPos[2]};
+    if (partial) {
+        // Detour stops on the polygon nearest the goal; end on its closest point.
+        impl_->query->closestPointOnPoly(polys[polyCount - 1], endPos, goal, nullptr);
+    }
+    float corners[kMaxCorners * 3];
+    int cornerCount = 0;
+    if (dtStatusFailed(impl_->query->findStraightPath(startPos, goal, polys, polyCount, corners, nullptr, nullptr,
+                                                      &cornerCount, kMaxCorners, 0)) ||
+        cornerCount == 0) {
+        return path;
+    }
+    path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    path.corners.reserve(static_cast<std::size_t>(cornerCount));
+    for (int i = 0; i < cornerCount; ++i) path.corners.push_back(ToVec(corners + 3 * i));
+    return path;
+}
+
+std::optional<Vec3> NavMesh::SamplePosition(Vec3 p, float maxDistance) const {
+    if (!Finite(p) || !std::isfinite(maxDistance) || maxDistance <= 0) return std::nullopt;
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    float nearest[3];
+    if (impl_->Nearest(p, extents, nearest) == 0) return std::nullopt;
+    const Vec3 hit = ToVec(nearest);
+    if (Vec3::Distance(hit, p) > maxDistance) return std::nullopt;
+    return hit;
+}
+
+Vec3 NavMesh::MoveAlongSurface(Vec3 from, Vec3 to) const {
+    if (!Finite(from) || !Finite(to)) return from;
+    float startPos[3];
+    const dtPolyRef startRef = impl_->Nearest(from, startPos);
+    if (startRef == 0) return from;
+    const float endPos[3] = {to.x, to.y, to.z};
+    float result[3];
+    dtPolyRef visited[kMaxVisited];
+    int visitedCount = 0;
+    if (dtStatusFailed(impl_->query->moveAlongSurface(startRef, startPos, endPos, &impl_->filter, result, visited,
+                                                      &visitedCount, kMaxVisited)) ||
+        visitedCount == 0) {
+        return from;
+    }
+    float height = result[1];
+    if (dtStatusSucceed(impl_->query->getPolyHeight(visited[visitedCount - 1], result, &height))) result[1] = height;
+    return ToVec(result);
+}
+
+bool NavMesh::IsStraightWalkable(Vec3 from, Vec3 to) const {
+    if (!Finite(from) || !Finite(to)) return false;
+    float startPos[3];
+    const dtPolyRef startRef = impl_->Nearest(from, startPos);
+    if (startRef == 0) return false;
+    const float endPos[3] = {to.x, to.y, to.z};
+    float t = 0;
+    float normal[3];
+    dtPolyRef polys[kMaxVisited];
+    int polyCount = 0;
+    if (dtStatusFailed(impl_->query->raycast(startRef, startPos, endPos, &impl_->filter, &t, normal, polys, &polyCount,
+                                             kMaxVisited))) {
+        return false;
+    }
+    return t == FLT_MAX;
+}
+
+int NavMesh::PolygonCount() const { return impl_->built->polygonCount; }
+const NavMeshSettings& NavMesh::Settings() const { return impl_->settings; }
+std::uint64_t NavMesh::Hash() const { return impl_->hash; }
+
+}  // namespace nw
