@@ -94,3 +94,18 @@ TEST(RandomRanges, IntegerRangeExcludesItsUpperBoundAndFloatRangeIncludesBoth) {
 
 }  // namespace
 }  // namespace nw::test
+
+namespace nw::test {
+namespace {
+
+TEST(KeyCodes, EveryNameRoundTrips) {
+    for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i) {
+        const auto key = static_cast<KeyCode>(i);
+        EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key) << KeyCodeName(key);
+    }
+    EXPECT_EQ(KeyCodeFromName("X"), KeyCode::X);
+    EXPECT_EQ(KeyCodeFromName("x"), std::nullopt);  // names are exact
+}
+
+}  // namespace
+}  // namespace nw::test

@@ -1,0 +1,259 @@
+#include "platform/render/ProceduralTexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Math.h"
+
+// libstb already holds the implementations; only the declarations are wanted here.
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace nw {
+
+namespace {
+
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    std::uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+float Hash01(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    return static_cast<float>(Hash(x, y, seed) & 0xffffffu) / static_cast<float>(0xffffff);
+}
+
+float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+
+// Value noise on a lattice that repeats every periodX × periodY cells, so the
+// texture tiles when one tile spans whole periods.
+float PeriodicNoise(float x, float y, int periodX, int periodY, std::uint32_t seed) {
+    const float fx = std::floor(x), fy = std::floor(y);
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    const auto wrap = [](int v, int period) { return static_cast<std::uint32_t>(((v % period) + period) % period); };
+    const float tx = Smooth(x - fx), ty = Smooth(y - fy);
+    const std::uint32_t x0 = wrap(ix, periodX), x1 = wrap(ix + 1, periodX);
+    const std::uint32_t y0 = wrap(iy, periodY), y1 = wrap(iy + 1, periodY);
+    const float a = Hash01(x0, y0, seed), b = Hash01(x1, y0, seed);
+    const float c = Hash01(x0, y1, seed), d = Hash01(x1, y1, seed);
+    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+float PeriodicNoise(float x, float y, int period, std::uint32_t seed) { return PeriodicNoise(x, y, period, period, seed); }
+
+// Fractal noise in [0, 1]; u, v in [0, 1) over one tile; basePeriod cells per tile.
+float Fbm(float u, float v, int basePeriod, int octaves, std::uint32_t seed) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    int period = basePeriod;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amp * PeriodicNoise(u * static_cast<float>(period), v * static_cast<float>(period), period,
+                                   seed + static_cast<std::uint32_t>(o) * 101u);
+        norm += amp;
+        amp *= 0.5f;
+        period *= 2;
+    }
+    return sum / norm;
+}
+
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+using Shader = std::function<void(float u, float v, float& r, float& g, float& b, float& a)>;
+
+Image Paint(int size, const Shader& shade) {
+    Image img;
+    img.width = img.height = size;
+    img.rgba.resize(static_cast<std::size_t>(size * size * 4));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            float r = 1, g = 1, b = 1, a = 1;
+            shade(u, v, r, g, b, a);
+            std::uint8_t* p = img.Pixel(x, y);
+            p[0] = ToByte(r);
+            p[1] = ToByte(g);
+            p[2] = ToByte(b);
+            p[3] = ToByte(a);
+        }
+    }
+    return img;
+}
+
+void Grey(float value, float& r, float& g, float& b) { r = g = b = value; }
+
+// Distance from a point to the nearest grid line, in cells (0 on a line, 0.5 mid-cell).
+float LineDistance(float x) { return std::fabs(x - std::round(x)); }
+
+Image Planks(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float&) {
+        const int rows = 8;  // boards across one tile
+        const float fy = v * rows;
+        const int row = static_cast<int>(fy);
+        // Each row's end joint sits somewhere else, like real floorboards.
+        const float offset = Hash01(static_cast<std::uint32_t>(row), 7, 3);
+        // Two boards a row per tile, so the tile edge falls inside a board of the same tone.
+        const float fx = u * 2.0f + offset;
+        const int plank = static_cast<int>(std::floor(fx)) % 2;
+        const float tone = 0.68f + 0.22f * Hash01(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(plank + 8), 5);
+        // Grain: noise stretched along the plank.
+        const float grain = Fbm(u, v, 4, 5, 11u + static_cast<std::uint32_t>(row));
+        const float streak = 0.5f + 0.5f * std::sin((v * rows * 24.0f + grain * 9.0f) * 1.7f);
+        const float fine = PeriodicNoise(u * 256.0f, v * 16.0f, 256, 16, 13);
+        float value = tone * (0.82f + 0.12f * streak + 0.08f * fine);
+        // Dark gaps between boards, a few percent of a board wide.
+        const float seam = LineDistance(fy) / 0.05f;
+        if (seam < 1.0f) value *= 0.3f + 0.45f * seam;
+        if (LineDistance(fx) < 0.012f) value *= 0.4f;
+        r = value;
+        g = value * 0.93f;
+        b = value * 0.86f;
+    });
+}
+
+Image Tiles(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float&) {
+        const int count = 4;
+        const float fx = u * count, fy = v * count;
+        const auto tx = static_cast<std::uint32_t>(fx), ty = static_cast<std::uint32_t>(fy);
+        const float tone = 0.78f + 0.14f * Hash01(tx, ty, 21);
+        const float dirt = Fbm(u, v, 8, 4, 23);
+        float value = tone * (0.9f + 0.1f * PeriodicNoise(u * 128.0f, v * 128.0f, 128, 25)) - 0.25f * std::max(0.0f, dirt - 0.55f);
+        const float grout = std::min(LineDistance(fx), LineDistance(fy));
+        if (grout < 0.04f) value = 0.3f + 0.1f * dirt;
+        Grey(value, r, g, b);
+    });
+}
+
+Image Concrete(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float&) {
+        const float stains = Fbm(u, v, 4, 5, 31);
+        const float speckle = Hash01(static_cast<std::uint32_t>(u * 4096.0f), static_cast<std::uint32_t>(v * 4096.0f), 33);
+        const float pits = speckle > 0.97f ? 0.7f : 1.0f;
+        const float value = (0.55f + 0.35f * stains + 0.06f * (speckle - 0.5f)) * pits;
+        Grey(value, r, g, b);
+    });
+}
+
+Image Metal(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float&) {
+        const float brushed = PeriodicNoise(u * 4.0f, v * 256.0f, 4, 256, 41);
+        const float rust = Fbm(u, v, 4, 5, 43);
+        float value = 0.6f + 0.15f * brushed;
+        const float rustAmount = std::max(0.0f, rust - 0.6f) * 2.5f;
+        r = value * (1.0f - 0.2f * rustAmount) + 0.25f * rustAmount;
+        g = value * (1.0f - 0.5f * rustAmount) + 0.08f * rustAmount;
+        b = value * (1.0f - 0.7f * rustAmount);
+    });
+}
+
+Image Wallpaper(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float&) {
+        const float stripe = 0.5f + 0.5f * std::cos(u * 2.0f * mathf::kPi * 8.0f);
+        const float motif = LineDistance(u * 8.0f + 0.5f) < 0.06f && LineDistance(v * 8.0f) < 0.06f ? 0.85f : 1.0f;
+        const float stains = Fbm(u, v, 3, 5, 51);
+        const float value = (0.72f + 0.08f * stripe) * motif * (1.0f - 0.35f * std::max(0.0f, stains - 0.5f));
+        r = value;
+        g = value * 0.95f;
+        b = value * 0.84f;
+    });
+}
+
+// Sprites: white with the shape in alpha, edges a pixel soft.
+Image Radial(int size, const std::function<float(float radius, float u, float v)>& alpha) {
+    return Paint(size, [&](float u, float v, float& r, float& g, float& b, float& a) {
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        r = g = b = 1.0f;
+        a = std::clamp(alpha(std::sqrt(dx * dx + dy * dy) * 2.0f, u, v), 0.0f, 1.0f);
+    });
+}
+
+}  // namespace
+
+const std::vector<std::string>& ProceduralTextureNames() {
+    static const std::vector<std::string> names{"white", "noise", "checker", "planks", "tiles",  "concrete",
+                                                "metal", "wallpaper", "circle", "ring", "glow", "reticle", "arrow"};
+    return names;
+}
+
+bool IsProceduralTexture(std::string_view name) {
+    const auto& names = ProceduralTextureNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Image GenerateTexture(std::string_view name, int size) {
+    size = std::clamp(size, 8, 2048);
+    const float px = 2.0f / static_cast<float>(size);  // one pixel, in radius units
+    if (name == "white") return Paint(size, [](float, float, float&, float&, float&, float&) {});
+    if (name == "noise") {
+        return Paint(size, [](float u, float v, float& r, float& g, float& b, float&) {
+            Grey(0.55f + 0.45f * Fbm(u, v, 8, 5, 1), r, g, b);
+        });
+    }
+    if (name == "checker") {
+        return Paint(size, [](float u, float v, float& r, float& g, float& b, float&) {
+            const bool odd = ((static_cast<int>(u * 8.0f) + static_cast<int>(v * 8.0f)) & 1) != 0;
+            Grey((odd ? 0.4f : 0.85f) + 0.05f * PeriodicNoise(u * 64.0f, v * 64.0f, 64, 2), r, g, b);
+        });
+    }
+    if (name == "planks") return Planks(size);
+    if (name == "tiles") return Tiles(size);
+    if (name == "concrete") return Concrete(size);
+    if (name == "metal") return Metal(size);
+    if (name == "wallpaper") return Wallpaper(size);
+    if (name == "circle") {
+        return Radial(size, [px](float rad, float, float) { return (1.0f - rad) / px; });
+    }
+    if (name == "ring") {
+        return Radial(size, [px](float rad, float, float) { return (0.12f - std::fabs(rad - 0.82f)) / px; });
+    }
+    if (name == "glow") {
+        return Radial(size, [](float rad, float, float) {
+            const float t = std::max(0.0f, 1.0f - rad);
+            return t * t;
+        });
+    }
+    if (name == "reticle") {
+        return Radial(size, [px](float rad, float, float) {
+            const float ringA = (0.07f - std::fabs(rad - 0.85f)) / px;
+            const float dot = (0.18f - rad) / px;
+            return std::max(ringA, dot);
+        });
+    }
+    if (name == "arrow") {
+        return Radial(size, [px](float, float u, float v) {
+            // A triangle pointing up: inside when below both slanted edges.
+            const float halfWidth = (0.9f - v) * 0.5f;
+            const float edge = std::min({halfWidth - std::fabs(u - 0.5f), v - 0.1f, 0.9f - v});
+            return edge / (px * 0.5f);
+        });
+    }
+    return {};
+}
+
+Image LoadImageFile(const std::string& path, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (data == nullptr) {
+        if (error != nullptr) *error = std::string("cannot read image '") + path + "': " + stbi_failure_reason();
+        return {};
+    }
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+bool WritePng(const std::string& path, const Image& image) {
+    if (image.Empty()) return false;
+    // Image rows run bottom to top; PNG rows top to bottom.
+    stbi_flip_vertically_on_write(1);
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+}  // namespace nw

@@ -1,0 +1,35 @@
+#pragma once
+// Textures made at start-up from a name, so the repository carries no image
+// files. Surface textures are greyish and tileable (the material colour tints
+// them); sprite textures are white shapes in the alpha channel.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nw {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // rows bottom to top, 4 bytes a pixel
+
+    bool Empty() const { return width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width * height * 4); }
+    std::uint8_t* Pixel(int x, int y) { return &rgba[static_cast<std::size_t>((y * width + x) * 4)]; }
+    const std::uint8_t* Pixel(int x, int y) const { return &rgba[static_cast<std::size_t>((y * width + x) * 4)]; }
+};
+
+// Surfaces: "white", "noise", "checker", "planks", "tiles", "concrete", "metal",
+// "wallpaper"; sprites: "circle", "ring", "glow", "reticle", "arrow".
+const std::vector<std::string>& ProceduralTextureNames();
+bool IsProceduralTexture(std::string_view name);
+// A square image of the given size (a power of two keeps tiling exact);
+// an unknown name gives an empty image.
+Image GenerateTexture(std::string_view name, int size = 256);
+
+// Reads a PNG (or JPEG, BMP, TGA) into RGBA; empty with a message on failure.
+Image LoadImageFile(const std::string& path, std::string* error = nullptr);
+// Writes RGBA as PNG; false when the file cannot be written.
+bool WritePng(const std::string& path, const Image& image);
+
+}  // namespace nw

@@ -1,0 +1,885 @@
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/Window.h"
+
+namespace nw {
+
+namespace {
+
+float SrgbToLinear(float c) {
+    c = mathf::Clamp01(c);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+Color Linear(Color c) { return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a}; }
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+struct QuadVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+// Sprite textures are shapes with empty borders: clamped, never tiled.
+bool IsSpriteTexture(std::string_view name) {
+    return name == "circle" || name == "ring" || name == "glow" || name == "reticle" || name == "arrow";
+}
+
+GLuint CompileShader(GLenum type, const char* source, std::string& error) {
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        std::array<char, 2048> log{};
+        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint LinkProgram(const char* vs, const char* fs, std::string& error) {
+    const GLuint v = CompileShader(GL_VERTEX_SHADER, vs, error);
+    if (v == 0) return 0;
+    const GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, error);
+    if (f == 0) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        std::array<char, 2048> log{};
+        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+class Program {
+public:
+    GLuint id = 0;
+    GLint Loc(const char* name) {
+        auto it = locations_.find(name);
+        if (it != locations_.end()) return it->second;
+        const GLint l = glGetUniformLocation(id, name);
+        locations_.emplace(name, l);
+        return l;
+    }
+    void Set(const char* n, int v) { glUniform1i(Loc(n), v); }
+    void Set(const char* n, float v) { glUniform1f(Loc(n), v); }
+    void Set(const char* n, Vec2 v) { glUniform2f(Loc(n), v.x, v.y); }
+    void Set(const char* n, Vec3 v) { glUniform3f(Loc(n), v.x, v.y, v.z); }
+    void Set(const char* n, Color c) { glUniform4f(Loc(n), c.r, c.g, c.b, c.a); }
+    void Set(const char* n, const Mat4& m) { glUniformMatrix4fv(Loc(n), 1, GL_FALSE, m.m.data()); }
+
+private:
+    std::unordered_map<std::string, GLint> locations_;
+};
+
+Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        std::uint32_t generation = 0;  // 0: free slot
+        std::string name;
+    };
+
+    // One sprite, spark or text, before sorting into draw batches.
+    struct QuadItem {
+        GLuint texture = 0;
+        BlendMode blend = BlendMode::Alpha;
+        bool depthTest = true;
+        bool fog = true;
+        float distance = 0;  // metres from the eye, for back-to-front order
+        std::size_t first = 0, count = 0;  // vertices in `scratch`
+    };
+
+    Window* window = nullptr;
+    bool ready = false;
+    Program lit, quad, post;
+    std::vector<GpuMesh> meshes{1};  // slot 0 is never used, so MeshId{} is invalid
+    std::uint32_t nextGeneration = 1;
+    std::array<MeshId, 6> builtins{};
+    std::unordered_map<std::string, GLuint> textures;
+    GLuint white = 0, fontTexture = 0;
+    std::shared_ptr<Font> font;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, finalFbo = 0, finalColor = 0;
+    int targetWidth = 0, targetHeight = 0;
+    GLuint quadVao = 0, quadVbo = 0, emptyVao = 0;
+    std::size_t quadCapacity = 0;
+    RenderStats stats;
+    bool hasFrame = false;
+    std::set<std::string> warned;
+    std::vector<QuadVertex> scratch;
+    std::vector<QuadItem> quadItems;
+    float anisotropy = 1.0f;
+
+    ~Impl() { Release(); }
+
+    void Release() {
+        if (!ready) return;
+        for (GpuMesh& m : meshes) FreeMesh(m);
+        for (auto& [name, t] : textures) glDeleteTextures(1, &t);
+        if (fontTexture != 0) glDeleteTextures(1, &fontTexture);
+        DeleteTargets();
+        glDeleteVertexArrays(1, &quadVao);
+        glDeleteBuffers(1, &quadVbo);
+        glDeleteVertexArrays(1, &emptyVao);
+        glDeleteProgram(lit.id);
+        glDeleteProgram(quad.id);
+        glDeleteProgram(post.id);
+        ready = false;
+    }
+
+    static void FreeMesh(GpuMesh& m) {
+        if (m.generation == 0) return;
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        m = GpuMesh{};
+    }
+
+    void WarnOnce(const std::string& key, const std::string& message) {
+        if (warned.insert(key).second) Log(message);
+    }
+
+    const GpuMesh* Mesh(MeshId id) const {
+        if (!id.Valid() || id.index >= meshes.size()) return nullptr;
+        const GpuMesh& m = meshes[id.index];
+        return m.generation == id.generation ? &m : nullptr;
+    }
+
+    GLuint Texture(const std::string& name, bool& found) {
+        found = false;
+        if (name.empty()) return white;
+        auto it = textures.find(name);
+        if (it != textures.end()) {
+            found = true;
+            return it->second;
+        }
+        WarnOnce("texture:" + name, "Renderer: unknown texture '" + name + "'; drawing plain colour");
+        return white;
+    }
+
+    GLuint Upload(const Image& img, bool repeat) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+        return t;
+    }
+
+    void DeleteTargets() {
+        if (sceneFbo != 0) glDeleteFramebuffers(1, &sceneFbo);
+        if (finalFbo != 0) glDeleteFramebuffers(1, &finalFbo);
+        if (sceneColor != 0) glDeleteTextures(1, &sceneColor);
+        if (finalColor != 0) glDeleteTextures(1, &finalColor);
+        if (sceneDepth != 0) glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = finalFbo = sceneColor = finalColor = sceneDepth = 0;
+        targetWidth = targetHeight = 0;
+    }
+
+    bool EnsureTargets(int w, int h) {
+        if (w == targetWidth && h == targetHeight && sceneFbo != 0) return true;
+        DeleteTargets();
+        // The scene in half floats so additive glows and the shoulder curve have headroom.
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool sceneOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+        glGenTextures(1, &finalColor);
+        glBindTexture(GL_TEXTURE_2D, finalColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &finalFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor, 0);
+        const bool finalOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!sceneOk || !finalOk) {
+            WarnOnce("fbo", "Renderer: cannot create " + std::to_string(w) + "x" + std::to_string(h) + " render targets");
+            DeleteTargets();
+            return false;
+        }
+        targetWidth = w;
+        targetHeight = h;
+        return true;
+    }
+
+    MeshId Create(const MeshData& data, const std::string& name) {
+        const std::string fault = data.Validate();
+        if (!fault.empty()) {
+            Log("Renderer: mesh '" + name + "' refused: " + fault);
+            return {};
+        }
+        std::uint32_t index = 0;
+        for (std::uint32_t i = 1; i < meshes.size(); ++i) {
+            if (meshes[i].generation == 0) {
+                index = i;
+                break;
+            }
+        }
+        if (index == 0) {
+            meshes.emplace_back();
+            index = static_cast<std::uint32_t>(meshes.size() - 1);
+        }
+        GpuMesh& m = meshes[index];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        glBindVertexArray(0);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        m.generation = nextGeneration++;
+        if (nextGeneration == 0) nextGeneration = 1;
+        m.name = name;
+        return {index, m.generation};
+    }
+
+    // Frame-wide uniforms of the lit program: camera, lights, fog.
+    void SetLitFrame(const RenderFrame& f, const CameraView& cam, const Mat4& viewProj) {
+        glUseProgram(lit.id);
+        lit.Set("uViewProj", viewProj);
+        lit.Set("uCamPos", cam.position);
+        lit.Set("uAmbient", Rgb(Linear(f.lights.ambient)) * std::max(0.0f, f.lights.ambientIntensity));
+        lit.Set("uTex", 0);
+
+        // The nearest lamps win when there are more than the shader takes.
+        std::vector<const PointLight*> points;
+        for (const PointLight& p : f.lights.points) {
+            if (p.intensity > 0 && p.range > 0 && Finite(p.position) && std::isfinite(p.intensity)) points.push_back(&p);
+        }
+        const auto reach = [&](const PointLight* p) { return Vec3::Distance(p->position, cam.position) - p->range; };
+        std::stable_sort(points.begin(), points.end(), [&](auto* a, auto* b) { return reach(a) < reach(b); });
+        if (points.size() > static_cast<std::size_t>(shaders::kMaxPointLights)) points.resize(shaders::kMaxPointLights);
+        std::array<float, 4 * shaders::kMaxPointLights> pr{}, pc{};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PointLight& p = *points[i];
+            const Color c = Linear(p.color);
+            pr[i * 4 + 0] = p.position.x;
+            pr[i * 4 + 1] = p.position.y;
+            pr[i * 4 + 2] = p.position.z;
+            pr[i * 4 + 3] = p.range;
+            pc[i * 4 + 0] = c.r * p.intensity;
+            pc[i * 4 + 1] = c.g * p.intensity;
+            pc[i * 4 + 2] = c.b * p.intensity;
+            pc[i * 4 + 3] = std::max(0.0f, p.halo);
+        }
+        lit.Set("uPointCount", static_cast<int>(points.size()));
+        glUniform4fv(lit.Loc("uPointPosRange"), shaders::kMaxPointLights, pr.data());
+        glUniform4fv(lit.Loc("uPointColorHalo"), shaders::kMaxPointLights, pc.data());
+        stats.pointLights = static_cast<int>(points.size());
+
+        std::array<float, 4 * shaders::kMaxSpotLights> sp{}, sd{}, sc{};
+        std::array<float, shaders::kMaxSpotLights> sh{};
+        int spots = 0;
+        for (const SpotLight& s : f.lights.spots) {
+            if (spots == shaders::kMaxSpotLights) break;
+            const Vec3 dir = s.direction.Normalized();
+            if (!(s.intensity > 0) || !(s.range > 0) || !Finite(s.position) || dir.SqrMagnitude() == 0.0f) continue;
+            const float half = mathf::Clamp(s.angle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad;
+            const Color c = Linear(s.color);
+            const auto i = static_cast<std::size_t>(spots);
+            sp[i * 4 + 0] = s.position.x;
+            sp[i * 4 + 1] = s.position.y;
+            sp[i * 4 + 2] = s.position.z;
+            sp[i * 4 + 3] = s.range;
+            sd[i * 4 + 0] = dir.x;
+            sd[i * 4 + 1] = dir.y;
+            sd[i * 4 + 2] = dir.z;
+            sd[i * 4 + 3] = std::cos(half);
+            sc[i * 4 + 0] = c.r * s.intensity;
+            sc[i * 4 + 1] = c.g * s.intensity;
+            sc[i * 4 + 2] = c.b * s.intensity;
+            sc[i * 4 + 3] = std::cos(half * 0.65f);  // the soft edge is the outer third of the cone
+            sh[i] = std::max(0.0f, s.haze);
+            ++spots;
+        }
+        lit.Set("uSpotCount", spots);
+        glUniform4fv(lit.Loc("uSpotPosRange"), shaders::kMaxSpotLights, sp.data());
+        glUniform4fv(lit.Loc("uSpotDirCos"), shaders::kMaxSpotLights, sd.data());
+        glUniform4fv(lit.Loc("uSpotColorInner"), shaders::kMaxSpotLights, sc.data());
+        glUniform1fv(lit.Loc("uSpotHaze"), shaders::kMaxSpotLights, sh.data());
+        stats.spotLights = spots;
+        SetFog(lit, f.fog);
+    }
+
+    static void SetFog(Program& p, const Fog& fog) {
+        int mode = 0;
+        switch (fog.mode) {
+            case Fog::Mode::Off: mode = 0; break;
+            case Fog::Mode::Linear: mode = 1; break;
+            case Fog::Mode::Exponential: mode = 2; break;
+            case Fog::Mode::ExponentialSquared: mode = 3; break;
+        }
+        p.Set("uFogMode", mode);
+        p.Set("uFogColor", Rgb(Linear(fog.color)));
+        p.Set("uFogParams", Vec3(fog.start, fog.end, std::max(0.0f, fog.density)));
+    }
+
+    void DrawItem(const nw::DrawItem& item) {
+        const GpuMesh* mesh = Mesh(item.mesh);
+        if (mesh == nullptr) {
+            ++stats.skippedItems;
+            WarnOnce("mesh:" + std::to_string(item.mesh.index) + ":" + std::to_string(item.mesh.generation),
+                     "Renderer: a draw item names a mesh that does not exist (destroyed or never made); skipped");
+            return;
+        }
+        if (!Finite(item.position) || !Finite(item.rotation) || !Finite(item.scale)) {
+            ++stats.skippedItems;
+            WarnOnce("pose", "Renderer: a draw item has a non-finite position, rotation or scale; skipped");
+            return;
+        }
+        const Vec3 s = item.scale;
+        if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return;  // collapsed: nothing to see
+        const Mat4 model = Mat4::TRS(item.position, item.rotation, s);
+        // Normals transform by the inverse transpose: rotation times inverse scale.
+        const Mat4 normal = Mat4::TRS(Vec3::Zero(), item.rotation, Vec3(1.0f / s.x, 1.0f / s.y, 1.0f / s.z));
+        std::array<float, 9> n3{};
+        for (int c = 0; c < 3; ++c) {
+            for (int r = 0; r < 3; ++r) n3[static_cast<std::size_t>(c * 3 + r)] = normal.At(r, c);
+        }
+        lit.Set("uModel", model);
+        glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, n3.data());
+        lit.Set("uScale", Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
+        const Material& mat = item.material;
+        lit.Set("uColor", Linear(mat.color));
+        lit.Set("uEmission", Rgb(Linear(mat.emission)));
+        bool found = false;
+        const GLuint tex = Texture(mat.texture, found);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        lit.Set("uTexMode", found ? (mat.meshUV ? 2 : 1) : 0);
+        lit.Set("uTexScale", std::isfinite(mat.textureScale) && mat.textureScale > 0 ? mat.textureScale : 1.0f);
+        lit.Set("uUnlit", mat.unlit ? 1 : 0);
+        lit.Set("uSpecular", mathf::Clamp01(mat.specular));
+        if (mat.doubleSided) glDisable(GL_CULL_FACE);
+        glBindVertexArray(mesh->vao);
+        glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (mat.doubleSided) glEnable(GL_CULL_FACE);
+        ++stats.drawCalls;
+        stats.triangles += mesh->indexCount / 3;
+    }
+
+    static void SetBlend(BlendMode b) {
+        if (b == BlendMode::Additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        }
+    }
+
+    void PushQuad(Vec3 origin, Vec3 right, Vec3 up, Vec2 uv0, Vec2 uv1, Color c) {
+        const Vec3 p00 = origin, p10 = origin + right, p11 = origin + right + up, p01 = origin + up;
+        const auto v = [&](Vec3 p, float u, float t) { scratch.push_back({p.x, p.y, p.z, u, t, c.r, c.g, c.b, c.a}); };
+        // Clockwise seen from the front, like every mesh; quads are drawn without culling anyway.
+        v(p00, uv0.x, uv0.y);
+        v(p01, uv0.x, uv1.y);
+        v(p11, uv1.x, uv1.y);
+        v(p00, uv0.x, uv0.y);
+        v(p11, uv1.x, uv1.y);
+        v(p10, uv1.x, uv0.y);
+    }
+
+    void BuildWorldQuads(const RenderFrame& f, const CameraView& cam, const std::vector<Sprite>& bursts) {
+        const Mat4 camRot = Mat4::Rotation(cam.rotation);
+        const Vec3 camRight = camRot.TransformVector(Vec3::Right());
+        const Vec3 camUp = camRot.TransformVector(Vec3::Up());
+        const auto addSprite = [&](const Sprite& s) {
+            if (!Finite(s.position) || !(s.size.x > 0) || !(s.size.y > 0)) return;
+            QuadItem q;
+            bool found = false;
+            q.texture = Texture(s.texture, found);
+            q.blend = s.blend == BlendMode::Opaque ? BlendMode::Alpha : s.blend;
+            q.depthTest = s.depthTest;
+            q.fog = s.fog;
+            q.distance = Vec3::Distance(s.position, cam.position);
+            q.first = scratch.size();
+            Vec3 right = camRight, up = camUp;
+            if (!s.billboard) {
+                const Mat4 r = Mat4::Rotation(s.rotation);
+                right = r.TransformVector(Vec3::Right());
+                up = r.TransformVector(Vec3::Up());
+            }
+            right *= s.size.x;
+            up *= s.size.y;
+            PushQuad(s.position - right * 0.5f - up * 0.5f, right, up, {0, 0}, {1, 1}, Linear(s.color));
+            q.count = scratch.size() - q.first;
+            quadItems.push_back(q);
+        };
+        for (const Sprite& s : f.sprites) addSprite(s);
+        for (const Sprite& s : bursts) addSprite(s);
+        if (!font) return;
+        const float layoutSize = 64.0f;  // glyph pixels per em before scaling to metres
+        for (const WorldText& t : f.texts) {
+            if (t.text.empty() || !Finite(t.position) || !(t.size > 0)) continue;
+            const TextLayout layout = font->Layout(t.text, layoutSize, TextBox{UiRect{}, t.align, t.valign, false});
+            QuadItem q;
+            q.texture = fontTexture;
+            q.depthTest = t.depthTest;
+            q.fog = t.fog;
+            q.distance = Vec3::Distance(t.position, cam.position);
+            q.first = scratch.size();
+            Vec3 right = camRight, up = camUp;
+            if (!t.billboard) {
+                const Mat4 r = Mat4::Rotation(t.rotation);
+                right = r.TransformVector(Vec3::Right());
+                up = r.TransformVector(Vec3::Up());
+            }
+            const float k = t.size / layoutSize;
+            const Color c = Linear(t.color);
+            for (const GlyphQuad& g : layout.quads) {
+                const Vec3 o = t.position + right * (g.x0 * k) + up * (g.y0 * k);
+                PushQuad(o, right * ((g.x1 - g.x0) * k), up * ((g.y1 - g.y0) * k), {g.u0, g.v0}, {g.u1, g.v1}, c);
+            }
+            q.count = scratch.size() - q.first;
+            quadItems.push_back(q);
+        }
+    }
+
+    // Draws quadItems in order, merging neighbours that share a state.
+    void DrawQuadItems(const Mat4& viewProj, const CameraView& cam, const Fog& fog, bool world) {
+        if (quadItems.empty()) return;
+        std::vector<QuadVertex> ordered;
+        ordered.reserve(scratch.size());
+        struct Batch {
+            GLuint texture;
+            BlendMode blend;
+            bool depthTest, fog;
+            std::size_t first, count;
+        };
+        std::vector<Batch> batches;
+        for (const QuadItem& q : quadItems) {
+            if (q.count == 0) continue;
+            const std::size_t first = ordered.size();
+            ordered.insert(ordered.end(), scratch.begin() + static_cast<std::ptrdiff_t>(q.first),
+                           scratch.begin() + static_cast<std::ptrdiff_t>(q.first + q.count));
+            if (!batches.empty() && batches.back().texture == q.texture && batches.back().blend == q.blend &&
+                batches.back().depthTest == q.depthTest && batches.back().fog == q.fog) {
+                batches.back().count += q.count;
+            } else {
+                batches.push_back({q.texture, q.blend, q.depthTest, q.fog, first, q.count});
+            }
+        }
+        glBindVertexArray(quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+        if (ordered.size() > quadCapacity) {
+            quadCapacity = ordered.size() * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ordered.size() * sizeof(QuadVertex)), ordered.data());
+        glUseProgram(quad.id);
+        quad.Set("uViewProj", viewProj);
+        quad.Set("uTex", 0);
+        quad.Set("uCamPos", cam.position);
+        SetFog(quad, fog);
+        glActiveTexture(GL_TEXTURE0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (const Batch& b : batches) {
+            if (world && b.depthTest) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+            if (!world || !b.fog) quad.Set("uFogMode", 0); else SetFog(quad, fog);
+            quad.Set("uAdditive", b.blend == BlendMode::Additive ? 1 : 0);
+            SetBlend(b.blend);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+            ++stats.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    void DrawScene(const RenderFrame& f, const CameraView& cam, float aspect, const std::vector<Sprite>& bursts) {
+        const Mat4 viewProj = ProjectionMatrix(cam, aspect) * ViewMatrix(cam);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        SetLitFrame(f, cam, viewProj);
+
+        std::vector<const nw::DrawItem*> opaque, blended;
+        for (const nw::DrawItem& item : f.items) {
+            if (item.material.blend != BlendMode::Opaque || item.material.color.a < 0.999f) {
+                if (item.material.color.a > 0.0f) blended.push_back(&item);
+            } else {
+                opaque.push_back(&item);
+            }
+        }
+        // Near to far, so hidden surfaces fail the depth test before they are shaded.
+        std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) {
+            return Vec3::Distance(a->position, cam.position) < Vec3::Distance(b->position, cam.position);
+        });
+        for (const nw::DrawItem* item : opaque) DrawItem(*item);
+        std::stable_sort(blended.begin(), blended.end(), [&](auto* a, auto* b) {
+            return Vec3::Distance(a->position, cam.position) > Vec3::Distance(b->position, cam.position);
+        });
+        if (!blended.empty()) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            for (const nw::DrawItem* item : blended) {
+                SetBlend(item->material.blend);
+                DrawItem(*item);
+            }
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+
+        scratch.clear();
+        quadItems.clear();
+        BuildWorldQuads(f, cam, bursts);
+        // Far to near, and everything that ignores depth (the reticle) last, on top.
+        std::stable_sort(quadItems.begin(), quadItems.end(), [](const QuadItem& a, const QuadItem& b) {
+            if (a.depthTest != b.depthTest) return a.depthTest;
+            return a.distance > b.distance;
+        });
+        DrawQuadItems(viewProj, cam, f.fog, true);
+    }
+
+    void DrawUi(const RenderFrame& f, int vx, int vy, int vw, int vh) {
+        if (f.ui.empty()) return;
+        Vec2 canvas = f.canvasSize;
+        if (!(canvas.x > 0) || !(canvas.y > 0)) canvas = Vec2(static_cast<float>(vw), static_cast<float>(vh));
+        // The canvas keeps its shape and is centred: scaled to fit the view.
+        const float scale = std::min(static_cast<float>(vw) / canvas.x, static_cast<float>(vh) / canvas.y);
+        const float left = -(static_cast<float>(vw) - canvas.x * scale) * 0.5f / scale;
+        const float bottom = -(static_cast<float>(vh) - canvas.y * scale) * 0.5f / scale;
+        const Mat4 ortho = Mat4::Orthographic(left, left + static_cast<float>(vw) / scale, bottom,
+                                              bottom + static_cast<float>(vh) / scale);
+        scratch.clear();
+        quadItems.clear();
+        for (const UiElement& e : f.ui) {
+            QuadItem q;
+            q.first = scratch.size();
+            q.fog = false;
+            q.depthTest = false;
+            const UiRect& r = e.rect;
+            if (e.kind == UiElement::Kind::Text) {
+                if (!font || e.text.empty()) continue;
+                q.texture = fontTexture;
+                const TextLayout layout = font->Layout(e.text, e.fontSize, TextBox{r, e.align, e.valign, e.wrap});
+                for (const GlyphQuad& g : layout.quads) {
+                    PushQuad({g.x0, g.y0, 0}, {g.x1 - g.x0, 0, 0}, {0, g.y1 - g.y0, 0}, {g.u0, g.v0}, {g.u1, g.v1}, e.color);
+                }
+            } else {
+                if (!(r.width > 0) || !(r.height > 0)) continue;
+                bool found = false;
+                q.texture = e.kind == UiElement::Kind::Image ? Texture(e.texture, found) : white;
+                PushQuad({r.x, r.y, 0}, {r.width, 0, 0}, {0, r.height, 0}, {0, 0}, {1, 1}, e.color);
+            }
+            q.count = scratch.size() - q.first;
+            quadItems.push_back(q);
+        }
+        glViewport(vx, vy, vw, vh);
+        DrawQuadItems(ortho, CameraView{}, Fog{}, false);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(Window& window) {
+    Impl& im = *impl_;
+    im.Release();
+    im.window = &window;
+    window.MakeCurrent();
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        Log("Renderer: OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")");
+        return false;
+    }
+    std::string error;
+    im.lit.id = LinkProgram(shaders::kLitVertex, shaders::kLitFragment, error);
+    if (im.lit.id == 0) {
+        Log("Renderer: lit shader failed: " + error);
+        return false;
+    }
+    im.quad.id = LinkProgram(shaders::kQuadVertex, shaders::kQuadFragment, error);
+    if (im.quad.id == 0) {
+        Log("Renderer: quad shader failed: " + error);
+        glDeleteProgram(im.lit.id);
+        return false;
+    }
+    im.post.id = LinkProgram(shaders::kPostVertex, shaders::kPostFragment, error);
+    if (im.post.id == 0) {
+        Log("Renderer: post shader failed: " + error);
+        glDeleteProgram(im.lit.id);
+        glDeleteProgram(im.quad.id);
+        return false;
+    }
+    im.ready = true;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46) {
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &im.anisotropy);
+        im.anisotropy = std::min(im.anisotropy, 4.0f);
+    }
+
+    glGenVertexArrays(1, &im.emptyVao);
+    glGenVertexArrays(1, &im.quadVao);
+    glGenBuffers(1, &im.quadVbo);
+    glBindVertexArray(im.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.quadVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    for (const std::string& name : ProceduralTextureNames()) {
+        im.textures[name] = im.Upload(GenerateTexture(name, 256), !IsSpriteTexture(name));
+    }
+    im.white = im.textures["white"];
+
+    im.font = Font::LoadDefault();
+    if (im.font) {
+        glGenTextures(1, &im.fontTexture);
+        glBindTexture(GL_TEXTURE_2D, im.fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, im.font->AtlasWidth(), im.font->AtlasHeight(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, im.font->AtlasPixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Coverage becomes alpha of white, so the quad shader tints glyphs like any sprite.
+        const std::array<GLint, 4> swizzle{GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle.data());
+    }
+
+    for (BuiltinMesh kind : {BuiltinMesh::Box, BuiltinMesh::Plane, BuiltinMesh::Quad, BuiltinMesh::Cylinder,
+                             BuiltinMesh::Sphere, BuiltinMesh::Capsule}) {
+        im.builtins[static_cast<std::size_t>(kind)] = im.Create(MakeBuiltinMesh(kind), std::string(BuiltinMeshName(kind)));
+    }
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) Log("Renderer: OpenGL error " + std::to_string(err) + " during start-up");
+    return true;
+}
+
+bool Renderer::IsReady() const { return impl_->ready; }
+
+std::string Renderer::DeviceName() const {
+    if (!impl_->ready) return {};
+    const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return s != nullptr ? s : "";
+}
+
+MeshId Renderer::Builtin(BuiltinMesh kind) const { return impl_->builtins[static_cast<std::size_t>(kind)]; }
+
+MeshId Renderer::FindMesh(std::string_view name) const {
+    BuiltinMesh kind{};
+    if (BuiltinMeshFromName(name, kind)) return Builtin(kind);
+    for (std::uint32_t i = 1; i < impl_->meshes.size(); ++i) {
+        const auto& m = impl_->meshes[i];
+        if (m.generation != 0 && !m.name.empty() && m.name == name) return {i, m.generation};
+    }
+    return {};
+}
+
+MeshId Renderer::CreateMesh(const MeshData& data, const std::string& name) {
+    if (!impl_->ready) {
+        Log("Renderer: mesh '" + name + "' made before the renderer started; refused");
+        return {};
+    }
+    return impl_->Create(data, name);
+}
+
+void Renderer::DestroyMesh(MeshId id) {
+    if (!impl_->ready || impl_->Mesh(id) == nullptr) return;
+    for (MeshId b : impl_->builtins) {
+        if (b == id) return;  // built-ins live as long as the renderer
+    }
+    Impl::FreeMesh(impl_->meshes[id.index]);
+}
+
+bool Renderer::IsMeshValid(MeshId id) const { return impl_->Mesh(id) != nullptr; }
+
+bool Renderer::CreateTexture(const std::string& name, const Image& image) {
+    if (!impl_->ready || name.empty() || image.Empty()) {
+        Log("Renderer: texture '" + name + "' refused (renderer not started, no name or no pixels)");
+        return false;
+    }
+    auto it = impl_->textures.find(name);
+    const GLuint t = impl_->Upload(image, !IsSpriteTexture(name));
+    if (it != impl_->textures.end()) {
+        glDeleteTextures(1, &it->second);
+        it->second = t;
+    } else {
+        impl_->textures.emplace(name, t);
+    }
+    if (name == "white") impl_->white = t;
+    return true;
+}
+
+bool Renderer::LoadTexture(const std::string& name, const std::string& path) {
+    std::string error;
+    const Image img = LoadImageFile(path, &error);
+    if (img.Empty()) {
+        Log("Renderer: " + error);
+        return false;
+    }
+    return CreateTexture(name, img);
+}
+
+bool Renderer::HasTexture(std::string_view name) const { return impl_->textures.count(std::string(name)) != 0; }
+
+void Renderer::Render(const RenderFrame& f) {
+    Impl& im = *impl_;
+    if (!im.ready) return;
+    im.stats = RenderStats{};
+    const int w = im.window->Width(), h = im.window->Height();
+    if (w <= 0 || h <= 0 || !im.EnsureTargets(w, h)) return;
+
+    std::vector<Sprite> bursts;
+    for (const ParticleBurst& b : f.bursts) ExpandParticleBurst(b, bursts);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
+    glViewport(0, 0, w, h);
+    const Color bg = Linear(f.camera.background);
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int eyes = f.stereo.enabled ? 2 : 1;
+    const int eyeWidth = w / eyes;
+    for (int eye = 0; eye < eyes; ++eye) {
+        glViewport(eye * eyeWidth, 0, eyeWidth, h);
+        const CameraView cam = eyes == 2 ? EyeView(f.camera, eye == 0 ? -1 : 1, f.stereo.eyeSeparation) : f.camera;
+        im.DrawScene(f, cam, static_cast<float>(eyeWidth) / static_cast<float>(h), bursts);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, im.finalFbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(im.post.id);
+    im.post.Set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, im.sceneColor);
+    const PostEffect& p = f.post;
+    im.post.Set("uVignette", p.enabled ? 1 : 0);
+    im.post.Set("uInner", p.vignetteInnerRadius);
+    im.post.Set("uExpansion", p.vignetteExpansionRadius);
+    im.post.Set("uStrength", mathf::Clamp01(p.vignetteStrength));
+    im.post.Set("uGrain", std::max(0.0f, p.grain));
+    im.post.Set("uExposure", std::isfinite(p.exposure) && p.exposure > 0 ? p.exposure : 1.0f);
+    im.post.Set("uTime", f.time);
+    im.post.Set("uEyeSize", Vec2(static_cast<float>(eyeWidth), static_cast<float>(h)));
+    glBindVertexArray(im.emptyVao);
+    for (int eye = 0; eye < eyes; ++eye) {
+        glViewport(eye * eyeWidth, 0, eyeWidth, h);
+        const float uw = static_cast<float>(eyeWidth) / static_cast<float>(w);
+        glUniform4f(im.post.Loc("uUVRect"), static_cast<float>(eye) * uw, 0.0f, uw, 1.0f);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++im.stats.drawCalls;
+    }
+    for (int eye = 0; eye < eyes; ++eye) im.DrawUi(f, eye * eyeWidth, 0, eyeWidth, h);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.finalFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    im.hasFrame = true;
+}
+
+Image Renderer::ReadPixels() const {
+    const Impl& im = *impl_;
+    Image img;
+    if (!im.ready || !im.hasFrame || im.finalFbo == 0) return img;
+    img.width = im.targetWidth;
+    img.height = im.targetHeight;
+    img.rgba.resize(static_cast<std::size_t>(img.width * img.height * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.finalFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+bool Renderer::Screenshot(const std::string& path) const {
+    const Image img = ReadPixels();
+    if (img.Empty()) {
+        Log("Renderer: no frame to write to '" + path + "'");
+        return false;
+    }
+    if (!WritePng(path, img)) {
+        Log("Renderer: cannot write screenshot '" + path + "'");
+        return false;
+    }
+    return true;
+}
+
+const RenderStats& Renderer::Stats() const { return impl_->stats; }
+
+const Font* Renderer::DefaultFont() const { return impl_->font.get(); }
+
+}  // namespace nw

@@ -1,0 +1,264 @@
+#pragma once
+// Internal to platform/render: GLSL 3.30 sources of the renderer's programs.
+
+namespace nw::shaders {
+
+inline constexpr int kMaxPointLights = 16;
+inline constexpr int kMaxSpotLights = 4;
+
+// Lit meshes: box-projected or mesh-UV textures, ambient + point + spot lights,
+// fog, lamp halos and the in-air beam of spot lights.
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform vec3 uScale;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec3 vBoxPos;
+out vec3 vBoxNormal;
+out vec2 vUV;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vBoxPos = aPos * uScale;
+    vBoxNormal = aNormal;
+    vUV = aUV;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec3 vBoxPos;
+in vec3 vBoxNormal;
+in vec2 vUV;
+out vec4 fragColor;
+
+uniform vec4 uColor;        // linear
+uniform vec3 uEmission;     // linear
+uniform sampler2D uTex;
+uniform int uTexMode;       // 0 none, 1 box-projected, 2 mesh UV
+uniform float uTexScale;
+uniform int uUnlit;
+uniform float uSpecular;
+
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosRange[16];
+uniform vec4 uPointColorHalo[16];  // rgb already times intensity
+uniform int uSpotCount;
+uniform vec4 uSpotPosRange[4];
+uniform vec4 uSpotDirCos[4];       // direction, cos of the outer half-angle
+uniform vec4 uSpotColorInner[4];   // rgb times intensity, cos of the inner half-angle
+uniform float uSpotHaze[4];
+uniform int uFogMode;              // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;           // start, end, density
+
+float Visibility(float d) {
+    if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFogParams.z * d);
+    if (uFogMode == 3) { float k = uFogParams.z * d; return exp(-k * k); }
+    return 1.0;
+}
+
+// Relative to the range: 1 at the light, a seventh at half the range, smoothly
+// zero at the range.
+float Falloff(float d, float range) {
+    float x = d / range;
+    float w = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+    return w * w / (1.0 + 25.0 * x * x);
+}
+
+float SpotCone(vec3 fromLight, int i) {
+    float cd = dot(fromLight, uSpotDirCos[i].xyz);
+    float cone = smoothstep(uSpotDirCos[i].w, uSpotColorInner[i].w, cd);
+    // A brighter hot spot in the middle, like a real torch reflector.
+    return cone * (0.55 + 0.45 * smoothstep(uSpotColorInner[i].w, 1.0, cd));
+}
+
+vec4 SampleAlbedo() {
+    if (uTexMode == 1) {
+        vec3 w = pow(abs(normalize(vBoxNormal)), vec3(4.0));
+        w /= max(w.x + w.y + w.z, 1e-4);
+        vec3 p = vBoxPos * uTexScale;
+        vec3 c = texture(uTex, p.zy).rgb * w.x + texture(uTex, p.xz).rgb * w.y + texture(uTex, p.xy).rgb * w.z;
+        return vec4(c, 1.0);
+    }
+    if (uTexMode == 2) return texture(uTex, vUV * uTexScale);
+    return vec4(1.0);
+}
+
+void main() {
+    vec4 albedo = uColor * SampleAlbedo();
+    vec3 toCam = uCamPos - vWorldPos;
+    float camDist = length(toCam);
+    vec3 V = toCam / max(camDist, 1e-4);
+    vec3 color;
+    if (uUnlit != 0) {
+        color = albedo.rgb;
+    } else {
+        vec3 N = normalize(vNormal);
+        if (!gl_FrontFacing) N = -N;
+        float shininess = mix(8.0, 96.0, uSpecular);
+        // A touch of sky from above so floors and ceilings differ in the ambient.
+        vec3 diffuse = uAmbient * (0.8 + 0.2 * N.y);
+        vec3 spec = vec3(0.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 L = uPointPosRange[i].xyz - vWorldPos;
+            float d = length(L);
+            if (d >= uPointPosRange[i].w) continue;
+            L /= max(d, 1e-4);
+            float ndl = max(dot(N, L), 0.0);
+            vec3 light = uPointColorHalo[i].rgb * Falloff(d, uPointPosRange[i].w);
+            diffuse += light * ndl;
+            spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
+        }
+        for (int i = 0; i < uSpotCount; ++i) {
+            vec3 L = uSpotPosRange[i].xyz - vWorldPos;
+            float d = length(L);
+            if (d >= uSpotPosRange[i].w) continue;
+            L /= max(d, 1e-4);
+            float ndl = max(dot(N, L), 0.0);
+            vec3 light = uSpotColorInner[i].rgb * Falloff(d, uSpotPosRange[i].w) * SpotCone(-L, i);
+            diffuse += light * ndl;
+            spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
+        }
+        color = albedo.rgb * diffuse + spec;
+    }
+    color += uEmission;
+    color = mix(uFogColor, color, Visibility(camDist));
+
+    // Light scattered by the air between the eye and this surface.
+    vec3 rd = -V;
+    vec3 air = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        float halo = uPointColorHalo[i].a;
+        if (halo <= 0.0) continue;
+        vec3 c = uPointPosRange[i].xyz - uCamPos;
+        float t0 = dot(c, rd);
+        float h = max(length(c - rd * t0), 0.05);
+        // Integral of 1 / (h^2 + s^2) along the visible part of the ray.
+        float glow = (atan((camDist - t0) / h) - atan(-t0 / h)) / h;
+        air += uPointColorHalo[i].rgb * glow * halo * 0.05 * Visibility(max(t0, 0.0));
+    }
+    float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    for (int i = 0; i < uSpotCount; ++i) {
+        if (uSpotHaze[i] <= 0.0) continue;
+        float len = min(camDist, uSpotPosRange[i].w);
+        const int kSteps = 8;
+        float stepLen = len / float(kSteps);
+        float acc = 0.0;
+        for (int s = 0; s < kSteps; ++s) {
+            float t = (float(s) + jitter) * stepLen;
+            vec3 p = uCamPos + rd * t;
+            vec3 fromLight = p - uSpotPosRange[i].xyz;
+            float d = max(length(fromLight), 0.05);
+            // The air right at the lens stays clear, so the beam reads as a cone, not a veil.
+            float clear = smoothstep(0.2, 2.5, d);
+            acc += SpotCone(fromLight / d, i) * Falloff(d, uSpotPosRange[i].w) * clear * Visibility(t);
+        }
+        air += uSpotColorInner[i].rgb * acc * stepLen * uSpotHaze[i] * 0.02;
+    }
+    fragColor = vec4(color + air, albedo.a);
+}
+)";
+
+// Sprites, particle sparks, 3D text and the UI: pre-transformed quads.
+inline constexpr const char* kQuadVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vPos;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vPos = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kQuadFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vPos;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+uniform vec3 uCamPos;
+uniform int uAdditive;
+float Visibility(float d) {
+    if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFogParams.z * d);
+    if (uFogMode == 3) { float k = uFogParams.z * d; return exp(-k * k); }
+    return 1.0;
+}
+void main() {
+    vec4 c = vColor * texture(uTex, vUV);
+    if (uFogMode != 0) {
+        float v = Visibility(length(vPos - uCamPos));
+        // Glows fade into the fog instead of turning fog-coloured.
+        if (uAdditive != 0) c.rgb *= v; else c.rgb = mix(uFogColor, c.rgb, v);
+    }
+    fragColor = c;
+}
+)";
+
+// A full-screen triangle from the vertex id; no vertex buffer needed.
+inline constexpr const char* kPostVertex = R"(#version 330 core
+out vec2 vUV;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform vec4 uUVRect;      // this eye's part of the scene texture: offset, size
+uniform vec2 uEyeSize;     // pixels
+uniform int uVignette;
+uniform float uInner;
+uniform float uExpansion;
+uniform float uStrength;
+uniform float uGrain;
+uniform float uExposure;
+uniform float uTime;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+    vec2 uv = uUVRect.xy + vUV * uUVRect.zw;
+    vec3 c = texture(uScene, uv).rgb * uExposure;
+    // Linear up to 0.8, then a soft shoulder: bright lamps roll off instead of clipping.
+    vec3 over = max(c - 0.8, vec3(0.0));
+    c = min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
+    if (uVignette != 0) {
+        vec2 p = (vUV - 0.5) * 2.0;
+        p.x *= uEyeSize.x / max(uEyeSize.y, 1.0);
+        float r = length(p);
+        c *= 1.0 - uStrength * smoothstep(uInner, uInner + max(uExpansion, 1e-3), r);
+        float n = Hash(gl_FragCoord.xy + fract(uTime) * 113.0) - 0.5;
+        c += n * uGrain * (0.35 + c);
+    }
+    c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    // Half a step of dither hides banding in the dark fog gradients.
+    c += (Hash(gl_FragCoord.xy * 1.37) - 0.5) / 255.0;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace nw::shaders

@@ -1,0 +1,146 @@
+// Draws real frames when a GL context can be had (offscreen driver or a
+// display); skipped otherwise. Checks wiring and orientation, not looks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace nw {
+namespace {
+
+class RendererSmokeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WindowConfig wc;
+        wc.width = 160;
+        wc.height = 90;
+        wc.offscreen = true;
+        wc.vsync = false;
+        window_ = Window::Create(wc).release();
+        if (window_ == nullptr) return;
+        renderer_ = new Renderer();
+        if (!renderer_->Init(*window_)) {
+            delete renderer_;
+            renderer_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (renderer_ == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    }
+
+    static const std::uint8_t* At(const Image& img, int x, int y) { return img.Pixel(x, y); }
+
+    // A lit-free white wall filling the view, nothing else.
+    static RenderFrame Wall() {
+        RenderFrame f;
+        DrawItem wall;
+        wall.mesh = renderer_->Builtin(BuiltinMesh::Quad);
+        wall.position = {0, 0, 2};
+        wall.scale = {20, 20, 1};
+        wall.material.unlit = true;
+        f.items.push_back(wall);
+        f.fog.mode = Fog::Mode::Off;
+        f.post.enabled = false;
+        return f;
+    }
+
+    static Window* window_;
+    static Renderer* renderer_;
+};
+Window* RendererSmokeTest::window_ = nullptr;
+Renderer* RendererSmokeTest::renderer_ = nullptr;
+
+TEST_F(RendererSmokeTest, FrontFacingQuadIsDrawnAndItsBackIsCulled) {
+    renderer_->Render(Wall());
+    Image img = renderer_->ReadPixels();
+    ASSERT_EQ(img.width, 160);
+    ASSERT_EQ(img.height, 90);
+    EXPECT_GT(At(img, 80, 45)[0], 240);
+
+    RenderFrame behind = Wall();
+    behind.items[0].rotation = Quat::Euler(0, 180, 0);  // now its back faces the camera
+    renderer_->Render(behind);
+    img = renderer_->ReadPixels();
+    EXPECT_LT(At(img, 80, 45)[0], 20);
+}
+
+TEST_F(RendererSmokeTest, UiOriginIsBottomLeftAndCanvasScales) {
+    RenderFrame f = Wall();
+    f.items.clear();
+    f.canvasSize = {320, 180};  // twice the window: everything drawn at half size
+    f.ui.push_back(UiElement::MakeRect({0, 0, 40, 40}, Color(1, 0, 0, 1)));
+    renderer_->Render(f);
+    const Image img = renderer_->ReadPixels();
+    EXPECT_GT(At(img, 5, 5)[0], 240);     // bottom-left corner is red
+    EXPECT_LT(At(img, 5, 5)[1], 20);
+    EXPECT_LT(At(img, 5, 84)[0], 20);     // top-left is not
+    EXPECT_LT(At(img, 25, 5)[0], 20);     // 40 canvas pixels are 20 window pixels
+}
+
+TEST_F(RendererSmokeTest, StereoDrawsTwoEyeViews) {
+    RenderFrame f = Wall();
+    f.items[0].scale = {0.05f, 20, 1};  // a thin vertical stripe straight ahead
+    f.stereo.enabled = true;
+    f.stereo.eyeSeparation = 0.064f;
+    renderer_->Render(f);
+    const Image img = renderer_->ReadPixels();
+    // Each half shows the stripe near its own centre; the gap between them is dark.
+    int lit = 0;
+    for (int x = 0; x < 160; ++x) lit += At(img, x, 45)[0] > 128 ? 1 : 0;
+    EXPECT_GE(lit, 2);
+    EXPECT_GT(At(img, 40, 45)[0] + At(img, 39, 45)[0] + At(img, 41, 45)[0] + At(img, 42, 45)[0], 128);
+    EXPECT_LT(At(img, 80, 45)[0], 20);
+}
+
+TEST_F(RendererSmokeTest, BadInputIsSkippedWithOneLogLine) {
+    LogCapture log;
+    MeshData broken = MakeQuad();
+    broken.indices.push_back(99);
+    EXPECT_FALSE(renderer_->CreateMesh(broken, "broken").Valid());
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    const MeshId made = renderer_->CreateMesh(MakeBox(), "crate");
+    ASSERT_TRUE(made.Valid());
+    EXPECT_EQ(renderer_->FindMesh("crate"), made);
+    renderer_->DestroyMesh(made);
+    EXPECT_FALSE(renderer_->IsMeshValid(made));
+    const MeshId reused = renderer_->CreateMesh(MakeBox(), "crate2");
+    EXPECT_NE(reused, made);  // same slot, new generation: the old handle stays stale
+
+    RenderFrame f = Wall();
+    DrawItem stale;
+    stale.mesh = made;
+    f.items.push_back(stale);
+    f.items[0].material.texture = "no-such-texture";
+    log.Clear();
+    for (int i = 0; i < 3; ++i) renderer_->Render(f);
+    EXPECT_EQ(renderer_->Stats().skippedItems, 1);
+    EXPECT_EQ(log.Lines().size(), 2u);  // one for the stale mesh, one for the texture, not per frame
+    renderer_->DestroyMesh(reused);
+    renderer_->DestroyMesh(renderer_->Builtin(BuiltinMesh::Box));  // built-ins stay
+    EXPECT_TRUE(renderer_->IsMeshValid(renderer_->Builtin(BuiltinMesh::Box)));
+}
+
+TEST_F(RendererSmokeTest, ScreenshotWritesAPng) {
+    renderer_->Render(Wall());
+    const std::string path = ::testing::TempDir() + "/nw_render_smoke.png";
+    ASSERT_TRUE(renderer_->Screenshot(path));
+    const Image back = LoadImageFile(path);
+    EXPECT_EQ(back.width, 160);
+    EXPECT_EQ(back.height, 90);
+    LogCapture log;
+    EXPECT_FALSE(renderer_->Screenshot("/nonexistent-dir/x.png"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace nw
