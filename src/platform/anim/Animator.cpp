@@ -1,206 +1,114 @@
 #include "platform/anim/Animator.h"
 
-#include <algorithm>
-#include <cmath>
+#include <map>
 
+#include "platform/anim/LegacyAnimation.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace nw {
 
-namespace {
-
-// A single step never fires an event more often than this, however long it is.
-constexpr int kMaxLoopsPerStep = 64;
-
-const std::string& EmptyName() {
-    static const std::string empty;
-    return empty;
-}
-
-Quat SampleTrack(const JointTrack& track, float t) {
-    const auto& keys = track.keys;
-    if (t <= keys.front().t) return Quat::Euler(keys.front().angles);
-    if (t >= keys.back().t) return Quat::Euler(keys.back().angles);
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        if (t <= keys[i].t) {
-            const float span = keys[i].t - keys[i - 1].t;
-            const float f = span > 0 ? (t - keys[i - 1].t) / span : 1.0f;
-            // Angles interpolate as written, so a key pair can swing more than 180 degrees.
-            return Quat::Euler(keys[i - 1].angles + (keys[i].angles - keys[i - 1].angles) * f);
-        }
+std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::string& contentDir, const std::string& name,
+                                                                 std::string& error) {
+    static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
+    const std::string path = contentDir + "/animators/" + name + ".json";
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    AnimatorControllerLoad load = AnimatorController::FromFile(path);
+    if (!load.controller) {
+        error = load.error;
+        return nullptr;
     }
-    return Quat::Euler(keys.back().angles);
+    cache[path] = load.controller;
+    return load.controller;
 }
 
-}  // namespace
-
-void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
-    controller_ = std::move(controller);
-    current_ = {};
-    next_ = {};
-    step_ = {};
-    if (controller_) current_.index = controller_->DefaultState();
-}
-
-void Animator::SetSpeed(float speed) {
-    if (!std::isfinite(speed) || speed < 0) {
-        Log("Animator: ignoring playback speed " + std::to_string(speed));
+void Animator::Awake() {
+    if (controller.Empty()) return;
+    std::string error;
+    auto loaded = LoadAnimatorController(GetWorld().ContentDir(), controller.name, error);
+    if (!loaded) {
+        Log(ObjectPath(Object()) + ": Animator: " + error);
         return;
     }
-    speed_ = speed;
+    player_.SetController(std::move(loaded));
+    player_.SetSpeed(speed);
+    player_.SetApplyRootMotion(applyRootMotion);
 }
 
-const AnimatorStateDef* Animator::Def(const Playing& p) const {
-    if (!controller_ || p.index < 0) return nullptr;
-    return &controller_->States()[static_cast<std::size_t>(p.index)];
+void Animator::SetSpeed(float s) {
+    speed = s;
+    player_.SetSpeed(s);
 }
 
-float Animator::NormalizedTimeOf(const Playing& p) const {
-    const AnimatorStateDef* def = Def(p);
-    return def ? p.time / def->length : 0.0f;
+void Animator::SetApplyRootMotion(bool on) {
+    applyRootMotion = on;
+    player_.SetApplyRootMotion(on);
 }
 
-const std::string& Animator::CurrentStateName() const {
-    const AnimatorStateDef* def = Def(current_);
-    return def ? def->name : EmptyName();
-}
-
-const std::string& Animator::NextStateName() const {
-    const AnimatorStateDef* def = Def(next_);
-    return def ? def->name : EmptyName();
-}
-
-float Animator::TransitionProgress() const {
-    if (!IsInTransition() || fadeDuration_ <= 0) return 0.0f;
-    return mathf::Clamp01(fadeElapsed_ / fadeDuration_);
-}
-
-bool Animator::Play(std::string_view state, float normalizedTime) {
-    if (!controller_) return false;
-    const int index = controller_->Find(state);
-    if (index < 0) {
-        Log("Animator: unknown state '" + std::string(state) + "' in controller '" + controller_->Name() + "'");
-        return false;
+void Animator::Step(float dt) {
+    if (!player_.HasController()) return;
+    const AnimatorStep& step = player_.Update(dt);
+    Transform& t = GetTransform();
+    deltaPosition_ = t.Rotation() * step.deltaPosition;
+    deltaRotation_ = step.deltaRotation;
+    if (applyRootMotion && moveTransform) {
+        t.SetPosition(t.Position() + deltaPosition_);
+        t.SetRotation(t.Rotation() * deltaRotation_);
     }
-    if (!std::isfinite(normalizedTime)) normalizedTime = 0;
-    current_.index = index;
-    const AnimatorStateDef* def = Def(current_);
-    current_.time = def ? normalizedTime * def->length : 0.0f;
-    next_ = {};
-    fadeElapsed_ = fadeDuration_ = 0;
-    return true;
-}
-
-bool Animator::CrossFade(std::string_view state, float seconds) {
-    if (!controller_) return false;
-    const int index = controller_->Find(state);
-    if (index < 0) {
-        Log("Animator: unknown state '" + std::string(state) + "' in controller '" + controller_->Name() + "'");
-        return false;
+    // Copy: handlers may change the animator.
+    const std::vector<FiredEvent> events = step.events;
+    SceneObject* object = Object();
+    for (const auto& c : object->Components()) {
+        if (c->IsDestroying()) continue;
+        c->OnAnimatorMove();
     }
-    if (!std::isfinite(seconds) || seconds <= 0) return Play(state);
-    const int heading = IsInTransition() ? next_.index : current_.index;
-    if (index == heading) return true;
-    if (IsInTransition()) current_ = next_;
-    next_.index = index;
-    next_.time = 0;
-    fadeDuration_ = seconds;
-    fadeElapsed_ = 0;
-    return true;
-}
-
-// Returns the clip seconds that carried root motion (a finished one-shot
-// clip stands still).
-float Animator::Advance(Playing& p, float dt) {
-    const AnimatorStateDef* def = Def(p);
-    if (!def) return 0;
-    const float t0 = p.time;
-    const float t1 = t0 + dt * def->speed;
-    p.time = t1;
-    const float len = def->length;
-    if (def->loop) {
-        // Every pass of an event's time in [t0, t1), loop by loop.
-        const float firstLoop = std::floor(t0 / len);
-        const int loops = std::min(kMaxLoopsPerStep, static_cast<int>(std::floor(t1 / len) - firstLoop) + 1);
-        for (int k = 0; k < loops; ++k) {
-            const float base = (firstLoop + static_cast<float>(k)) * len;
-            for (const AnimationEvent& e : def->events) {
-                const float at = base + e.time;
-                if (at >= t0 && at < t1) step_.events.push_back({e.function, e.argument, def->name});
+    for (const FiredEvent& e : events) {
+        bool handled = false;
+        for (std::size_t i = 0; i < object->Components().size(); ++i) {
+            Component* c = object->Components()[i].get();
+            const OpInfo* op = c->Type().FindOp(e.function);
+            if (!op || c->IsDestroying()) continue;
+            handled = true;
+            Value arg;
+            switch (op->arg) {
+                case ArgKind::String: arg = e.argument; break;
+                case ArgKind::Int: arg = std::atoi(e.argument.c_str()); break;
+                case ArgKind::Float: arg = static_cast<float>(std::atof(e.argument.c_str())); break;
+                case ArgKind::Bool: arg = e.argument == "true" || e.argument == "1"; break;
+                default: break;
             }
+            c->Call(e.function, arg);
         }
-        return t1 - t0;
-    }
-    for (const AnimationEvent& e : def->events) {
-        // An event at the very end fires when the clip reaches its end.
-        const bool passed = e.time < len ? (e.time >= t0 && e.time < t1) : (t0 < len && t1 >= len);
-        if (passed) step_.events.push_back({e.function, e.argument, def->name});
-    }
-    return std::min(t1, len) - std::min(t0, len);
-}
-
-const AnimatorStep& Animator::Update(float dt) {
-    step_ = {};
-    if (!controller_ || !(dt > 0) || !std::isfinite(dt)) return step_;
-    const float scaled = dt * speed_;
-
-    const AnimatorStateDef* from = Def(current_);
-    const float fromClip = Advance(current_, scaled);
-    float weight = 0;  // of the state being faded into
-    float toClip = 0;
-    const AnimatorStateDef* to = Def(next_);
-    if (to) {
-        toClip = Advance(next_, scaled);
-        fadeElapsed_ += scaled;
-        weight = mathf::Clamp01(fadeElapsed_ / fadeDuration_);
-    }
-    if (applyRootMotion_) {
-        Vec3 move = from->rootVelocity * (fromClip * (1.0f - weight));
-        float turn = from->rootTurn * fromClip * (1.0f - weight);
-        if (to) {
-            move += to->rootVelocity * (toClip * weight);
-            turn += to->rootTurn * toClip * weight;
-        }
-        step_.deltaPosition = move;
-        step_.deltaRotation = Quat::AngleAxis(turn, Vec3::Up());
-    }
-    if (to && fadeElapsed_ >= fadeDuration_) {
-        current_ = next_;
-        next_ = {};
-        fadeElapsed_ = fadeDuration_ = 0;
-    }
-    return step_;
-}
-
-void Animator::SamplePoseInto(const Playing& p, float weight, std::vector<JointPose>& out, bool first) const {
-    const AnimatorStateDef* def = Def(p);
-    if (!def) return;
-    float t = p.time / def->length;
-    t = def->loop ? t - std::floor(t) : mathf::Clamp01(t);
-    for (const JointTrack& track : def->pose) {
-        const Quat q = SampleTrack(track, t);
-        auto it = std::find_if(out.begin(), out.end(), [&](const JointPose& j) { return j.joint == track.joint; });
-        if (it == out.end()) {
-            // A joint the other state does not animate blends from its rest pose.
-            out.push_back({track.joint, first ? q : Quat::Lerp(Quat::Identity(), q, weight)});
-        } else {
-            it->rotation = Quat::Lerp(it->rotation, q, weight);
-        }
-    }
-    if (!first) {
-        for (JointPose& j : out) {
-            const bool animated = std::any_of(def->pose.begin(), def->pose.end(),
-                                              [&](const JointTrack& track) { return track.joint == j.joint; });
-            if (!animated) j.rotation = Quat::Lerp(j.rotation, Quat::Identity(), weight);
-        }
+        if (!handled) Log(ObjectPath(object) + ": animation event " + e.function + " has no receiver");
     }
 }
 
-std::vector<JointPose> Animator::SamplePose() const {
-    std::vector<JointPose> pose;
-    SamplePoseInto(current_, 1.0f, pose, true);
-    if (IsInTransition()) SamplePoseInto(next_, TransitionProgress(), pose, false);
-    return pose;
+void AnimationSystem::AfterUpdate(World& world) {
+    const float dt = world.GetTime().deltaTime;
+    animators.ForEach([dt](Animator& a) {
+        if (a.IsActiveAndEnabled()) a.Step(dt);
+    });
+    clipPlayers.ForEach([dt](LegacyAnimation& l) {
+        if (l.IsActiveAndEnabled()) l.Step(dt);
+    });
+}
+NW_SYSTEM(AnimationSystem);
+
+void Animator::OnEnable() {
+    if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->animators.Add(this);
+}
+
+void Animator::OnDisable() {
+    if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->animators.Remove(this);
+}
+
+NW_COMPONENT(Animator) {
+    type.Field("controller", &Animator::controller);
+    type.Field("applyRootMotion", &Animator::applyRootMotion);
+    type.Field("moveTransform", &Animator::moveTransform);
+    type.Field("speed", &Animator::speed);
+    type.Op("Play", &Animator::Play);
 }
 
 }  // namespace nw

@@ -1,100 +1,68 @@
 #pragma once
-// The running side of an animation controller: which state plays, how far,
-// cross-fades, root motion and the events each step fires. It moves nothing
-// itself; the component layer applies the root motion and dispatches events.
+// The animation controller component: plays the states of a controller from
+// content/animators/NAME.json, cross-fades between them, applies root motion
+// and calls animation events as operations of components on the same object.
+//
+// After each animated step (once per frame, after Update) every component of the
+// object gets OnAnimatorMove(); DeltaPosition() then holds this step's root
+// movement in world space. With moveTransform on, the animator moves the object
+// itself; a behaviour that steers by root motion (a navigation agent) turns it off.
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "platform/anim/AnimatorController.h"
-#include "platform/core/Math.h"
+#include "platform/anim/AnimatorPlayer.h"
+#include "platform/core/Component.h"
+#include "platform/core/ComponentSet.h"
+#include "platform/core/World.h"
 
 namespace nw {
 
-struct FiredEvent {
-    std::string function;
-    std::string argument;
-    std::string state;  // the state whose clip carried the event
-};
+class LegacyAnimation;
 
-struct JointPose {
-    std::string joint;
-    Quat rotation;  // local to the joint
-};
-
-// What one Update produced.
-struct AnimatorStep {
-    // Root movement of this step in the body's own frame (x right, y up, z
-    // forward), units; zero while root motion is off.
-    Vec3 deltaPosition;
-    Quat deltaRotation;
-    std::vector<FiredEvent> events;  // in the order their clip times were passed
-};
-
-class Animator {
+class Animator : public Component {
 public:
-    Animator() = default;
-    explicit Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+    AssetRef controller;
+    bool applyRootMotion = false;
+    bool moveTransform = true;
+    float speed = 1.0f;
 
-    // Starts in the controller's default state at time 0; null disables the animator.
-    void SetController(std::shared_ptr<const AnimatorController> controller);
-    bool HasController() const { return controller_ != nullptr; }
-    const AnimatorController* Controller() const { return controller_.get(); }
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
-    // Playback rate multiplier; negative or non-finite values are refused.
-    void SetSpeed(float speed);
-    float Speed() const { return speed_; }
-    void SetApplyRootMotion(bool on) { applyRootMotion_ = on; }
-    bool ApplyRootMotion() const { return applyRootMotion_; }
+    void Play(const std::string& state) { player_.Play(state); }
+    void CrossFade(const std::string& state, float seconds) { player_.CrossFade(state, seconds); }
+    void SetSpeed(float s);
+    void SetApplyRootMotion(bool on);
+    const std::string& CurrentStateName() const { return player_.CurrentStateName(); }
+    bool IsInTransition() const { return player_.IsInTransition(); }
+    float NormalizedTime() const { return player_.NormalizedTime(); }
+    // Root movement of the last animated step, world space units.
+    Vec3 DeltaPosition() const { return deltaPosition_; }
+    Quat DeltaRotation() const { return deltaRotation_; }
+    std::vector<JointPose> Pose() const { return player_.SamplePose(); }
+    AnimatorPlayer& Player() { return player_; }
 
-    // Jumps to a state at once (ends any cross-fade), at the given normalised time.
-    bool Play(std::string_view state, float normalizedTime = 0.0f);
-    // Blends from what plays now into the state over `seconds` (of animator
-    // time), the new state starting at 0. Fading into the state the animator
-    // is already heading for changes nothing. A cross-fade during a cross-fade
-    // starts from the state being faded into.
-    bool CrossFade(std::string_view state, float seconds);
-
-    // Advances dt seconds (times speed) and returns what happened.
-    const AnimatorStep& Update(float dt);
-    const AnimatorStep& LastStep() const { return step_; }
-
-    // During a cross-fade the current state is the one being left, as game
-    // code written for component engines expects; NextStateName names the target.
-    const std::string& CurrentStateName() const;
-    const std::string& NextStateName() const;
-    bool IsInTransition() const { return next_.index >= 0; }
-    // 0 at the start of a cross-fade, 1 at its end; 0 when none runs.
-    float TransitionProgress() const;
-    // Clip time over clip length; the whole part counts completed loops.
-    float NormalizedTime() const { return NormalizedTimeOf(current_); }
-    float NextNormalizedTime() const { return NormalizedTimeOf(next_); }
-    bool IsCurrentState(std::string_view state) const { return CurrentStateName() == state; }
-
-    // Joint rotations of this moment, blended across a cross-fade.
-    std::vector<JointPose> SamplePose() const;
+    // One animated step of dt game seconds (the animation system calls it each frame).
+    void Step(float dt);
 
 private:
-    struct Playing {
-        int index = -1;
-        float time = 0;  // seconds of clip time since the state started
-    };
-
-    const AnimatorStateDef* Def(const Playing& p) const;
-    float NormalizedTimeOf(const Playing& p) const;
-    // Advances one playing state by dt seconds of animator time, collecting events.
-    float Advance(Playing& p, float dt);
-    void SamplePoseInto(const Playing& p, float weight, std::vector<JointPose>& out, bool first) const;
-
-    std::shared_ptr<const AnimatorController> controller_;
-    float speed_ = 1.0f;
-    bool applyRootMotion_ = false;
-    Playing current_;
-    Playing next_;
-    float fadeDuration_ = 0;  // seconds of animator time
-    float fadeElapsed_ = 0;
-    AnimatorStep step_;
+    AnimatorPlayer player_;
+    Vec3 deltaPosition_;
+    Quat deltaRotation_;
 };
+
+// Steps every enabled animator once per frame, after Update.
+class AnimationSystem : public WorldSystem {
+public:
+    explicit AnimationSystem(World&) {}
+    void AfterUpdate(World& world) override;
+    ComponentSet<Animator> animators;
+    ComponentSet<LegacyAnimation> clipPlayers;
+};
+
+// Loads (once per run) a controller from the content folder.
+std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::string& contentDir, const std::string& name,
+                                                                 std::string& error);
 
 }  // namespace nw

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorPlayer.h"
 
 
 namespace nw {
@@ -161,7 +161,7 @@ TEST_F(AgentTest, RootMotionFromTheAnimatorDrivesTheAgent) {
         ]})"),
                                                   "zombie.json");
     ASSERT_TRUE(load.controller) << load.error;
-    Animator anim(load.controller);
+    AnimatorPlayer anim(load.controller);
     anim.SetApplyRootMotion(true);
     NavAgent agent(mesh_.get());
     agent.autoBraking = false;

@@ -1,4 +1,4 @@
-#include "platform/anim/LegacyAnimation.h"
+#include "platform/anim/LegacyClipPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ LegacyClip Handle(ClipWrap wrap = ClipWrap::Once) {
 
 float Angle(const LocalPose& pose) { return Quat::Angle(Quat::Identity(), *pose.rotation); }
 
-TEST(LegacyAnimation, PlaysAClipToItsEndAndStops) {
-    LegacyAnimation anim;
+TEST(LegacyClipPlayer, PlaysAClipToItsEndAndStops) {
+    LegacyClipPlayer anim;
     ASSERT_TRUE(anim.AddClip(Handle()));
     EXPECT_FALSE(anim.IsPlaying());
     EXPECT_FALSE(anim.Sample().rotation.has_value());
@@ -48,7 +48,7 @@ TEST(LegacyAnimation, PlaysAClipToItsEndAndStops) {
     EXPECT_NEAR(anim.Sample().position->y, 0.0f, 1e-6f);
 }
 
-TEST(LegacyAnimation, WrapModesAtTheEnd) {
+TEST(LegacyClipPlayer, WrapModesAtTheEnd) {
     struct Case {
         ClipWrap wrap;
         bool playingAfter;
@@ -60,7 +60,7 @@ TEST(LegacyAnimation, WrapModesAtTheEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.wrap));
-        LegacyAnimation anim;
+        LegacyClipPlayer anim;
         anim.AddClip(Handle(c.wrap));
         anim.PlayDefault();
         for (int i = 0; i < 40; ++i) anim.Update(kDt);
@@ -69,8 +69,8 @@ TEST(LegacyAnimation, WrapModesAtTheEnd) {
     }
 }
 
-TEST(LegacyAnimation, DefaultClipStopAndUnknownNames) {
-    LegacyAnimation anim;
+TEST(LegacyClipPlayer, DefaultClipStopAndUnknownNames) {
+    LegacyClipPlayer anim;
     LegacyClip other = Handle();
     other.name = "Rattle";
     anim.AddClip(Handle());
@@ -95,7 +95,7 @@ TEST(LegacyAnimation, DefaultClipStopAndUnknownNames) {
     broken.name = "Broken";
     broken.length = 0;
     EXPECT_FALSE(anim.AddClip(broken));
-    LegacyAnimation none;
+    LegacyClipPlayer none;
     EXPECT_FALSE(none.PlayDefault());
 }
 

@@ -1,4 +1,4 @@
-#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ std::shared_ptr<const AnimatorController> Zombie() {
     return load.controller;
 }
 
-void Advance(Animator& a, int steps, std::vector<std::string>* events = nullptr) {
+void Advance(AnimatorPlayer& a, int steps, std::vector<std::string>* events = nullptr) {
     for (int i = 0; i < steps; ++i) {
         const AnimatorStep& step = a.Update(kDt);
         if (events) {
@@ -72,8 +72,8 @@ TEST(AnimatorControllerLoad, ReportsTheFileAndPathOfABadValue) {
               "/nonexistent/zombie.json: cannot open the file");
 }
 
-TEST(Animator, StartsInTheDefaultStateAndPlaysAtOnce) {
-    Animator a(Zombie());
+TEST(AnimatorPlayer, StartsInTheDefaultStateAndPlaysAtOnce) {
+    AnimatorPlayer a(Zombie());
     EXPECT_EQ(a.CurrentStateName(), "idle");
     EXPECT_FALSE(a.IsInTransition());
     ASSERT_TRUE(a.Play("walk", 0.5f));
@@ -88,14 +88,14 @@ TEST(Animator, StartsInTheDefaultStateAndPlaysAtOnce) {
     EXPECT_EQ(log.Count("Animator: unknown state 'run' in controller 'zombie'"), 2);
     EXPECT_EQ(a.CurrentStateName(), "walk");
 
-    Animator empty;
+    AnimatorPlayer empty;
     EXPECT_FALSE(empty.Play("walk"));
     EXPECT_TRUE(empty.Update(kDt).events.empty());
     EXPECT_EQ(empty.CurrentStateName(), "");
 }
 
-TEST(Animator, CrossFadeReportsBothStatesUntilItEnds) {
-    Animator a(Zombie());
+TEST(AnimatorPlayer, CrossFadeReportsBothStatesUntilItEnds) {
+    AnimatorPlayer a(Zombie());
     Advance(a, 10);
     ASSERT_TRUE(a.CrossFade("walk", 0.25f));  // 16 steps
     EXPECT_TRUE(a.IsInTransition());
@@ -138,8 +138,8 @@ TEST(Animator, CrossFadeReportsBothStatesUntilItEnds) {
     EXPECT_EQ(a.CurrentStateName(), "idle");
 }
 
-TEST(Animator, RootMotionFollowsStateSpeedFadeAndTheSwitch) {
-    Animator a(Zombie());
+TEST(AnimatorPlayer, RootMotionFollowsStateSpeedFadeAndTheSwitch) {
+    AnimatorPlayer a(Zombie());
     a.Play("walk");
     EXPECT_EQ(a.Update(kDt).deltaPosition, Vec3::Zero()) << "root motion is off by default";
     a.SetApplyRootMotion(true);
@@ -171,8 +171,8 @@ TEST(Animator, RootMotionFollowsStateSpeedFadeAndTheSwitch) {
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-TEST(Animator, LoopingEventsFireOncePerLoopAtTheirTime) {
-    Animator a(Zombie());
+TEST(AnimatorPlayer, LoopingEventsFireOncePerLoopAtTheirTime) {
+    AnimatorPlayer a(Zombie());
     a.Play("walk");
     std::vector<std::string> events;
     Advance(a, 16, &events);  // to 0.25 s: the event at 0.25 is not passed yet
@@ -196,8 +196,8 @@ TEST(Animator, LoopingEventsFireOncePerLoopAtTheirTime) {
     EXPECT_TRUE(a.Update(1.0f).events.empty());
 }
 
-TEST(Animator, OneShotEventsFireOnceIncludingOneAtTheEnd) {
-    Animator a(Zombie());
+TEST(AnimatorPlayer, OneShotEventsFireOnceIncludingOneAtTheEnd) {
+    AnimatorPlayer a(Zombie());
     a.Play("attack1");
     std::vector<std::string> events;
     Advance(a, 32, &events);
@@ -211,8 +211,8 @@ TEST(Animator, OneShotEventsFireOnceIncludingOneAtTheEnd) {
     EXPECT_GT(a.NormalizedTime(), 1.0f);
 }
 
-TEST(Animator, PoseFollowsTheKeysAndBlendsAcrossAFade) {
-    Animator a(Zombie());
+TEST(AnimatorPlayer, PoseFollowsTheKeysAndBlendsAcrossAFade) {
+    AnimatorPlayer a(Zombie());
     Advance(a, 64);  // idle at half its clip: neck at 20 degrees
     auto angleOf = [](const std::vector<JointPose>& pose, const std::string& joint) {
         for (const auto& j : pose) {

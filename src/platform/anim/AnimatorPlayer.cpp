@@ -1,0 +1,206 @@
+#include "platform/anim/AnimatorPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace nw {
+
+namespace {
+
+// A single step never fires an event more often than this, however long it is.
+constexpr int kMaxLoopsPerStep = 64;
+
+const std::string& EmptyName() {
+    static const std::string empty;
+    return empty;
+}
+
+Quat SampleTrack(const JointTrack& track, float t) {
+    const auto& keys = track.keys;
+    if (t <= keys.front().t) return Quat::Euler(keys.front().angles);
+    if (t >= keys.back().t) return Quat::Euler(keys.back().angles);
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].t) {
+            const float span = keys[i].t - keys[i - 1].t;
+            const float f = span > 0 ? (t - keys[i - 1].t) / span : 1.0f;
+            // Angles interpolate as written, so a key pair can swing more than 180 degrees.
+            return Quat::Euler(keys[i - 1].angles + (keys[i].angles - keys[i - 1].angles) * f);
+        }
+    }
+    return Quat::Euler(keys.back().angles);
+}
+
+}  // namespace
+
+void AnimatorPlayer::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    current_ = {};
+    next_ = {};
+    step_ = {};
+    if (controller_) current_.index = controller_->DefaultState();
+}
+
+void AnimatorPlayer::SetSpeed(float speed) {
+    if (!std::isfinite(speed) || speed < 0) {
+        Log("Animator: ignoring playback speed " + std::to_string(speed));
+        return;
+    }
+    speed_ = speed;
+}
+
+const AnimatorStateDef* AnimatorPlayer::Def(const Playing& p) const {
+    if (!controller_ || p.index < 0) return nullptr;
+    return &controller_->States()[static_cast<std::size_t>(p.index)];
+}
+
+float AnimatorPlayer::NormalizedTimeOf(const Playing& p) const {
+    const AnimatorStateDef* def = Def(p);
+    return def ? p.time / def->length : 0.0f;
+}
+
+const std::string& AnimatorPlayer::CurrentStateName() const {
+    const AnimatorStateDef* def = Def(current_);
+    return def ? def->name : EmptyName();
+}
+
+const std::string& AnimatorPlayer::NextStateName() const {
+    const AnimatorStateDef* def = Def(next_);
+    return def ? def->name : EmptyName();
+}
+
+float AnimatorPlayer::TransitionProgress() const {
+    if (!IsInTransition() || fadeDuration_ <= 0) return 0.0f;
+    return mathf::Clamp01(fadeElapsed_ / fadeDuration_);
+}
+
+bool AnimatorPlayer::Play(std::string_view state, float normalizedTime) {
+    if (!controller_) return false;
+    const int index = controller_->Find(state);
+    if (index < 0) {
+        Log("Animator: unknown state '" + std::string(state) + "' in controller '" + controller_->Name() + "'");
+        return false;
+    }
+    if (!std::isfinite(normalizedTime)) normalizedTime = 0;
+    current_.index = index;
+    const AnimatorStateDef* def = Def(current_);
+    current_.time = def ? normalizedTime * def->length : 0.0f;
+    next_ = {};
+    fadeElapsed_ = fadeDuration_ = 0;
+    return true;
+}
+
+bool AnimatorPlayer::CrossFade(std::string_view state, float seconds) {
+    if (!controller_) return false;
+    const int index = controller_->Find(state);
+    if (index < 0) {
+        Log("Animator: unknown state '" + std::string(state) + "' in controller '" + controller_->Name() + "'");
+        return false;
+    }
+    if (!std::isfinite(seconds) || seconds <= 0) return Play(state);
+    const int heading = IsInTransition() ? next_.index : current_.index;
+    if (index == heading) return true;
+    if (IsInTransition()) current_ = next_;
+    next_.index = index;
+    next_.time = 0;
+    fadeDuration_ = seconds;
+    fadeElapsed_ = 0;
+    return true;
+}
+
+// Returns the clip seconds that carried root motion (a finished one-shot
+// clip stands still).
+float AnimatorPlayer::Advance(Playing& p, float dt) {
+    const AnimatorStateDef* def = Def(p);
+    if (!def) return 0;
+    const float t0 = p.time;
+    const float t1 = t0 + dt * def->speed;
+    p.time = t1;
+    const float len = def->length;
+    if (def->loop) {
+        // Every pass of an event's time in [t0, t1), loop by loop.
+        const float firstLoop = std::floor(t0 / len);
+        const int loops = std::min(kMaxLoopsPerStep, static_cast<int>(std::floor(t1 / len) - firstLoop) + 1);
+        for (int k = 0; k < loops; ++k) {
+            const float base = (firstLoop + static_cast<float>(k)) * len;
+            for (const AnimationEvent& e : def->events) {
+                const float at = base + e.time;
+                if (at >= t0 && at < t1) step_.events.push_back({e.function, e.argument, def->name});
+            }
+        }
+        return t1 - t0;
+    }
+    for (const AnimationEvent& e : def->events) {
+        // An event at the very end fires when the clip reaches its end.
+        const bool passed = e.time < len ? (e.time >= t0 && e.time < t1) : (t0 < len && t1 >= len);
+        if (passed) step_.events.push_back({e.function, e.argument, def->name});
+    }
+    return std::min(t1, len) - std::min(t0, len);
+}
+
+const AnimatorStep& AnimatorPlayer::Update(float dt) {
+    step_ = {};
+    if (!controller_ || !(dt > 0) || !std::isfinite(dt)) return step_;
+    const float scaled = dt * speed_;
+
+    const AnimatorStateDef* from = Def(current_);
+    const float fromClip = Advance(current_, scaled);
+    float weight = 0;  // of the state being faded into
+    float toClip = 0;
+    const AnimatorStateDef* to = Def(next_);
+    if (to) {
+        toClip = Advance(next_, scaled);
+        fadeElapsed_ += scaled;
+        weight = mathf::Clamp01(fadeElapsed_ / fadeDuration_);
+    }
+    if (applyRootMotion_) {
+        Vec3 move = from->rootVelocity * (fromClip * (1.0f - weight));
+        float turn = from->rootTurn * fromClip * (1.0f - weight);
+        if (to) {
+            move += to->rootVelocity * (toClip * weight);
+            turn += to->rootTurn * toClip * weight;
+        }
+        step_.deltaPosition = move;
+        step_.deltaRotation = Quat::AngleAxis(turn, Vec3::Up());
+    }
+    if (to && fadeElapsed_ >= fadeDuration_) {
+        current_ = next_;
+        next_ = {};
+        fadeElapsed_ = fadeDuration_ = 0;
+    }
+    return step_;
+}
+
+void AnimatorPlayer::SamplePoseInto(const Playing& p, float weight, std::vector<JointPose>& out, bool first) const {
+    const AnimatorStateDef* def = Def(p);
+    if (!def) return;
+    float t = p.time / def->length;
+    t = def->loop ? t - std::floor(t) : mathf::Clamp01(t);
+    for (const JointTrack& track : def->pose) {
+        const Quat q = SampleTrack(track, t);
+        auto it = std::find_if(out.begin(), out.end(), [&](const JointPose& j) { return j.joint == track.joint; });
+        if (it == out.end()) {
+            // A joint the other state does not animate blends from its rest pose.
+            out.push_back({track.joint, first ? q : Quat::Lerp(Quat::Identity(), q, weight)});
+        } else {
+            it->rotation = Quat::Lerp(it->rotation, q, weight);
+        }
+    }
+    if (!first) {
+        for (JointPose& j : out) {
+            const bool animated = std::any_of(def->pose.begin(), def->pose.end(),
+                                              [&](const JointTrack& track) { return track.joint == j.joint; });
+            if (!animated) j.rotation = Quat::Lerp(j.rotation, Quat::Identity(), weight);
+        }
+    }
+}
+
+std::vector<JointPose> AnimatorPlayer::SamplePose() const {
+    std::vector<JointPose> pose;
+    SamplePoseInto(current_, 1.0f, pose, true);
+    if (IsInTransition()) SamplePoseInto(next_, TransitionProgress(), pose, false);
+    return pose;
+}
+
+}  // namespace nw

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/LegacyAnimation.h"
+#include "support/WorldFixture.h"
+
+namespace nw::test {
+namespace {
+
+class Walker : public Component {
+public:
+    int footsteps = 0;
+    int moves = 0;
+    void FootStep() { ++footsteps; }
+    void OnAnimatorMove() override { ++moves; }
+};
+NW_COMPONENT(Walker) { type.Op("FootStep", &Walker::FootStep); }
+
+class AnimationComponentTest : public WorldFixture {};
+
+TEST_F(AnimationComponentTest, RootMotionMovesTheObjectAlongItsFacingAndEventsReachItsComponents) {
+    Load(R"({"objects": [{"name": "Zombie", "rotation": [0, 90, 0], "components": [
+        {"type": "Animator", "controller": "zombie", "applyRootMotion": true},
+        {"type": "Walker"}]}]})");
+    SceneObject* z = Obj("Zombie");
+    auto* animator = z->GetComponent<Animator>();
+    auto* walker = z->GetComponent<Walker>();
+    EXPECT_EQ(animator->CurrentStateName(), "idle");
+    animator->Play("walk");
+    Seconds(1.6);  // one walk cycle at 0.6 units per second, facing +x
+    EXPECT_NEAR(z->transform.Position().x, 0.96f, 0.03f);
+    EXPECT_NEAR(z->transform.Position().z, 0.0f, 1e-3f);
+    EXPECT_EQ(walker->footsteps, 2);
+    EXPECT_GE(walker->moves, 95);  // once per animated step
+    EXPECT_NEAR(animator->DeltaPosition().x, 0.6f / 60.0f, 1e-3f);
+}
+
+TEST_F(AnimationComponentTest, WithoutMoveTransformTheRootMotionIsOnlyReported) {
+    Load(R"({"objects": [{"name": "Zombie", "components": [
+        {"type": "Animator", "controller": "zombie", "applyRootMotion": true, "moveTransform": false}]}]})");
+    auto* animator = Obj("Zombie")->GetComponent<Animator>();
+    animator->CrossFade("walk", 0.25f);
+    EXPECT_TRUE(animator->IsInTransition());
+    Seconds(0.5);
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_EQ(animator->CurrentStateName(), "walk");
+    EXPECT_EQ(Obj("Zombie")->transform.Position(), Vec3::Zero());
+    EXPECT_GT(animator->DeltaPosition().z, 0.0f);
+}
+
+TEST_F(AnimationComponentTest, AMissingControllerIsLoggedAndTheAnimatorStaysStill) {
+    Load(R"({"objects": [{"name": "Z", "components": [{"type": "Animator", "controller": "nobody"}]}]})");
+    Frames(2);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines().front().find("Z: Animator: "), std::string::npos);
+}
+
+TEST_F(AnimationComponentTest, LegacyClipPosesTheObjectAndEnds) {
+    Load(R"({"objects": [{"name": "Handle", "components": [
+        {"type": "LegacyAnimation", "clips": ["HandleDown"]}]}]})");
+    auto* anim = Obj("Handle")->GetComponent<LegacyAnimation>();
+    anim->PlayDefault();
+    EXPECT_TRUE(anim->IsPlaying("HandleDown"));
+    Seconds(0.15);
+    EXPECT_NEAR(Obj("Handle")->transform.LocalEulerAngles().z, 325.0f, 2.0f);
+    Seconds(0.4);
+    EXPECT_FALSE(anim->IsPlaying());
+    EXPECT_NEAR(Obj("Handle")->transform.LocalRotation().w, 1.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace nw::test
