@@ -1,0 +1,46 @@
+#pragma once
+// What the engine asks of an output device. Internal to platform/audio: the
+// engine keeps every clock and handle itself and only forwards sound to the
+// device, so the null device and OpenAL behave the same to the game.
+#include <memory>
+#include <span>
+
+#include "platform/core/Math.h"
+
+namespace nw {
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+
+    // A device buffer holding a mono clip; -1 when the device has no room.
+    virtual int CreateBuffer(std::span<const float> samples, int sampleRate) = 0;
+    // Starts buffer from its beginning; -1 when no source is free (the voice
+    // then runs on its clock alone, silently).
+    virtual int StartSource(int buffer, float gain, bool loop, bool spatial, Vec3 position) = 0;
+    // Stops and frees the source.
+    virtual void StopSource(int source) = 0;
+    virtual void SetSourceGain(int source, float gain) = 0;
+    virtual void SetSourcePosition(int source, Vec3 position) = 0;
+    virtual void SetSourceLoop(int source, bool loop) = 0;
+    // The gain the device holds for the source, read back.
+    virtual float SourceGain(int source) const = 0;
+
+    virtual void SetListener(Vec3 position, Quat rotation) = 0;
+    virtual void SetListenerGain(float gain) = 0;
+    virtual float ListenerGain() const = 0;
+
+    // Mixes the next frames into interleaved stereo; false for devices that
+    // play to a sound card or nowhere.
+    virtual bool Render(float* /*stereo*/, int /*frames*/) { return false; }
+};
+
+std::unique_ptr<AudioDevice> MakeNullAudioDevice();
+// Null when OpenAL has no device to open (no sound card) or fails to set up;
+// the reason is logged.
+std::unique_ptr<AudioDevice> MakeOpenALAudioDevice();
+// OpenAL mixing into memory at sampleRate, for Render; null when the library
+// lacks its loopback extension.
+std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate);
+
+}  // namespace nw
