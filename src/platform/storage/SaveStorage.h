@@ -1,0 +1,127 @@
+#pragma once
+// Typed records under string identifiers ("Settings", "Savegame_2/SaveGame"),
+// one file per record below a root folder, written atomically. Configure once:
+//
+//   SaveDefaults defaults = SaveStorage::Defaults();
+//   defaults.format = SaveFormat::Binary;
+//   defaults.encrypt = true;
+//   defaults.password = SaveStorage::BuildPassword();
+//   SaveStorage::SetDefaults(defaults);
+//   SaveStorage::SetRoot(dataPath / "saves");
+//
+// then SaveStorage::Save("Settings", record), SaveStorage::Load<SaveTypeSettings>("Settings").
+// Every failure is one log line and a safe result: false, or no record.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage/SaveFile.h"
+#include "platform/storage/SaveRecord.h"
+
+namespace nw {
+
+// The only formatter: the compact binary form of docs/save-format.md.
+enum class SaveFormat { Binary };
+
+struct SaveDefaults {
+    SaveFormat format = SaveFormat::Binary;
+    bool encrypt = false;
+    std::string password;  // never logged
+    SaveKdfStrength kdf = SaveKdfStrength::Interactive;
+};
+
+// Letters, digits and underscores, optionally one "/" and a second such part;
+// at most 64 characters per part. Anything else (".." or an absolute path
+// included) can never name a file outside the root.
+bool IsValidSaveId(std::string_view id);
+
+// Where a test wants a save to stop, as a crash or a full disk would.
+enum class SaveInterruption { None, MidWrite, BeforeRename };
+
+// One folder of records. SaveStorage below is the application's instance;
+// the `saves` inspector and tests make their own.
+class SaveStore {
+public:
+    SaveStore(std::filesystem::path root, SaveDefaults defaults);
+
+    const std::filesystem::path& Root() const { return root_; }
+    void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+    const SaveDefaults& Defaults() const { return defaults_; }
+    void SetDefaults(SaveDefaults defaults) { defaults_ = std::move(defaults); }
+
+    // Whether a file exists for the identifier; its contents are not checked.
+    bool Exists(std::string_view id) const;
+
+    template <class T>
+    bool Save(std::string_view id, const T& record) {
+        return SaveRecord(id, SaveRecordTypeOf<T>(), &record);
+    }
+    // A record that is missing, damaged, of another type or from another
+    // password is absent; one log line says which.
+    template <class T>
+    std::optional<T> Load(std::string_view id) const {
+        T record{};
+        if (!LoadRecord(id, SaveRecordTypeOf<T>(), &record)) return std::nullopt;
+        return record;
+    }
+
+    // Removes the record; a top-level identifier ("Savegame_2") also removes
+    // every record below it ("Savegame_2/Player", ...). True when nothing of
+    // it remains, false on a bad identifier or a file that could not go.
+    bool Delete(std::string_view id);
+
+    // Every stored identifier, sorted; files that are not records are skipped.
+    std::vector<std::string> List() const;
+
+    bool SaveRecord(std::string_view id, const SaveRecordType& type, const void* record);
+    bool LoadRecord(std::string_view id, const SaveRecordType& type, void* record) const;
+    // Decodes any record without knowing its type, for the inspector.
+    std::optional<DecodedRecord> Inspect(std::string_view id, std::string& error) const;
+
+    std::filesystem::path PathOf(std::string_view id) const;
+
+    // Test hook: the next save stops at that point and reports failure.
+    void InterruptNextSave(SaveInterruption at) { interruption_ = at; }
+
+private:
+    SaveCipher Cipher() const;
+
+    std::filesystem::path root_;
+    SaveDefaults defaults_;
+    SaveInterruption interruption_ = SaveInterruption::None;
+};
+
+// The application's save storage, configured once at start-up.
+class SaveStorage {
+public:
+    // The library's defaults before SetDefaults: binary, unencrypted.
+    static SaveDefaults Defaults();
+    static void SetDefaults(const SaveDefaults& defaults);
+    // The build's save password (the NW_SAVE_PASSWORD CMake setting).
+    static const std::string& BuildPassword();
+
+    // Until set: $XDG_DATA_HOME/nightward/saves (or ~/.local/share/nightward/saves).
+    static void SetRoot(const std::filesystem::path& root);
+    static std::filesystem::path Root();
+
+    static bool Exists(std::string_view id) { return Store().Exists(id); }
+    template <class T>
+    static bool Save(std::string_view id, const T& record) {
+        return Store().Save(id, record);
+    }
+    template <class T>
+    static std::optional<T> Load(std::string_view id) {
+        return Store().Load<T>(id);
+    }
+    static bool Delete(std::string_view id) { return Store().Delete(id); }
+    static std::vector<std::string> List() { return Store().List(); }
+
+    static SaveStore& Store();
+};
+
+// The file extension of a record; the temporary file of a save in progress adds ".tmp".
+inline constexpr std::string_view kSaveFileExtension = ".nws";
+
+}  // namespace nw
