@@ -1,0 +1,190 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "platform/audio/ClipRecipe.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+namespace nw {
+namespace {
+
+// Recipes are parsed once per run and each clip synthesised once: later worlds
+// (scene tests, a second level) reuse the samples.
+struct RecipeBook {
+    std::map<std::string, ClipRecipe> recipes;
+    std::map<std::string, std::vector<float>> samples;
+    bool loaded = false;
+
+    void Load(const std::string& folder) {
+        if (loaded) return;
+        loaded = true;
+        std::error_code ec;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            ClipRecipeLoad load = ReadClipRecipeFile(file.string());
+            for (const std::string& e : load.errors) Log(e);
+            for (ClipRecipe& r : load.recipes) recipes.emplace(r.name, std::move(r));
+        }
+    }
+};
+
+RecipeBook& Book() {
+    static RecipeBook book;
+    return book;
+}
+
+AudioSystem* SystemOf(World& world) { return world.GetSystem<AudioSystem>(); }
+
+}  // namespace
+
+AudioSystem::AudioSystem(World& world)
+    : world_(world),
+      engine_(AudioEngine::Open(world.Options().headless ? AudioEngine::Backend::Null : AudioEngine::Backend::Auto)) {}
+
+AudioSystem::~AudioSystem() = default;
+
+ClipId AudioSystem::Clip(const std::string& name) {
+    if (name.empty()) return {};
+    if (ClipId id = engine_->FindClip(name)) return id;
+    RecipeBook& book = Book();
+    book.Load(world_.ContentDir() + "/audio");
+    auto recipe = book.recipes.find(name);
+    if (recipe == book.recipes.end()) {
+        Log("No sound clip named " + name);
+        return {};
+    }
+    auto& samples = book.samples[name];
+    if (samples.empty()) samples = SynthesizeClip(recipe->second);
+    return engine_->LoadClip(name, samples, recipe->second.sampleRate);
+}
+
+std::vector<std::string> AudioSystem::RecipeNames() const {
+    RecipeBook& book = Book();
+    book.Load(world_.ContentDir() + "/audio");
+    std::vector<std::string> names;
+    for (const auto& [name, recipe] : book.recipes) names.push_back(name);
+    return names;
+}
+
+void AudioSystem::AfterLateUpdate(World& world) {
+    // The listener: the first enabled AudioListener, else the main camera.
+    SceneObject* ear = nullptr;
+    listeners.ForEach([&](AudioListener& l) {
+        if (!ear && l.IsActiveAndEnabled()) ear = l.Object();
+    });
+    if (!ear) ear = world.FindWithTag("MainCamera");
+    if (ear) engine_->SetListener(ear->transform.Position(), ear->transform.Rotation());
+    sources.ForEach([this](AudioSource& s) { s.Follow(*engine_); });
+    engine_->Update(world.GetTime().unscaledDeltaTime);
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake && !clip.Empty()) Play();
+}
+
+void AudioSource::OnEnable() {
+    if (auto* system = SystemOf(GetWorld())) system->sources.Add(this);
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+    if (auto* system = SystemOf(GetWorld())) system->sources.Remove(this);
+}
+
+void AudioSource::Play() {
+    AudioSystem* system = SystemOf(GetWorld());
+    if (!system) return;
+    AudioEngine& engine = system->Engine();
+    engine.Stop(voice_);
+    const ClipId id = system->Clip(clip.name);
+    if (!id) return;
+    voice_ = engine.Play(id, volume, loop, spatial, GetTransform().Position());
+}
+
+void AudioSource::Stop() {
+    if (AudioSystem* system = SystemOf(GetWorld())) system->Engine().Stop(voice_);
+    voice_ = {};
+}
+
+bool AudioSource::IsPlaying() const {
+    AudioSystem* system = SystemOf(GetWorld());
+    if (!system) return false;
+    const AudioEngine& engine = system->Engine();
+    if (engine.IsPlaying(voice_)) return true;
+    for (VoiceId v : oneShots_)
+        if (engine.IsPlaying(v)) return true;
+    return false;
+}
+
+void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
+    AudioSystem* system = SystemOf(GetWorld());
+    if (!system || !IsActiveAndEnabled()) return;
+    const ClipId id = system->Clip(clipName);
+    if (!id) return;
+    AudioEngine& engine = system->Engine();
+    std::erase_if(oneShots_, [&](VoiceId v) { return !engine.IsPlaying(v); });
+    const float v = volume * volumeScale;
+    oneShots_.push_back(spatial ? engine.PlayOneShot(id, v, GetTransform().Position()) : engine.PlayOneShot(id, v));
+}
+
+void AudioSource::SetVolume(float v) {
+    volume = mathf::Clamp01(v);
+    if (AudioSystem* system = SystemOf(GetWorld())) system->Engine().SetVolume(voice_, volume);
+}
+
+void AudioSource::SetLoop(bool on) {
+    loop = on;
+    if (AudioSystem* system = SystemOf(GetWorld())) system->Engine().SetLoop(voice_, on);
+}
+
+void AudioSource::Follow(AudioEngine& engine) {
+    if (!spatial) return;
+    const Vec3 p = GetTransform().Position();
+    engine.SetPosition(voice_, p);
+    for (VoiceId v : oneShots_) engine.SetPosition(v, p);
+}
+
+void AudioListener::OnEnable() {
+    if (auto* system = SystemOf(GetWorld())) system->listeners.Add(this);
+}
+
+void AudioListener::OnDisable() {
+    if (auto* system = SystemOf(GetWorld())) system->listeners.Remove(this);
+}
+
+float AudioListener::MasterVolume() {
+    World* world = World::Current();
+    AudioSystem* system = world ? SystemOf(*world) : nullptr;
+    return system ? system->Engine().MasterVolume() : 1.0f;
+}
+
+void AudioListener::SetMasterVolume(float volume) {
+    World* world = World::Current();
+    if (AudioSystem* system = world ? SystemOf(*world) : nullptr) system->Engine().SetMasterVolume(volume);
+}
+
+namespace {
+NW_SYSTEM(AudioSystem);
+}  // namespace
+
+NW_COMPONENT(AudioSource) {
+    type.Field("clip", &AudioSource::clip);
+    type.Field("volume", &AudioSource::volume);
+    type.Field("loop", &AudioSource::loop);
+    type.Field("playOnAwake", &AudioSource::playOnAwake);
+    type.Field("spatial", &AudioSource::spatial);
+    type.Op("Play", &AudioSource::Play);
+    type.Op("Stop", &AudioSource::Stop);
+    type.Op("PlayOneShot", &AudioSource::PlayOneShotName);
+    type.Op("SetClip", &AudioSource::SetClip);
+}
+
+NW_COMPONENT(AudioListener) {}
+
+}  // namespace nw

@@ -1,0 +1,79 @@
+#pragma once
+// Audio emitters and the listener as scene components, on the audio engine.
+// Clips are named assets synthesised on first use from the recipes in
+// content/audio/*.json. Headless worlds play on the null back end, whose
+// clocks run exactly as a real device would (real, unscaled time).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioEngine.h"
+#include "platform/core/Component.h"
+#include "platform/core/ComponentSet.h"
+#include "platform/core/World.h"
+
+namespace nw {
+
+class AudioSource : public Component {
+public:
+    AssetRef clip;
+    float volume = 1.0f;  // 0 to 1
+    bool loop = false;
+    bool playOnAwake = false;
+    bool spatial = false;  // positional in 3D (the listener hears where it is)
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Plays the clip from its start (stopping what this source played before).
+    void Play();
+    void Stop();
+    // True while the clip or any one-shot of this source is sounding.
+    bool IsPlaying() const;
+    // Plays a clip once over whatever this source plays; one-shots overlap.
+    void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
+    void PlayOneShotName(const std::string& clipName) { PlayOneShot(clipName, 1.0f); }
+    void SetClip(const std::string& clipName) { clip.name = clipName; }
+    void SetVolume(float v);
+    float Volume() const { return volume; }
+    void SetLoop(bool on);
+
+    // Called by the audio system each frame: voices follow the object.
+    void Follow(AudioEngine& engine);
+
+private:
+    VoiceId voice_;
+    std::vector<VoiceId> oneShots_;
+};
+
+// Where the player hears from (put it on the main camera); the master volume is global.
+class AudioListener : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+    static float MasterVolume();
+    static void SetMasterVolume(float volume);
+};
+
+class AudioSystem : public WorldSystem {
+public:
+    explicit AudioSystem(World& world);
+    ~AudioSystem() override;
+    void AfterLateUpdate(World& world) override;
+
+    AudioEngine& Engine() { return *engine_; }
+    // The clip of that name, synthesised from its recipe on first use; empty if unknown.
+    ClipId Clip(const std::string& name);
+    // Every recipe name, for tools.
+    std::vector<std::string> RecipeNames() const;
+
+    ComponentSet<AudioSource> sources;
+    ComponentSet<AudioListener> listeners;
+
+private:
+    World& world_;
+    std::unique_ptr<AudioEngine> engine_;
+};
+
+}  // namespace nw
