@@ -1,0 +1,29 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+namespace nw {
+
+float Canvas::ScaleFor(Vec2 windowSize) const {
+    if (worldSpace || !scaleWithScreen) return 1.0f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || windowSize.x <= 0 || windowSize.y <= 0) return 1.0f;
+    const float byWidth = std::log2(windowSize.x / referenceResolution.x);
+    const float byHeight = std::log2(windowSize.y / referenceResolution.y);
+    return std::exp2(mathf::Lerp(byWidth, byHeight, matchWidthOrHeight));
+}
+
+Vec2 Canvas::SizeFor(Vec2 windowSize) const {
+    if (worldSpace) return referenceResolution;
+    const float scale = ScaleFor(windowSize);
+    return windowSize / scale;
+}
+
+NW_COMPONENT(Canvas) {
+    type.Field("worldSpace", &Canvas::worldSpace);
+    type.Field("referenceResolution", &Canvas::referenceResolution);  // canvas pixels
+    type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);    // 0 width .. 1 height
+    type.Field("scaleWithScreen", &Canvas::scaleWithScreen);
+    type.Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+}  // namespace nw

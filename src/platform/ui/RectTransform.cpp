@@ -1,0 +1,28 @@
+#include "platform/ui/RectTransform.h"
+
+namespace nw {
+
+UiRect RectTransform::Resolve(const UiRect& parent) const {
+    auto axis = [](float parentMin, float parentSize, float aMin, float aMax, float piv, float pos, float sz,
+                   float& outMin, float& outSize) {
+        const float lo = parentMin + aMin * parentSize;
+        const float hi = parentMin + aMax * parentSize;
+        outSize = (hi - lo) + sz;
+        const float reference = lo + (hi - lo) * piv;
+        outMin = reference + pos - piv * outSize;
+    };
+    UiRect r;
+    axis(parent.x, parent.width, anchorMin.x, anchorMax.x, pivot.x, position.x, size.x, r.x, r.width);
+    axis(parent.y, parent.height, anchorMin.y, anchorMax.y, pivot.y, position.y, size.y, r.y, r.height);
+    return r;
+}
+
+NW_COMPONENT(RectTransform) {
+    type.Field("anchorMin", &RectTransform::anchorMin);  // fractions of the parent rect
+    type.Field("anchorMax", &RectTransform::anchorMax);
+    type.Field("pivot", &RectTransform::pivot);          // fraction of own size
+    type.Field("position", &RectTransform::position);    // canvas pixels
+    type.Field("size", &RectTransform::size);            // canvas pixels
+}
+
+}  // namespace nw
