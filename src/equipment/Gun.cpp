@@ -1,0 +1,47 @@
+#include "equipment/Gun.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "settings/Settings.h"
+
+namespace nw {
+
+void Gun::Awake() {
+    if (SceneObject* s = GetWorld().FindWithTag("Settings"))
+        if (auto* settings = s->GetComponent<Settings>(); settings && settings->_Ammunition > 0) {
+            _Ammo = 0;
+            _AmmoBackup = settings->_Ammunition;
+        }
+    UpdateAmmo();
+}
+
+void Gun::SetAmmo(int amount) {
+    _Ammo = 0;
+    _AmmoBackup = amount;
+    UpdateAmmo();
+}
+
+void Gun::AddAmmo(int amount) {
+    _AmmoBackup += amount;
+    UpdateAmmo();
+}
+
+void Gun::UpdateAmmo() {
+    if (_Ammo <= 0 && _AmmoBackup > 0) {
+        const int take = std::min(_AmmoBackup, kMagazine);
+        _Ammo = take;
+        _AmmoBackup -= take;
+    }
+}
+
+NW_COMPONENT(Gun) {
+    type.Field("_Ammo", &Gun::_Ammo);
+    type.Field("_AmmoBackup", &Gun::_AmmoBackup);
+    type.Op("SetAmmo", &Gun::SetAmmo);
+    type.Op("AddAmmo", &Gun::AddAmmo);
+    type.Op("UpdateAmmo", &Gun::UpdateAmmo);
+}
+
+}  // namespace nw

@@ -1,0 +1,110 @@
+#include "settings/Settings.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/services/Application.h"
+#include "platform/storage/SaveStorage.h"
+#include "platform/vr/VRRuntime.h"
+#include "settings/SaveRecords.h"
+
+namespace nw {
+
+void Settings::ConfigureStorage() {
+    SaveDefaults defaults = SaveStorage::Defaults();
+    defaults.format = SaveFormat::Binary;
+    defaults.encrypt = true;
+    defaults.password = SaveStorage::BuildPassword();
+    SaveStorage::SetDefaults(defaults);
+}
+
+void Settings::Awake() {
+    Object()->MarkPersistent();
+    // The menu scene brings a new settings object every time it loads; the first one stays.
+    if (Settings* first = instance_.Get(); first && first != this) GetWorld().Destroy(Object());
+    else instance_ = this;
+    if (OculusVR) useVR = true;
+    ConfigureStorage();
+    LoadSettings();
+    Log("Path : " + Application::PersistentDataPath().string());
+}
+
+void Settings::Update() {
+    if (!OculusVR && GetWorld().GetInput().GetKeyDown(KeyCode::Escape)) Application::Quit();
+}
+
+void Settings::OnApplicationQuit() {
+    if (!Application::IsDevelopmentRun()) SaveSettings();
+}
+
+void Settings::OnApplicationPause(bool paused) {
+    if (paused) SaveSettings();
+}
+
+void Settings::LoadSettings() {
+    if (!SaveStorage::Exists("Settings")) return;
+    if (auto record = SaveStorage::Load<SaveTypeSettings>("Settings")) {
+        graphics = record->_Graphics;
+        difficulty = record->_Difficulty;
+    }
+}
+
+void Settings::SaveSettings() {
+    SaveTypeSettings record;
+    record._Graphics = graphics;
+    record._Difficulty = difficulty;
+    SaveStorage::Save("Settings", record);
+}
+
+Routine Settings::LoadDevice(std::string newDevice, bool enabled) {
+    VRRuntime* vr = VRRuntime::Of(GetWorld());
+    if (vr) vr->LoadDeviceByName(newDevice);
+    co_await NextFrame();
+    if (vr) vr->SetDisplayEnabled(enabled);
+    Log("Loaded " + newDevice);
+    co_await NextFrame();
+}
+
+const char* DifficultyLabel(int difficulty) {
+    switch (difficulty) {
+        case 1: return "easy";
+        case 2: return "medium";
+        case 3: return "hard";
+        default: return "";
+    }
+}
+
+const char* GraphicsLabel(int graphics) {
+    switch (graphics) {
+        case 1: return "low";
+        case 2: return "mid";
+        case 3: return "high";
+        default: return "";
+    }
+}
+
+NW_COMPONENT(Settings) {
+    type.Field("OculusVR", &Settings::OculusVR);
+    type.Field("useVR", &Settings::useVR);
+    type.Field("useController", &Settings::useController);
+    type.Field("useVRTouch", &Settings::useVRTouch);
+    type.Field("xAxis", &Settings::xAxis);
+    type.Field("yAxis", &Settings::yAxis);
+    type.Field("xAxisInv", &Settings::xAxisInv);
+    type.Field("yAxisInv", &Settings::yAxisInv);
+    type.Field("btnFire1", &Settings::btnFire1);
+    type.Field("btnFire2", &Settings::btnFire2);
+    type.Field("btnUp", &Settings::btnUp);
+    type.Field("btnDown", &Settings::btnDown);
+    type.Field("btnLeft", &Settings::btnLeft);
+    type.Field("btnRight", &Settings::btnRight);
+    type.Field("loadNextStage", &Settings::loadNextStage);
+    type.Field("difficulty", &Settings::difficulty);
+    type.Field("graphics", &Settings::graphics);
+    type.Field("_SavegameSlot", &Settings::_SavegameSlot);
+    type.Field("_Ammunition", &Settings::_Ammunition);
+    type.Op("LoadSettings", &Settings::LoadSettings);
+    type.Op("SaveSettings", &Settings::SaveSettings);
+}
+
+}  // namespace nw

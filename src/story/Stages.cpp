@@ -1,0 +1,163 @@
+#include "story/Stages.h"
+
+#include "ads/AdService.h"
+#include "equipment/Gun.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/services/Analytics.h"
+#include "player/Player.h"
+#include "settings/Management.h"
+#include "settings/Settings.h"
+#include "ui/TouchMenu.h"
+
+namespace nw {
+
+void Stages::Awake() {
+    _Management = Object()->GetComponent<Management>();
+    if (SceneObject* s = GetWorld().FindWithTag("Settings")) {
+        if (auto* settings = s->GetComponent<Settings>()) {
+            _Settings = settings;
+            _Difficulty = settings->difficulty;
+            _VRMode = settings->useVR;
+        }
+        _AdService = s->GetComponent<AdService>();
+    } else {
+        _Difficulty = 0;
+    }
+}
+
+void Stages::Start() {
+    _GoPlayer = GetWorld().FindWithTag("Playr");
+    if (SceneObject* p = _GoPlayer.Get()) {
+        _Player = p->GetComponent<Player>();
+        _TouchMenu = p->GetComponentInChildren<TouchMenu>(true);
+    }
+    StartRoutine(Startup());
+}
+
+void Stages::NextStage(int stage) {
+    if (stage <= 0) return;
+    const std::string name = "Stage" + std::to_string(stage);
+    if (const OpInfo* op = Type().FindOp(name); op && op->isRoutine) StartRoutine(op->routine(*this, {}));
+    Log("Go To Stage " + std::to_string(stage));
+}
+
+Routine Stages::Startup() {
+    AudioListener::SetMasterVolume(0.0f);
+    co_await Wait(0.2);
+    StartRoutine(FadeAudioListener(true, 0.5f));
+    co_await NextFrame();
+}
+
+AudioSource* Stages::FindEmitter(const std::string& name) {
+    SceneObject* o = GetWorld().Find(name);
+    if (!o) {
+        Log("Cant find audio object " + name);
+        return nullptr;
+    }
+    auto* source = o->GetComponent<AudioSource>();
+    if (!source) Log("Audio object " + name + " has no audio source");
+    return source;
+}
+
+Routine Stages::StartAudio(std::string name, float _Time) {
+    AudioSource* source = FindEmitter(name);
+    if (!source || source->IsPlaying()) co_return;
+    source->Stop();
+    const float v = source->Volume();
+    source->SetVolume(0);
+    source->Play();
+    if (_Time > 0) StartRoutine(FadeAudio(source, v, _Time));
+    else source->SetVolume(v);
+    co_await NextFrame();
+}
+
+Routine Stages::StopAudio(std::string name, float _Time) {
+    AudioSource* found = FindEmitter(name);
+    if (!found) co_return;
+    Ref<AudioSource> source = found;
+    const float v = found->Volume();
+    if (_Time > 0) {
+        StartRoutine(FadeAudio(source, 0, _Time));
+        co_await Wait(2.0);  // whatever the fade's time: the fade may run on past the stop
+    }
+    if (AudioSource* s = source.Get()) {
+        s->Stop();
+        s->SetVolume(v);
+    }
+    co_await NextFrame();
+}
+
+Routine Stages::FadeAudio(Ref<AudioSource> volSource, float myValue, float myTime) {
+    AudioSource* s = volSource.Get();
+    if (!s) co_return;
+    const float start = s->Volume();
+    float t = 0;
+    // Linear, stepped once per frame; it ends as soon as t reaches 1, short of the exact target.
+    while (t < 1.0f) {
+        if (AudioSource* src = volSource.Get()) src->SetVolume(mathf::Lerp(start, myValue, t));
+        else co_return;
+        co_await NextFrame();
+        t += GetWorld().GetTime().deltaTime / myTime;
+    }
+}
+
+Routine Stages::FadeAudioListener(bool enable, float myTime) {
+    const float start = AudioListener::MasterVolume();
+    const float target = enable ? 1.0f : 0.0f;
+    float t = 0;
+    while (t < 1.0f) {
+        AudioListener::SetMasterVolume(mathf::Lerp(start, target, t));
+        co_await NextFrame();
+        t += GetWorld().GetTime().deltaTime / myTime;
+    }
+}
+
+Routine Stages::SetPosition(Vec3 newPosition) {
+    if (SceneObject* p = _GoPlayer.Get()) p->transform.SetPosition(newPosition);
+    if (Player* player = _Player.Get()) player->OpenEyes();
+    co_await Wait(1.0);
+    co_await NextFrame();
+}
+
+Routine Stages::Death() {
+    co_await Wait(1.0);
+    StartRoutine(StartAudio("Losing", 0));
+    StartRoutine(FadeAudioListener(false, 1));
+    co_await Wait(1.0);
+    Settings* settings = _Settings.Get();
+    if (!settings || settings->useVR) {
+        GetWorld().LoadScene("Level_End_Death");
+    } else if (TouchMenu* menu = _TouchMenu.Get()) {
+        menu->LoadDeathMenu();
+    } else {
+        Log("Stages.Death: no TouchMenu under the player");
+    }
+}
+
+Routine Stages::LoadLevel(std::string _Name) {
+    if (Player* player = _Player.Get()) player->CloseEyes();
+    StartRoutine(FadeAudioListener(false, 1));
+    co_await Wait(1.0);
+    if (Settings* settings = _Settings.Get()) {
+        SceneObject* p = _GoPlayer.Get();
+        Gun* gun = p ? p->GetComponentInChildren<Gun>(true) : nullptr;
+        settings->_Ammunition = gun ? gun->GetAmmo() : 0;
+    }
+    GetWorld().LoadScene(_Name);
+}
+
+void Stages::SendEvent(const std::string& eventName) { Analytics::CustomEvent(eventName); }
+
+NW_COMPONENT(Stages) {
+    type.Field("_Difficulty", &Stages::_Difficulty);
+    type.Field("_VRMode", &Stages::_VRMode);
+    type.Op("NextStage", &Stages::NextStage);
+    type.Op("Startup", &Stages::Startup);
+    type.Op("Death", &Stages::Death);
+    type.Op("LoadLevel", &Stages::LoadLevel);
+    type.Op("Stage1", &Stages::Stage1);
+}
+
+}  // namespace nw

@@ -1,0 +1,25 @@
+#include "ui/TouchMenu.h"
+
+#include "ads/AdService.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace nw {
+
+void TouchMenu::LoadDeathMenu() {
+    GetWorld().GetTime().timeScale = kFrozenTimeScale;
+    if (SceneObject* menu = _DeathMenu.Get()) menu->SetActive(true);
+    if (SceneObject* controls = _TouchControls.Get()) controls->SetActive(false);
+    Log("Death menu");
+    if (SceneObject* s = GetWorld().FindWithTag("Settings"))
+        if (auto* ads = s->GetComponent<AdService>()) ads->showInterstitial();
+}
+
+NW_COMPONENT(TouchMenu) {
+    type.Field("_DeathMenu", &TouchMenu::_DeathMenu);
+    type.Field("_TouchControls", &TouchMenu::_TouchControls);
+    type.Op("LoadDeathMenu", &TouchMenu::LoadDeathMenu);
+}
+
+}  // namespace nw
