@@ -5,6 +5,7 @@
 #include "platform/services/Application.h"
 #include "platform/storage/SaveStorage.h"
 #include "settings/SaveSlots.h"
+#include "settings/Settings.h"
 #include "support/WorldFixture.h"
 
 namespace nw::test {
@@ -18,6 +19,7 @@ protected:
         std::filesystem::create_directories(dataDir);
         Application::SetPersistentDataPath(dataDir);
         SaveStorage::SetRoot(dataDir / "saves");
+        Settings::ConfigureStorage();  // as the game runs: records written by tests are encrypted too
     }
     void TearDown() override { SaveClock::Override({}); }
 
