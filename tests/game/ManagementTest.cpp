@@ -26,6 +26,21 @@ protected:
     Management* Manager() { return Obj("Management")->GetComponent<Management>(); }
     Player* ThePlayer() { return world.FindWithTag("Playr")->GetComponent<Player>(); }
     Gun* TheGun() { return world.FindWithTag("Playr")->GetComponentInChildren<Gun>(true); }
+
+    // Slot 1 holds a save of that scene; the menu then continues it into Level_1.
+    void ContinueSlotSavedIn(const std::string& scene, int hp, int ammunition) {
+        SaveTypeGame game;
+        game._Scene = scene;
+        SaveTypePlayer player;
+        player.HP = hp;
+        player.Ammunition = ammunition;
+        ASSERT_TRUE(SaveStorage::Save("Savegame_1/SaveGame", game));
+        ASSERT_TRUE(SaveStorage::Save("Savegame_1/Player", player));
+        ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
+        Settings::Instance()->loadNextStage = true;
+        ASSERT_EQ(world.LoadSceneNow("Level_1"), "");
+        Frames(1);
+    }
 };
 
 TEST(SaveTexts, DateAndTwelveHourTime) {
@@ -57,17 +72,7 @@ TEST_F(ManagementTest, ANewGameSavesBothRecordsOfTheSlotAtTheOpeningStage) {
 }
 
 TEST_F(ManagementTest, ContinuingRestoresHealthAndAmmunitionAndTheOpeningStageSavesThem) {
-    SaveTypeGame game;
-    game._Scene = "Level_1";
-    SaveTypePlayer player;
-    player.HP = 2;
-    player.Ammunition = 20;
-    ASSERT_TRUE(SaveStorage::Save("Savegame_1/SaveGame", game));
-    ASSERT_TRUE(SaveStorage::Save("Savegame_1/Player", player));
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
-    Settings::Instance()->loadNextStage = true;
-    ASSERT_EQ(world.LoadSceneNow("Level_1"), "");
-    Frames(1);
+    ContinueSlotSavedIn("Level_1", 2, 20);
     EXPECT_TRUE(log.Contains("Loaded!"));
     EXPECT_EQ(ThePlayer()->HP, 2);
     EXPECT_EQ(TheGun()->_Ammo, 8);
@@ -77,16 +82,7 @@ TEST_F(ManagementTest, ContinuingRestoresHealthAndAmmunitionAndTheOpeningStageSa
 }
 
 TEST_F(ManagementTest, ContinuingIntoAnotherSceneRestoresNothing) {
-    SaveTypeGame game;
-    game._Scene = "Level_4";
-    SaveTypePlayer player;
-    player.HP = 1;
-    ASSERT_TRUE(SaveStorage::Save("Savegame_1/SaveGame", game));
-    ASSERT_TRUE(SaveStorage::Save("Savegame_1/Player", player));
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
-    Settings::Instance()->loadNextStage = true;
-    ASSERT_EQ(world.LoadSceneNow("Level_1"), "");
-    Frames(1);
+    ContinueSlotSavedIn("Level_4", 1, 0);
     EXPECT_TRUE(log.Contains("Cant load Savegame, wrong scene. Savegame is Scene:Level_4"));
     EXPECT_EQ(ThePlayer()->HP, 4);
 }
