@@ -162,7 +162,7 @@ void PhysicsWorld::Impl::BuildShapes(BodyRecord& r) {
                 break;
             }
             case ShapeType::Mesh: {
-                MeshData& mesh = *r.meshes[meshIndex++];
+                BulletMeshData& mesh = *r.meshes[meshIndex++];
                 shape = std::make_unique<btScaledBvhTriangleMeshShape>(mesh.shape.get(), btVector3(a.x, a.y, a.z));
                 break;
             }
@@ -489,7 +489,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& descIn) {
                 }
                 break;
             case ShapeType::Mesh: {
-                auto mesh = std::make_unique<MeshData>();
+                auto mesh = std::make_unique<BulletMeshData>();
                 for (Vec3 v : s.vertices) {
                     if (!IsFinite(v)) {
                         ok = false;

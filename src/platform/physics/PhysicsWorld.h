@@ -14,6 +14,7 @@
 
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"  // Space: the same world/own-axes choice as transforms
 
 namespace nw {
 
@@ -97,7 +98,6 @@ struct BodyDesc {
 // cleared), Acceleration (m/s², ignores mass), Impulse (N·s, at once),
 // VelocityChange (m/s, at once, ignores mass).
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
-enum class Space { World, Self };
 
 struct RaycastHit {
     BodyId body;

@@ -31,7 +31,7 @@ bool IsFinite(Vec3 v);
 bool IsFinite(Quat q);
 
 // A triangle mesh's arrays and its tree, built once; scaling wraps the tree.
-struct MeshData {
+struct BulletMeshData {
     std::vector<btScalar> vertices;
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
@@ -44,7 +44,7 @@ struct BodyRecord {
     bool hasMass = false;  // created kinematic or dynamic: can switch between the two
     bool isMover = false;
     std::vector<ShapeDesc> shapes;                  // as described, unscaled (mesh arrays moved into meshes)
-    std::vector<std::unique_ptr<MeshData>> meshes;  // one per mesh shape, same order
+    std::vector<std::unique_ptr<BulletMeshData>> meshes;  // one per mesh shape, same order
     Vec3 scale{1, 1, 1};
     std::vector<std::unique_ptr<btCollisionShape>> children;  // scaled, one per shape
     std::unique_ptr<btCompoundShape> compound;                // only with several shapes or an offset

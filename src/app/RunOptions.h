@@ -1,0 +1,28 @@
+#pragma once
+// What the command line asked for (main.cpp parses it).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nw::app {
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene = "Sandbox";
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::optional<unsigned long long> seed;
+    std::string dataDir;
+    std::string contentDir;
+    std::string inputScript;
+    std::vector<std::string> prints;
+    std::string screenshot;  // PNG of the last frame (windowed runs)
+};
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSceneFailed = 1;
+inline constexpr int kExitBadArguments = 2;
+inline constexpr int kExitNoScreenshot = 3;  // a screenshot was asked for but could not be taken
+
+}  // namespace nw::app

@@ -1,0 +1,128 @@
+// Windowed runs: a real window, real time, real input devices. The frame is
+// drawn by the RenderSystem inside World::Step (after LateUpdate); this loop
+// polls the window, feeds the input facade, steps and shows the frame.
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "app/Runs.h"
+#include "platform/core/InputScript.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/render/WindowInput.h"
+
+namespace nw::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A frame counts for at most this much real time (a stall, a dragged window),
+// so one hitch cannot fling the game forward.
+constexpr float kMaxFrameSeconds = 0.1f;
+// Without vsync (software GL, offscreen) the loop would spin; this caps it.
+constexpr double kMinFrameSeconds = 1.0 / 240.0;
+
+int HeadlessInstead(const RunOptions& options, const std::string& why) {
+    Log(why + "; running headless" + (options.screenshot.empty() ? "" : ", no screenshot"));
+    const int status = RunHeadless(options);
+    return status == kExitOk && !options.screenshot.empty() ? kExitNoScreenshot : status;
+}
+
+}  // namespace
+
+int RunWindowed(const RunOptions& options) {
+    InputScript script;
+    if (!options.inputScript.empty()) {
+        if (std::string err = script.LoadFile(options.inputScript); !err.empty()) {
+            std::cerr << err << "\n";
+            return kExitBadArguments;
+        }
+    }
+    WindowConfig wc;
+    wc.fallbackToOffscreen = false;  // no display: the game runs headless instead
+    std::unique_ptr<Window> window = Window::Create(wc);
+    if (!window) return HeadlessInstead(options, "No display available");
+    // SDL itself falls back to its offscreen driver when there is no display;
+    // that is only wanted when asked for or when a screenshot is to be taken.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool askedOffscreen = driver != nullptr && std::string(driver) == "offscreen";
+    if (window->IsOffscreen() && !askedOffscreen && options.screenshot.empty()) {
+        window.reset();
+        return HeadlessInstead(options, "No display available");
+    }
+    Renderer renderer;
+    if (!renderer.Init(*window)) return HeadlessInstead(options, "No usable OpenGL context");
+    Log("Window: " + window->VideoDriver() + " video, " + renderer.DeviceName());
+
+    if (options.seed) Random::Seed(*options.seed);
+    World world({.contentDir = options.contentDir, .headless = false});
+    WindowInput windowInput;
+    windowInput.SetViewSize(window->Width(), window->Height(), world.GetInput());
+    if (std::string err = world.LoadSceneNow(options.scene); !err.empty()) {
+        std::cerr << err << "\n";
+        return kExitSceneFailed;
+    }
+    RenderSystem* render = RenderSystem::Of(world);
+    if (render != nullptr) render->Attach(renderer, window.get());
+
+    std::vector<WindowEvent> events;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    float frameSeconds = 1.0f / 60.0f;  // the first frame has no measured length
+    long long frames = 0;
+    bool running = true;
+    bool paused = false;
+    while (running) {
+        events.clear();
+        window->PollEvents(events);
+        for (const WindowEvent& e : events) {
+            using K = WindowEvent::Kind;
+            if (e.kind == K::Quit) running = false;
+            if (e.kind == K::KeyDown && !e.repeat && e.name == "F11") window->SetFullscreen(!window->IsFullscreen());
+            // TODO: deliver OnApplicationPause to the components once the core can broadcast it.
+            if ((e.kind == K::FocusLost || e.kind == K::Minimized) && !paused) {
+                paused = true;
+                Log("Window: paused (focus lost)");
+            }
+            if ((e.kind == K::FocusGained || e.kind == K::Restored) && paused) {
+                paused = false;
+                Log("Window: resumed");
+            }
+            windowInput.Feed(e, world.GetInput());
+        }
+        if (!running) break;
+        script.Feed(world.GetTime().time, world.GetInput());
+        world.Step(frameSeconds);
+        window->SwapBuffers();
+        ++frames;
+        if (options.frames && frames >= *options.frames) break;
+
+        Clock::time_point now = Clock::now();
+        if (std::chrono::duration<double>(now - last).count() < kMinFrameSeconds) {
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(kMinFrameSeconds)));
+            now = Clock::now();
+        }
+        frameSeconds = std::min(kMaxFrameSeconds, std::chrono::duration<float>(now - last).count());
+        last = now;
+        if (options.seconds && std::chrono::duration<double>(now - start).count() >= *options.seconds) break;
+    }
+
+    int status = PrintReport(world, options);
+    if (!options.screenshot.empty()) {
+        if (renderer.Screenshot(options.screenshot)) Log("Screenshot written: " + options.screenshot);
+        else if (status == kExitOk) status = kExitNoScreenshot;
+    }
+    if (render != nullptr) render->Detach();
+    return status;
+}
+
+}  // namespace nw::app

@@ -1,0 +1,51 @@
+#include "platform/render/Light.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+
+namespace nw {
+
+float Light::EffectiveIntensity() const {
+    const float v = intensity * flickerScale_;
+    return std::isfinite(v) ? std::max(0.0f, v) : 0.0f;
+}
+
+void Light::Collect(FrameContext& ctx) const {
+    const float power = EffectiveIntensity();
+    if (power <= 0.0f || !(range > 0.0f)) return;
+    const Transform& t = GetTransform();
+    if (type == LightType::Spot) {
+        SpotLight s;
+        s.position = t.Position();
+        s.direction = t.Forward();
+        s.color = color;
+        s.angle = mathf::Clamp(spotAngle, 1.0f, 170.0f);
+        s.range = range;
+        s.intensity = power;
+        s.haze = mathf::Clamp01(haze);
+        ctx.frame.lights.spots.push_back(s);
+    } else {
+        PointLight p;
+        p.position = t.Position();
+        p.color = color;
+        p.range = range;
+        p.intensity = power;
+        p.halo = std::max(0.0f, halo);
+        ctx.frame.lights.points.push_back(p);
+    }
+}
+
+NW_COMPONENT(Light) {
+    type.Field("lightType", &Light::type);
+    type.Field("color", &Light::color);
+    type.Field("intensity", &Light::intensity);
+    type.Field("range", &Light::range);
+    type.Field("spotAngle", &Light::spotAngle);
+    type.Field("halo", &Light::halo);
+    type.Field("haze", &Light::haze);
+    type.Op("SetIntensity", &Light::SetIntensity);
+}
+
+}  // namespace nw

@@ -1,0 +1,84 @@
+#include "platform/render/MeshRenderer.h"
+
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/ModelLibrary.h"
+#include "platform/render/RenderFieldCodecs.h"
+
+namespace nw {
+
+Material MeshRenderer::MakeMaterial() const {
+    Material m;
+    m.color = color;
+    m.texture = texture;
+    m.textureScale = textureScale;
+    m.meshUV = meshUV;
+    const float s = std::isfinite(emissionScale_) ? std::max(0.0f, emissionScale_) : 1.0f;
+    m.emission = Color(emission.r * s, emission.g * s, emission.b * s, emission.a);
+    m.blend = blend;
+    m.unlit = unlit;
+    m.specular = specular;
+    m.doubleSided = doubleSided;
+    return m;
+}
+
+void MeshRenderer::Collect(FrameContext& ctx) const {
+    // Fully faded out: nothing to draw (an additive glow at alpha 0 adds nothing either).
+    if (!(color.a > 0.0f)) return;
+    const Transform& t = GetTransform();
+    const Vec3 position = t.Position();
+    const Quat rotation = t.Rotation();
+    const Vec3 scale = t.LossyScale();
+    const Material material = MakeMaterial();
+
+    if (const MeshId id = ctx.findMesh ? ctx.findMesh(mesh) : MeshId{}; id.Valid()) {
+        ctx.frame.items.push_back(DrawItem{id, position, rotation, scale, material});
+        return;
+    }
+    const CompositeModel* model = ctx.models ? ctx.models->Find(mesh) : nullptr;
+    if (model == nullptr) {
+        if (ctx.reportOnce) ctx.reportOnce("MeshRenderer on " + ObjectPath(Object()) + ": unknown mesh '" + mesh + "'");
+        return;
+    }
+    for (const ModelPart& part : model->parts) {
+        const MeshId id = ctx.findMesh ? ctx.findMesh(part.shape) : MeshId{};
+        if (!id.Valid()) {
+            if (ctx.reportOnce) ctx.reportOnce("model '" + mesh + "': unknown shape '" + part.shape + "'");
+            continue;
+        }
+        DrawItem item;
+        item.mesh = id;
+        item.position = position + rotation * Vec3::Scale(scale, part.position);
+        item.rotation = rotation * part.rotation;
+        item.scale = Vec3::Scale(scale, part.scale);
+        item.material = material;
+        const Color c = material.color;
+        item.material.color = Color(c.r * part.tint.r, c.g * part.tint.g, c.b * part.tint.b, c.a * part.tint.a);
+        if (part.emission) {
+            const float s = std::isfinite(emissionScale_) ? std::max(0.0f, emissionScale_) : 1.0f;
+            item.material.emission = Color(part.emission->r * s, part.emission->g * s, part.emission->b * s, 1.0f);
+        }
+        if (!part.texture.empty()) item.material.texture = part.texture;
+        if (part.textureScale > 0.0f) item.material.textureScale = part.textureScale;
+        if (!(item.material.color.a > 0.0f)) continue;
+        ctx.frame.items.push_back(std::move(item));
+    }
+}
+
+NW_COMPONENT(MeshRenderer) {
+    type.Field("mesh", &MeshRenderer::mesh);
+    type.Field("color", &MeshRenderer::color);
+    type.Field("texture", &MeshRenderer::texture);
+    type.Field("textureScale", &MeshRenderer::textureScale);
+    type.Field("meshUV", &MeshRenderer::meshUV);
+    type.Field("emission", &MeshRenderer::emission);
+    type.Field("blend", &MeshRenderer::blend);
+    type.Field("unlit", &MeshRenderer::unlit);
+    type.Field("specular", &MeshRenderer::specular);
+    type.Field("doubleSided", &MeshRenderer::doubleSided);
+    type.Op("SetTexture", &MeshRenderer::SetTexture);
+    type.Op("SetAlpha", &MeshRenderer::SetAlpha);
+}
+
+}  // namespace nw

@@ -1,0 +1,88 @@
+#include "platform/render/RenderSettings.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/FieldCodec.h"
+
+namespace nw {
+
+namespace {
+
+bool ReadNumber(const nlohmann::json& j, float& out, float lo, float hi) {
+    if (!j.is_number()) return false;
+    const float v = j.get<float>();
+    if (!std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ReadColour(const nlohmann::json& j, Color& out) {
+    LoadContext ctx;
+    std::string err;
+    Color c;
+    if (!FieldCodec<Color>::Read(j, c, ctx, err)) return false;
+    out = c;
+    return true;
+}
+
+}  // namespace
+
+SceneRenderSettings SceneRenderSettings::Read(const nlohmann::json& render, std::vector<std::string>& warnings) {
+    SceneRenderSettings s;
+    if (render.is_null()) return s;
+    if (!render.is_object()) {
+        warnings.push_back("settings.render: expected an object");
+        return s;
+    }
+    auto bad = [&](const std::string& key) { warnings.push_back("settings.render." + key + ": bad value, default kept"); };
+    for (const auto& [key, value] : render.items()) {
+        if (key == "ambient") {
+            if (!ReadColour(value, s.ambient)) bad(key);
+        } else if (key == "ambientIntensity") {
+            if (!ReadNumber(value, s.ambientIntensity, 0.0f, 100.0f)) bad(key);
+        } else if (key == "grain") {
+            if (!ReadNumber(value, s.grain, 0.0f, 1.0f)) bad(key);
+        } else if (key == "exposure") {
+            if (!ReadNumber(value, s.exposure, 0.01f, 100.0f)) bad(key);
+        } else if (key == "fog") {
+            if (!value.is_object()) {
+                bad(key);
+                continue;
+            }
+            for (const auto& [fk, fv] : value.items()) {
+                const std::string name = "fog." + fk;
+                if (fk == "mode") {
+                    static const char* const modes[] = {"Off", "Linear", "Exponential", "ExponentialSquared"};
+                    bool found = false;
+                    for (int i = 0; i < 4; ++i)
+                        if (fv == modes[i]) {
+                            s.fog.mode = static_cast<Fog::Mode>(i);
+                            found = true;
+                        }
+                    if (!found) warnings.push_back("settings.render.fog.mode: expected Off, Linear, Exponential or ExponentialSquared");
+                } else if (fk == "color") {
+                    if (!ReadColour(fv, s.fog.color)) bad(name);
+                } else if (fk == "start") {
+                    if (!ReadNumber(fv, s.fog.start, 0.0f, 1e5f)) bad(name);
+                } else if (fk == "end") {
+                    if (!ReadNumber(fv, s.fog.end, 0.0f, 1e5f)) bad(name);
+                } else if (fk == "density") {
+                    if (!ReadNumber(fv, s.fog.density, 0.0f, 10.0f)) bad(name);
+                } else {
+                    warnings.push_back("settings.render.fog: unknown key '" + fk + "'");
+                }
+            }
+            if (s.fog.mode == Fog::Mode::Linear && !(s.fog.end > s.fog.start)) {
+                warnings.push_back("settings.render.fog: end must lie beyond start; default range kept");
+                s.fog.start = Fog{}.start;
+                s.fog.end = Fog{}.end;
+            }
+        } else {
+            warnings.push_back("settings.render: unknown key '" + key + "'");
+        }
+    }
+    return s;
+}
+
+}  // namespace nw

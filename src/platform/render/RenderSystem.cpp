@@ -1,0 +1,126 @@
+#include "platform/render/RenderSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/PostEffectSettings.h"
+#include "platform/render/RenderComponent.h"
+#include "platform/render/RenderHooks.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace nw {
+
+RenderSystem::RenderSystem(World& world) : world_(world), models_(world.ContentDir()) {}
+
+void RenderSystem::Attach(Renderer& renderer, Window* window) {
+    renderer_ = &renderer;
+    window_ = window;
+}
+
+void RenderSystem::Detach() {
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+MeshId RenderSystem::FindMesh(std::string_view name) const {
+    if (renderer_ != nullptr) return renderer_->FindMesh(name);
+    return finder_ ? finder_(name) : MeshId{};
+}
+
+void RenderSystem::ReportOnce(const std::string& message) {
+    if (reported_.insert(message).second) Log(message);
+}
+
+void RenderSystem::SceneLoaded(World&, const nlohmann::json& settings) {
+    std::vector<std::string> warnings;
+    const nlohmann::json none;
+    const nlohmann::json& render = settings.is_object() && settings.contains("render") ? settings["render"] : none;
+    settings_ = SceneRenderSettings::Read(render, warnings);
+    for (const std::string& w : warnings) Log(world_.ActiveSceneName() + ": " + w);
+}
+
+void RenderSystem::BuildFrame(RenderFrame& f, Vec2 viewSize) {
+    // Reuse the vectors' storage from frame to frame.
+    f.items.clear();
+    f.lights.points.clear();
+    f.lights.spots.clear();
+    f.sprites.clear();
+    f.texts.clear();
+    f.bursts.clear();
+    f.ui.clear();
+    f.time = static_cast<float>(world_.GetTime().unscaledTime);
+    f.fog = settings_.fog;
+    f.lights.ambient = settings_.ambient;
+    f.lights.ambientIntensity = settings_.ambientIntensity;
+    f.post = PostEffect{};
+    f.post.grain = settings_.grain;
+    f.post.exposure = settings_.exposure;
+    f.stereo = Stereo{};
+
+    Camera* camera = Camera::Main(world_);
+    if (camera == nullptr) {
+        ReportOnce(world_.ActiveSceneName() + ": no enabled Camera; the view stays dark");
+        f.camera = CameraView{};
+    } else {
+        f.camera = camera->View();
+    }
+
+    if (camera != nullptr) {
+        FrameContext ctx{f, [this](std::string_view n) { return FindMesh(n); }, &models_, world_.GetTime().time,
+                         [this](const std::string& m) { ReportOnce(m); }};
+        for (Component* c : world_.AllComponents()) {
+            if (c == nullptr || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
+            if (auto* r = dynamic_cast<RenderComponent*>(c)) r->Collect(ctx);
+        }
+        const auto* post = camera->Object()->GetComponent<PostEffectSettings>();
+        if (post != nullptr && post->Enabled()) {
+            f.post.vignetteInnerRadius = post->vignetteInnerRadius;
+            f.post.vignetteExpansionRadius = post->vignetteExpansionRadius;
+            f.post.vignetteStrength = post->vignetteStrength;
+        } else {
+            f.post.enabled = false;
+        }
+    } else {
+        f.post.enabled = false;
+    }
+
+    const RenderHooks::Registry& hooks = RenderHooks::Get();
+    for (const auto& hook : hooks.frameHooks) hook(world_, f);
+    if (hooks.stereo) f.stereo = hooks.stereo(world_);
+
+    const float eyeWidth = f.stereo.enabled ? viewSize.x * 0.5f : viewSize.x;
+    f.canvasSize = Vec2(eyeWidth > 0 ? eyeWidth : 1.0f, viewSize.y > 0 ? viewSize.y : 1.0f);
+
+    if (camera != nullptr) {
+        Color overlay = Color::Clear();
+        for (const auto& provider : hooks.overlays) {
+            const Color c = provider(world_, camera->Object());
+            if (c.a > overlay.a) overlay = c;
+        }
+        if (overlay.a > 0.0f) {
+            // Far larger than the canvas so that it covers the view whatever the canvas's shape.
+            constexpr float kBeyond = 1.0e5f;
+            f.ui.push_back(UiElement::MakeRect({-kBeyond, -kBeyond, f.canvasSize.x + 2 * kBeyond,
+                                                f.canvasSize.y + 2 * kBeyond},
+                                               Color(overlay.r, overlay.g, overlay.b, mathf::Clamp01(overlay.a))));
+        }
+    }
+    for (const auto& collect : hooks.uiCollectors) collect(world_, f.ui, f.canvasSize);
+}
+
+void RenderSystem::AfterLateUpdate(World&) {
+    if (renderer_ == nullptr) return;
+    Vec2 size;
+    if (window_ != nullptr) size = Vec2(static_cast<float>(window_->Width()), static_cast<float>(window_->Height()));
+    else size = Vec2(static_cast<float>(world_.GetInput().ScreenWidth()), static_cast<float>(world_.GetInput().ScreenHeight()));
+    BuildFrame(frame_, size);
+    renderer_->Render(frame_);
+    ++framesRendered_;
+}
+
+NW_SYSTEM(RenderSystem);
+
+}  // namespace nw

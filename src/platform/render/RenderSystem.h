@@ -1,0 +1,70 @@
+#pragma once
+// Turns the scene into a RenderFrame and draws it, once per frame after
+// LateUpdate. A world renders only when a Renderer is attached to it (the
+// windowed game); headless worlds never attach one, and then the system does
+// nothing but one pointer test a frame.
+//
+// The frame: the main camera (Camera::Main), every active and enabled
+// RenderComponent in scene order (meshes, lights, sprites, texts, flashes),
+// the scene's fog and ambient (RenderSettings.h), the camera's
+// PostEffectSettings (the vignette is off without one), then what other
+// folders add through RenderHooks.h.
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/core/World.h"
+#include "platform/render/ModelLibrary.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/RenderSettings.h"
+
+namespace nw {
+
+class Renderer;
+class Window;
+
+class RenderSystem : public WorldSystem {
+public:
+    explicit RenderSystem(World& world);
+    static RenderSystem* Of(World& world) { return world.GetSystem<RenderSystem>(); }
+
+    // Frames are drawn with this renderer from now on, at the window's size;
+    // the window may be null (then the input facade's screen size is used).
+    void Attach(Renderer& renderer, Window* window);
+    void Detach();
+    bool Attached() const { return renderer_ != nullptr; }
+
+    // Meshes by name when no renderer is attached (tests, tools); with a
+    // renderer its own names are used.
+    void SetMeshFinder(std::function<MeshId(std::string_view)> finder) { finder_ = std::move(finder); }
+
+    // Builds this moment's frame for a view of viewSize pixels (both eyes together in stereo).
+    void BuildFrame(RenderFrame& out, Vec2 viewSize);
+    // The frame drawn last (empty before the first one).
+    const RenderFrame& LastFrame() const { return frame_; }
+    long long FramesRendered() const { return framesRendered_; }
+
+    const SceneRenderSettings& Settings() const { return settings_; }
+    ModelLibrary& Models() { return models_; }
+
+    void AfterLateUpdate(World& world) override;
+    void SceneLoaded(World& world, const nlohmann::json& settings) override;
+
+private:
+    MeshId FindMesh(std::string_view name) const;
+    void ReportOnce(const std::string& message);
+
+    World& world_;
+    Renderer* renderer_ = nullptr;
+    Window* window_ = nullptr;
+    std::function<MeshId(std::string_view)> finder_;
+    ModelLibrary models_;
+    SceneRenderSettings settings_;
+    RenderFrame frame_;
+    long long framesRendered_ = 0;
+    std::set<std::string, std::less<>> reported_;
+};
+
+}  // namespace nw

@@ -1,0 +1,40 @@
+#include "platform/render/TextMesh.h"
+
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/RenderFieldCodecs.h"
+
+namespace nw {
+
+void TextMesh::Collect(FrameContext& ctx) const {
+    if (text.empty() || !(color.a > 0.0f)) return;
+    const Transform& t = GetTransform();
+    WorldText w;
+    w.text = text;
+    w.position = t.Position();
+    w.rotation = t.Rotation();
+    w.size = size * std::fabs(t.LossyScale().y);
+    if (!(w.size > 0.0f) || !std::isfinite(w.size)) return;
+    w.color = color;
+    w.align = alignment;
+    w.valign = verticalAlignment;
+    w.billboard = billboard;
+    w.depthTest = depthTest;
+    w.fog = fog;
+    ctx.frame.texts.push_back(std::move(w));
+}
+
+NW_COMPONENT(TextMesh) {
+    type.Field("text", &TextMesh::text);
+    type.Field("size", &TextMesh::size);
+    type.Field("color", &TextMesh::color);
+    type.Field("alignment", &TextMesh::alignment);
+    type.Field("verticalAlignment", &TextMesh::verticalAlignment);
+    type.Field("billboard", &TextMesh::billboard);
+    type.Field("depthTest", &TextMesh::depthTest);
+    type.Field("fog", &TextMesh::fog);
+    type.Op("SetText", &TextMesh::SetText);
+}
+
+}  // namespace nw
