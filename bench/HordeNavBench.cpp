@@ -1,7 +1,8 @@
 // The walk-mesh half of the horde workload: a 60 x 60 floor of 6 x 6 rooms
 // with centred 1.5-wide doorways, N zombies each asking for a path to a player
-// walking a loop, then stepping 0.03 along it. Rays come with the physics
-// backend; the whole frame is measured in BM_Horde.
+// walking a loop, then stepping 0.03 along it. The whole frame, rays included,
+// is measured in BM_Horde (HordeBench.cpp), which takes the workload from the
+// functions in nw::horde at the end of this file.
 //
 //   ninja -C build/release nightward_bench && build/release/bench/nightward_bench --benchmark_filter=HordeNav\|HordePath
 #include <benchmark/benchmark.h>
@@ -169,4 +170,13 @@ void BM_HordePath(benchmark::State& state) {
 BENCHMARK(BM_HordePath)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The workload, for HordeBench.cpp (declared there).
+namespace horde {
+NavMeshInput Floor() { return HordeFloor(); }
+NavMeshSettings Settings() { return HordeSettings(); }
+std::vector<Vec3> ZombieStarts(int n) { return Zombies(n); }
+std::vector<Vec3> PlayerPath() { return PlayerLoop(); }
+}  // namespace horde
+
 }  // namespace nw

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/GameStart.h"
 #include "app/Runs.h"
+#include "platform/services/Application.h"
 #include "platform/core/InputScript.h"
 #include "platform/core/Inspector.h"
 #include "platform/core/Random.h"
@@ -43,17 +45,18 @@ int RunHeadless(const RunOptions& options) {
         }
     }
     nw::World world({.contentDir = options.contentDir, .headless = true});
-    if (std::string err = world.LoadSceneNow(options.scene); !err.empty()) {
+    if (std::string err = StartFirstScene(world, options); !err.empty()) {
         std::cerr << err << "\n";
         return kExitSceneFailed;
     }
     const long long frames = options.frames ? *options.frames
                                             : options.seconds ? static_cast<long long>(*options.seconds * 60.0 + 0.5)
                                                               : 600;
-    for (long long i = 0; i < frames; ++i) {
+    for (long long i = 0; i < frames && !Application::IsQuitting(); ++i) {
         script.Feed(world.GetTime().time, world.GetInput());
         world.Step(kFrameSeconds);
     }
+    Application::Quit();  // the end of a run is a quit: quit handlers (the settings record) run
     return PrintReport(world, options);
 }
 

@@ -6,6 +6,9 @@
 
 namespace nw::app {
 
+// How the player plays, as the menus choose it.
+enum class Scheme { Touch, Viewer, ViewerTap, ViewerGamepad, Headset };
+
 struct RunOptions {
     bool headless = false;
     std::string scene = "Sandbox";
@@ -17,6 +20,10 @@ struct RunOptions {
     std::string inputScript;
     std::vector<std::string> prints;
     std::string screenshot;  // PNG of the last frame (windowed runs)
+    std::optional<int> newGameSlot;   // start a new game in this slot (1 to 3)
+    std::optional<int> continueSlot;  // continue this slot
+    Scheme scheme = Scheme::Touch;
+    bool developmentRun = false;      // plays the role of running inside the editor
 };
 
 // Exit codes.

@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameStart.h"
 #include "app/Runs.h"
+#include "platform/services/Application.h"
 #include "platform/core/InputScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -66,7 +68,7 @@ int RunWindowed(const RunOptions& options) {
     World world({.contentDir = options.contentDir, .headless = false});
     WindowInput windowInput;
     windowInput.SetViewSize(window->Width(), window->Height(), world.GetInput());
-    if (std::string err = world.LoadSceneNow(options.scene); !err.empty()) {
+    if (std::string err = StartFirstScene(world, options); !err.empty()) {
         std::cerr << err << "\n";
         return kExitSceneFailed;
     }
@@ -85,20 +87,20 @@ int RunWindowed(const RunOptions& options) {
         window->PollEvents(events);
         for (const WindowEvent& e : events) {
             using K = WindowEvent::Kind;
-            if (e.kind == K::Quit) running = false;
+            if (e.kind == K::Quit) Application::Quit();
             if (e.kind == K::KeyDown && !e.repeat && e.name == "F11") window->SetFullscreen(!window->IsFullscreen());
-            // TODO: deliver OnApplicationPause to the components once the core can broadcast it.
+            // Losing focus or being minimised sends the game to the background.
             if ((e.kind == K::FocusLost || e.kind == K::Minimized) && !paused) {
                 paused = true;
-                Log("Window: paused (focus lost)");
+                Application::SetFocus(false);
             }
             if ((e.kind == K::FocusGained || e.kind == K::Restored) && paused) {
                 paused = false;
-                Log("Window: resumed");
+                Application::SetFocus(true);
             }
             windowInput.Feed(e, world.GetInput());
         }
-        if (!running) break;
+        if (!running || Application::IsQuitting()) break;
         script.Feed(world.GetTime().time, world.GetInput());
         world.Step(frameSeconds);
         window->SwapBuffers();
@@ -116,6 +118,7 @@ int RunWindowed(const RunOptions& options) {
         if (options.seconds && std::chrono::duration<double>(now - start).count() >= *options.seconds) break;
     }
 
+    Application::Quit();  // quit handlers (the settings record) run while the world still exists
     int status = PrintReport(world, options);
     if (!options.screenshot.empty()) {
         if (renderer.Screenshot(options.screenshot)) Log("Screenshot written: " + options.screenshot);

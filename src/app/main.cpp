@@ -2,10 +2,15 @@
 // simulated 60 frames per second with scripted input; without --headless the
 // game opens a window and runs in real time. See README.md.
 #include <CLI/CLI.hpp>
+#include <iostream>
+#include <map>
 
 #include "app/RunOptions.h"
 #include "app/Runs.h"
+#include "app/GameStart.h"
 #include "platform/core/Log.h"
+#include "platform/services/Application.h"
+#include "platform/storage/SavesCommand.h"
 
 int main(int argc, char** argv) {
     using namespace nw::app;
@@ -24,6 +29,26 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--print", options.prints, "After the run print OBJECT/MEMBER, e.g. 'tag:Playr/transform.position'");
     app.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file (windowed runs)");
+    auto* newGame = app.add_option("--new-game", options.newGameSlot, "Start a new game in save slot 1 to 3, as the menu does")
+                        ->check(CLI::Range(1, 3));
+    auto* continueGame = app.add_option("--continue", options.continueSlot, "Continue save slot 1 to 3, as the menu does")
+                             ->check(CLI::Range(1, 3));
+    newGame->excludes(continueGame);
+    const std::map<std::string, Scheme> schemes{{"touch", Scheme::Touch},
+                                                {"viewer", Scheme::Viewer},
+                                                {"viewer-tap", Scheme::ViewerTap},
+                                                {"viewer-gamepad", Scheme::ViewerGamepad},
+                                                {"headset", Scheme::Headset}};
+    app.add_option("--scheme", options.scheme, "Control scheme of --new-game or --continue")
+        ->transform(CLI::CheckedTransformer(schemes, CLI::ignore_case));
+    app.add_flag("--dev", options.developmentRun, "A development run: quitting does not save the settings");
+
+    // nightward saves list|show ID|check [--data-dir DIR]
+    CLI::App* saves = app.add_subcommand("saves", "Inspect the save folder: list, show ID, check");
+    std::vector<std::string> savesArgs;
+    std::string savesDataDir;
+    saves->add_option("command", savesArgs, "list | show ID | check")->required();
+    saves->add_option("--data-dir", savesDataDir, "Folder holding the saves (default: the user's data folder)");
 
     try {
         app.parse(argc, argv);
@@ -31,6 +56,11 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return e.get_exit_code() == 0 ? code : kExitBadArguments;
     }
+    if (saves->parsed()) {
+        if (!savesDataDir.empty()) nw::Application::SetPersistentDataPath(savesDataDir);
+        return nw::RunSavesCommand(savesArgs, nw::Application::PersistentDataPath(), std::cout, std::cerr);
+    }
+    PrepareServices(options);
     if (options.headless && !options.screenshot.empty()) {
         nw::Log("--screenshot needs a window: leave out --headless");
         return kExitBadArguments;

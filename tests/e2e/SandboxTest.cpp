@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/Inspector.h"
+#include "support/RunGame.h"
 #include "support/WorldFixture.h"
 
 namespace nw::test {
@@ -35,17 +36,6 @@ TEST_F(SandboxTest, LoadsWithPrefabOverridesAndRunsItsCallListAndStages) {
     EXPECT_TRUE(log.Contains("Countdown done"));
     EXPECT_TRUE(log.Contains("Go To Stage 1"));
     EXPECT_TRUE(log.Contains("Sandbox complete"));
-}
-
-// Runs the real executable; returns its exit code and fills out with its standard output.
-int RunGame(const std::string& args, std::string& out) {
-    const std::string command = std::string(NW_BINARY_DIR) + "/src/app/nightward " + args + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 512> buffer{};
-    out.clear();
-    while (fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    const int status = pclose(pipe.release());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(Runner, HeadlessRunPrintsItsSummaryAndRequestedValues) {

@@ -2,28 +2,17 @@
 // driver, Mesa's software GL), a few frames, a screenshot.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "platform/render/ProceduralTexture.h"
+#include "support/RunGame.h"
 
 namespace nw::test {
 namespace {
 
 int RunWindowedGame(const std::string& args, std::string& out) {
-    const std::string command = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + std::string(NW_BINARY_DIR) +
-                                "/src/app/nightward " + args + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 512> buffer{};
-    out.clear();
-    while (fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    const int status = pclose(pipe.release());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunGame(args, out, "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null");
 }
 
 TEST(Screenshot, ShowroomFramesEndInAPngThatShowsTheRoom) {

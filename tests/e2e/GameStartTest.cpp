@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/RunGame.h"
+
+namespace nw::test {
+namespace {
+
+class GameStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = std::filesystem::path(::testing::TempDir()) / "nightward_cli";
+        std::filesystem::remove_all(data);
+    }
+    std::string Data() const { return " --data-dir " + data.string(); }
+    std::filesystem::path data;
+    std::string out;
+};
+
+TEST_F(GameStartTest, ANewGameWritesItsSlotAndContinuingRestoresIt) {
+    ASSERT_EQ(RunGame("--headless --new-game 1 --seconds 3" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("Saved!"), std::string::npos) << out;
+    ASSERT_EQ(RunGame("saves list" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("Savegame_1/SaveGame"), std::string::npos) << out;
+    EXPECT_NE(out.find("Savegame_1/Player"), std::string::npos) << out;
+
+    ASSERT_EQ(RunGame("--headless --continue 1 --seconds 3 --print tag:Playr/Player.HP" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("Loaded!"), std::string::npos) << out;
+    EXPECT_NE(out.find("tag:Playr/Player.HP = 4"), std::string::npos) << out;
+    EXPECT_EQ(RunGame("saves check" + Data(), out), 0) << out;
+}
+
+TEST_F(GameStartTest, DeveloperModeWritesNoSlot) {
+    ASSERT_EQ(RunGame("--headless --scene Level_1 --seconds 3" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("DevMode"), std::string::npos) << out;
+    ASSERT_EQ(RunGame("saves list" + Data(), out), 0) << out;
+    EXPECT_EQ(out.find("Savegame_"), std::string::npos) << out;
+}
+
+TEST_F(GameStartTest, AnEmptySlotContinuesIntoLevelOneAndBadSlotsAreRefused) {
+    ASSERT_EQ(RunGame("--headless --continue 3 --frames 2 --scheme viewer-gamepad" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("Slot 3 holds no game; starting Level_1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Level_1: 2 frames"), std::string::npos) << out;
+    EXPECT_EQ(RunGame("--headless --new-game 4" + Data(), out), 2) << out;
+    EXPECT_EQ(RunGame("--headless --new-game 1 --continue 1" + Data(), out), 2) << out;
+    EXPECT_EQ(RunGame("--headless --new-game 1 --scheme wobble" + Data(), out), 2) << out;
+}
+
+TEST_F(GameStartTest, SavesCheckNamesADamagedFile) {
+    ASSERT_EQ(RunGame("--headless --new-game 2 --frames 2" + Data(), out), 0) << out;
+    const auto file = [&] {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(data / "saves"))
+            if (e.path().string().find("Savegame_2") != std::string::npos && e.is_regular_file()) return e.path();
+        return std::filesystem::path();
+    }();
+    ASSERT_FALSE(file.empty());
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    EXPECT_NE(RunGame("saves check" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("Savegame_2"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace nw::test

@@ -1,0 +1,24 @@
+#pragma once
+// Runs the real nightward executable of this build; returns its exit code and
+// fills out with everything it printed.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace nw::test {
+
+// environment: variable assignments put before the command, e.g. "SDL_VIDEODRIVER=offscreen".
+inline int RunGame(const std::string& args, std::string& out, const std::string& environment = "") {
+    const std::string command = environment + " " + std::string(NW_BINARY_DIR) + "/src/app/nightward " + args + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::array<char, 512> buffer{};
+    out.clear();
+    while (fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+    const int status = pclose(pipe.release());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace nw::test
