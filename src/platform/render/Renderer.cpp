@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/DriverAllocations.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -645,6 +647,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(Window& window) {
+    [[maybe_unused]] const DriverAllocations driverAllocations;  // shader compilation in the driver
     Impl& im = *impl_;
     im.Release();
     im.window = &window;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "platform/render/DriverAllocations.h"
 #include "platform/render/SdlEvents.h"
 
 namespace nw {
@@ -21,6 +22,7 @@ struct Window::Impl {
     std::map<SDL_JoystickID, SDL_GameController*> pads;
 
     ~Impl() {
+        [[maybe_unused]] const DriverAllocations driverAllocations;
         for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
@@ -61,6 +63,7 @@ namespace {
 // GL 3.3 core context on it; false (SDL cleaned up again) when either fails.
 bool OpenWith(const char* driver, const WindowConfig& config, SDL_Window*& window, SDL_GLContext& context,
               std::string& error) {
+    [[maybe_unused]] const DriverAllocations driverAllocations;  // the context and the driver behind it
     if (driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
