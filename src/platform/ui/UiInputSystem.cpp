@@ -39,6 +39,11 @@ void UiInputSystem::End(int pointer, Vec2 at, const std::vector<PlacedButton>& p
 
 void UiInputSystem::AfterUpdate(World& world) {
     const Input& input = world.GetInput();
+    // Nothing pressed, touched, clicked or moved: the buttons keep their state, and
+    // the scene's canvases need not be walked this frame.
+    const bool quiet = presses_.empty() && fingers_.empty() && input.TouchCount() == 0 && !input.GetMouseButtonDown(0) &&
+                       !input.GetMouseButtonUp(0) && input.MouseDelta() == Vec2{};
+    if (quiet) return;
     const Vec2 screen{static_cast<float>(input.ScreenWidth()), static_cast<float>(input.ScreenHeight())};
     const std::vector<PlacedButton> placed = PlaceScreenButtons(world, screen);
 
