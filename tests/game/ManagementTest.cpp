@@ -2,6 +2,8 @@
 
 #include "GameFixture.h"
 #include "equipment/Gun.h"
+#include "input/VRMovement.h"
+#include "interaction/Interactions.h"
 #include "platform/vr/VRRuntime.h"
 #include "player/Player.h"
 #include "settings/Management.h"
@@ -106,7 +108,9 @@ TEST_F(ManagementTest, TheSchemeLoadsItsDeviceAndTheSameDeviceKeepsTheDisplay) {
     EXPECT_EQ(vr->LoadedDeviceName(), "cardboard");
     EXPECT_TRUE(vr->DisplayEnabled());
     EXPECT_TRUE(log.Contains("Loaded cardboard"));
-    EXPECT_TRUE(log.Contains("Player.InitControlsVR: control set-up not built yet"));
+    // The viewer scheme's set-up ran: head-tilt walking and its input mode.
+    EXPECT_TRUE(world.FindWithTag("Playr")->GetComponent<VRMovement>()->Enabled());
+    EXPECT_EQ(world.FindWithTag("Playr")->GetComponentInChildren<Interactions>(true)->InputMode, 2);
     vr->SetDisplayEnabled(false);
     log.Clear();
     Manager()->StartRoutine(Manager()->LoadDevice("cardboard", true));

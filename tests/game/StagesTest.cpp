@@ -93,7 +93,7 @@ TEST_F(StagesTest, DyingInPhonePlayOpensTheDeathMenu) {
     Frames(1);
     Player* player = world.FindWithTag("Playr")->GetComponent<Player>();
     player->StartRoutine(Director()->Death());
-    Seconds(2.1);
+    Frames(126);  // 2.1 s of frames: the death menu freezes game time, so count frames
     EXPECT_FLOAT_EQ(world.GetTime().timeScale, 0.00001f);
     EXPECT_TRUE(world.FindWithTag("Playr")->Find("Interface/TouchMenu/DeathMenu")->ActiveSelf());
     EXPECT_EQ(world.ActiveSceneName(), "Level_1");

@@ -1,0 +1,29 @@
+#include "input/DependOnInputMode.h"
+
+#include "interaction/Interactions.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace nw {
+
+// The player's control set-up writes the input mode when the game manager
+// starts; starts run in scene order, so the check waits for the end of the
+// first frame, by which every start of the scene has run.
+void DependOnInputMode::Start() { StartRoutine(Check()); }
+
+Routine DependOnInputMode::Check() {
+    co_await EndOfFrame();
+    if (SceneObject* player = GetWorld().FindWithTag("Playr"))
+        _Interactions = player->GetComponentInChildren<Interactions>(true);
+    const Interactions* interactions = _Interactions.Get();
+    if (!interactions || interactions->InputMode != _InputMode) Deactivate();
+}
+
+void DependOnInputMode::Deactivate() { Object()->SetActive(false); }
+
+NW_COMPONENT(DependOnInputMode) {
+    type.Field("_InputMode", &DependOnInputMode::_InputMode);
+    type.Op("Deactivate", &DependOnInputMode::Deactivate);
+}
+
+}  // namespace nw

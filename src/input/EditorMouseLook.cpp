@@ -1,0 +1,45 @@
+#include "input/EditorMouseLook.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace nw {
+
+void EditorMouseLook::Start() {
+    if (!yawTarget) {
+        for (SceneObject* o = Object()->Parent(); o; o = o->Parent()) {
+            if (o->CompareTag("Playr")) {
+                yawTarget = o->FindChild("Body");
+                break;
+            }
+        }
+        if (!yawTarget) yawTarget = Object()->Parent();
+    }
+    const float x = GetTransform().LocalEulerAngles().x;
+    pitch_ = x > 180.0f ? x - 360.0f : x;
+}
+
+void EditorMouseLook::Update() {
+    Vec2 turn = GetWorld().GetInput().LookDelta() * sensitivity;
+    if (invertY) turn.y = -turn.y;
+    if (turn.x == 0.0f && turn.y == 0.0f) return;
+    if (SceneObject* body = yawTarget.Get(); body && body != Object()) {
+        body->transform.Rotate({0, turn.x, 0}, Space::World);
+    } else {
+        const Vec3 e = GetTransform().LocalEulerAngles();
+        GetTransform().SetLocalEulerAngles({e.x, e.y + turn.x, e.z});
+    }
+    pitch_ = mathf::Clamp(pitch_ + turn.y, minPitch, maxPitch);
+    const Vec3 e = GetTransform().LocalEulerAngles();
+    GetTransform().SetLocalEulerAngles({pitch_, e.y, e.z});
+}
+
+NW_COMPONENT(EditorMouseLook) {
+    type.Field("sensitivity", &EditorMouseLook::sensitivity);
+    type.Field("invertY", &EditorMouseLook::invertY);
+    type.Field("minPitch", &EditorMouseLook::minPitch);  // degrees
+    type.Field("maxPitch", &EditorMouseLook::maxPitch);  // degrees
+    type.Field("yawTarget", &EditorMouseLook::yawTarget);
+}
+
+}  // namespace nw

@@ -1,0 +1,35 @@
+#include "input/OculusModeCheck.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "settings/Settings.h"
+
+namespace nw {
+
+namespace {
+void Show(const Ref<SceneObject>& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+}  // namespace
+
+void OculusModeCheck::Start() {
+    if (SceneObject* s = GetWorld().FindWithTag("Settings")) _Settings = s->GetComponent<Settings>();
+    const Settings* settings = _Settings.Get();
+    if (!settings) {
+        Log("Can't find Settings for OculusActivate Script");
+        Show(_OculusObject, false);
+        Show(_NormalObject, true);
+        GetWorld().Destroy(this);
+        return;
+    }
+    Show(_OculusObject, settings->OculusVR);
+    Show(_NormalObject, !settings->OculusVR);
+}
+
+NW_COMPONENT(OculusModeCheck) {
+    type.Field("_NormalObject", &OculusModeCheck::_NormalObject);
+    type.Field("_OculusObject", &OculusModeCheck::_OculusObject);
+}
+
+}  // namespace nw

@@ -1,0 +1,77 @@
+#include "player/ImageFade.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/UiImage.h"
+
+namespace nw {
+
+UiImage* ImageFade::Image() {
+    // The player may set an overlay before the scene has started it.
+    if (!myImage) {
+        myImage = Object()->GetComponent<UiImage>();
+        if (!myImage) {
+            Log("ImageFade on " + ObjectPath(Object()) + ": no UiImage on the object");
+            SetEnabled(false);
+        }
+    }
+    return myImage.Get();
+}
+
+void ImageFade::Start() {
+    if (!Image()) return;
+    if (fadeOutOnStart) StartRoutine(FadeToAlpha(0.0f, time));
+    if (fadeInOnStart) StartRoutine(FadeToAlpha(1.0f, time));
+}
+
+void ImageFade::FadeIn() { StartRoutine(FadeToAlpha(1.0f, time)); }
+void ImageFade::FadeOut() { StartRoutine(FadeToAlpha(0.0f, time)); }
+
+void ImageFade::SetAlpha(float aValue) {
+    if (UiImage* image = Image()) image->SetAlpha(aValue);
+}
+
+float ImageFade::Alpha() {
+    UiImage* image = Image();
+    return image ? image->color.a : 0.0f;
+}
+
+Routine ImageFade::FadeToAlpha(float aValue, float aTime) {
+    UiImage* image = Image();
+    if (!image) co_return;
+    if (!(aTime > 0.0f) || !std::isfinite(aTime)) {
+        Log("ImageFade on " + ObjectPath(Object()) + ": fade time must be above 0 seconds; set at once");
+        image->SetAlpha(aValue);
+        co_return;
+    }
+    const Color remembered = image->color;
+    float alpha = remembered.a;
+    float t = 0.0f;
+    image->color = Color(remembered.r, remembered.g, remembered.b, alpha);
+    for (;;) {
+        co_await NextFrame();
+        t += GetWorld().GetTime().deltaTime / aTime;
+        if (t >= 1.0f) co_return;
+        // Each step closes the share t of what is left: fast at first, then settling.
+        alpha += (aValue - alpha) * t;
+        if (UiImage* now = myImage.Get()) now->color = Color(remembered.r, remembered.g, remembered.b, alpha);
+        else co_return;
+    }
+}
+
+NW_COMPONENT(ImageFade) {
+    type.Field("myImage", &ImageFade::myImage);
+    type.Field("time", &ImageFade::time);  // seconds
+    type.Field("fadeInOnStart", &ImageFade::fadeInOnStart);
+    type.Field("fadeOutOnStart", &ImageFade::fadeOutOnStart);
+    type.Field("maxAlpha", &ImageFade::maxAlpha);
+    type.Field("minAlpha", &ImageFade::minAlpha);
+    type.Op("FadeIn", &ImageFade::FadeIn);
+    type.Op("FadeOut", &ImageFade::FadeOut);
+    type.Op("SetAlpha", &ImageFade::SetAlpha);
+}
+
+}  // namespace nw

@@ -1,0 +1,147 @@
+#include "player/RBCharacterController.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/CameraComponent.h"
+#include "player/PlayerView.h"
+
+namespace nw {
+
+void RBCharacterController::Awake() {
+    _CC = Object()->GetComponent<CharacterController>();
+    if (!_CC) {
+        Log("RBCharacterController on " + ObjectPath(Object()) + ": no CharacterController on the object; switched off");
+        SetEnabled(false);
+    } else {
+        // 0.1 above the bottom of the capsule as it stands now; the probe never follows the player.
+        const CharacterController& cc = *_CC;
+        _GroundCheckPosition = GetTransform().Position() + cc.center - Vec3(0, cc.height * 0.5f - 0.1f, 0);
+    }
+    groundMask_ = GetWorld().Layers().GetMask(Ground);
+    _walkSpeed = _maxSpeed;
+    _runSpeed = _maxSpeed + _addMaxSpeedRun;
+    StopSpeedFade();
+    _actMaxSpeed = _maxSpeed;
+}
+
+Transform* RBCharacterController::ViewTransform() {
+    if (!camera_) camera_ = FindPlayerCamera(Object());
+    return camera_ ? &camera_->GetTransform() : nullptr;
+}
+
+Vec3 RBCharacterController::RequestedVelocity() const {
+    Vec3 v = Vec3(_MoveInput.x, 0, _MoveInput.y) * _acceleration;
+    if (v.Magnitude() > _actMaxSpeed) v = v.Normalized() * std::max(_actMaxSpeed, 0.0f);
+    if (_dampXMovement) {
+        v.x *= 0.5f;
+        if (v.z < 0) v.z /= 3.0f;
+    }
+    return v;
+}
+
+void RBCharacterController::Update() {
+    CharacterController* cc = _CC.Get();
+    if (!cc) return;
+    if (!active) {
+        cc->Move(Vec3::Zero());
+        return;
+    }
+    World& world = GetWorld();
+    _isGrounded = Physics::CheckSphere(world, _GroundCheckPosition, GroundDistance, groundMask_, QueryTriggers::Ignore);
+
+    const Vec3 v = RequestedVelocity();
+    const Transform* view = ViewTransform();
+    Vec3 forward = view ? view->Forward() : GetTransform().Forward();
+    Vec3 right = view ? view->Right() : GetTransform().Right();
+    forward.y = 0;
+    right.y = 0;
+    forward = forward.Normalized();
+    right = right.Normalized();
+    Vec3 motion = forward * v.z + right * v.x;
+    // A constant pull, not an accumulated fall: the capsule settles on whatever is below.
+    motion.y += _Gravity;
+    cc->Move(motion * world.GetTime().deltaTime);
+
+    if (!_onPlatform) {
+        std::erase_if(platformsInside_, [](const Ref<SceneObject>& p) { return !p || !p->ActiveInHierarchy(); });
+        if (!platformsInside_.empty()) Board(platformsInside_.front().Get());
+    }
+}
+
+void RBCharacterController::Board(SceneObject* platform) {
+    _onPlatform = true;
+    Object()->SetParent(platform, true);
+    Log("OnPlatform");
+}
+
+void RBCharacterController::OnTriggerEnter(const ContactInfo& info) {
+    if (!info.other || !info.other->CompareTag("PlayerPlatform")) return;
+    if (std::find(platformsInside_.begin(), platformsInside_.end(), info.other) == platformsInside_.end())
+        platformsInside_.emplace_back(info.other);
+    if (!_onPlatform) Board(info.other);
+}
+
+void RBCharacterController::OnTriggerExit(const ContactInfo& info) {
+    if (!info.other || !info.other->CompareTag("PlayerPlatform")) return;
+    std::erase_if(platformsInside_, [&](const Ref<SceneObject>& p) { return !p || p == info.other; });
+    if (!_onPlatform) return;
+    _onPlatform = false;
+    Object()->SetParent(nullptr, true);
+    Log("LeavePlatform");
+}
+
+void RBCharacterController::StopSpeedFade() {
+    if (IsRunning(FadeSpeedRoutine)) StopRoutine(FadeSpeedRoutine);
+    FadeSpeedRoutine = {};
+}
+
+void RBCharacterController::SetSpeed(float NewSpeed) {
+    StopSpeedFade();
+    _actMaxSpeed = NewSpeed;
+}
+
+void RBCharacterController::RunSpeed() { SetSpeed(_runSpeed); }
+void RBCharacterController::WalkSpeed() { SetSpeed(_walkSpeed); }
+
+void RBCharacterController::FadeToSpeed(bool walkSpeed, float aTime) {
+    StopSpeedFade();
+    const float target = walkSpeed ? _walkSpeed : _runSpeed;
+    if (!(aTime > 0.0f)) {
+        _actMaxSpeed = target;
+        return;
+    }
+    FadeSpeedRoutine = StartRoutine(FadeSpeed(_actMaxSpeed, target, aTime));
+}
+
+Routine RBCharacterController::FadeSpeed(float start, float target, float aTime) {
+    // Ends as soon as t reaches 1: the last cap written is the one for the last t below 1.
+    float t = 0.0f;
+    while (t < 1.0f) {
+        _actMaxSpeed = start + (target - start) * t;
+        co_await NextFrame();
+        t += GetWorld().GetTime().deltaTime / aTime;
+    }
+}
+
+NW_COMPONENT(RBCharacterController) {
+    type.Field("active", &RBCharacterController::active);
+    type.Field("_acceleration", &RBCharacterController::_acceleration);
+    type.Field("_maxSpeed", &RBCharacterController::_maxSpeed);            // units per second
+    type.Field("_addMaxSpeedRun", &RBCharacterController::_addMaxSpeedRun);  // units per second
+    type.Field("GroundDistance", &RBCharacterController::GroundDistance);  // units
+    type.Field("Ground", &RBCharacterController::Ground);                  // layer names
+    type.Field("_Gravity", &RBCharacterController::_Gravity);              // units per second
+    type.Field("_dampXMovement", &RBCharacterController::_dampXMovement);
+    type.Op("SetSpeed", &RBCharacterController::SetSpeed);
+    type.Op("RunSpeed", &RBCharacterController::RunSpeed);
+    type.Op("WalkSpeed", &RBCharacterController::WalkSpeed);
+    type.Op("Enable", &RBCharacterController::Enable);
+    type.Op("Disable", &RBCharacterController::Disable);
+}
+
+}  // namespace nw

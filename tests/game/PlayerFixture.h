@@ -1,0 +1,60 @@
+#pragma once
+// A floor and the real player rig, optionally with a settings object, for the
+// player's, the mover's and the movement schemes' tests.
+#include <string>
+
+#include "GameFixture.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/CharacterController.h"
+#include "player/Player.h"
+#include "player/RBCharacterController.h"
+
+namespace nw::test {
+
+class PlayerFixture : public GameFixture {
+protected:
+    // extraObjects: JSON objects (with a leading comma) added to the scene.
+    void LoadRoom(const std::string& extraObjects = "", Vec3 start = {0, 0.9f, 0}) {
+        Load(R"({"objects": [
+          {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+          {"prefab": "PlayerRig", "position": [)" +
+             std::to_string(start.x) + "," + std::to_string(start.y) + "," + std::to_string(start.z) + "]}" +
+             extraObjects + "]}");
+    }
+    // A settings object as the menus leave it: phone play unless told otherwise.
+    static std::string SettingsObject(const std::string& fields = "") {
+        return R"(, {"name": "Settings", "tag": "Settings", "components": [{"type": "Settings")" +
+               (fields.empty() ? "" : ", " + fields) + "}]}";
+    }
+
+    SceneObject* PlayerObject() { return world.FindWithTag("Playr"); }
+    Player* ThePlayer() { return PlayerObject()->GetComponent<Player>(); }
+    RBCharacterController* Mover() { return PlayerObject()->GetComponent<RBCharacterController>(); }
+    CharacterController* Capsule() { return PlayerObject()->GetComponent<CharacterController>(); }
+    Vec3 Position() { return PlayerObject()->transform.Position(); }
+
+    void Key(KeyCode key, bool down) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.key = key;
+        e.down = down;
+        world.GetInput().Push(e);
+    }
+    void Look(float yaw, float pitch) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Look;
+        e.vec = {yaw, pitch};
+        world.GetInput().Push(e);
+    }
+    void SetAxis(const std::string& name, float value) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Axis;
+        e.axis = name;
+        e.value = value;
+        world.GetInput().Push(e);
+    }
+    // Distance between two points, ignoring height.
+    static float Horizontal(Vec3 a, Vec3 b) { return Vec3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+};
+
+}  // namespace nw::test
