@@ -59,7 +59,7 @@ void NavMeshAgent::Step(float dt) {
 void NavMeshAgent::OnEnable() {
     if (auto* s = GetWorld().GetSystem<NavMeshSystem>()) {
         s->agents.Add(this);
-        agent_.SetMesh(s->Mesh());
+        agent_.SetMesh(s->CurrentMesh());
     }
     hasOwnPosition_ = false;
 }

@@ -71,6 +71,7 @@ NavMeshInput NavMeshSystem::CollectInput() const {
 
 bool NavMeshSystem::Build(const NavMeshSettings& settings) {
     settings_ = settings;
+    pending_ = false;
     const NavMeshInput input = CollectInput();
     if (input.boxes.empty() && input.indices.empty()) {
         Clear();
@@ -103,15 +104,29 @@ void NavMeshSystem::SceneLoaded(World&, const nlohmann::json& settings) {
     bool enabled = true;
     const nlohmann::json nav = settings.is_object() && settings.contains("nav") ? settings["nav"] : nlohmann::json();
     const NavMeshSettings s = ReadSettings(nav, enabled);
+    pending_ = false;
     if (!enabled) {
         settings_ = s;
         Clear();
         return;
     }
+    if (agents.Size() == 0) {
+        // Nobody walks here yet: a scene that never has agents never pays for the build.
+        Clear();
+        settings_ = s;
+        pending_ = true;
+        return;
+    }
     Build(s);
 }
 
+const NavMesh* NavMeshSystem::Mesh() {
+    if (pending_) Build(settings_);
+    return mesh_.get();
+}
+
 void NavMeshSystem::AfterUpdate(World& world) {
+    if (pending_ && agents.Size() > 0) Build(settings_);
     const float dt = world.GetTime().deltaTime;
     agents.ForEach([dt](NavMeshAgent& a) {
         if (a.IsActiveAndEnabled()) a.Step(dt);

@@ -9,7 +9,9 @@
 // registered geometry providers (NavGeometry.h), leaving out every object on the
 // "Door" layer (so agents path through doorways) and everything under a
 // NavMeshModifier with `ignore`. Built meshes are cached by content hash, so
-// loading the same scene again does not rebuild. Agents step after Update.
+// loading the same scene again does not rebuild. A scene without agents builds
+// its walk mesh only when something first asks for it (Mesh(), or an agent
+// joining later). Agents step after Update.
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 
@@ -37,7 +39,10 @@ public:
     // Whether an object's shapes are walk-mesh input (not a door, not ignored).
     bool Includes(const SceneObject& object) const;
 
-    const NavMesh* Mesh() const { return mesh_.get(); }
+    // The walk mesh, built first if the scene's build was put off.
+    const NavMesh* Mesh();
+    // The walk mesh as it is now, without building.
+    const NavMesh* CurrentMesh() const { return mesh_.get(); }
     const NavMeshSettings& Settings() const { return settings_; }
     double LastBuildMilliseconds() const { return lastBuildMs_; }
     bool LastBuildFromCache() const { return lastFromCache_; }
@@ -53,6 +58,7 @@ private:
     World& world_;
     std::unique_ptr<NavMesh> mesh_;
     NavMeshSettings settings_;
+    bool pending_ = false;  // the scene's build waits for its first user
     double lastBuildMs_ = 0;
     bool lastFromCache_ = false;
 };

@@ -128,5 +128,21 @@ TEST_F(NavMeshComponentTest, SettingsSwitchTheWalkMeshOffAndASecondLoadComesFrom
     EXPECT_EQ(Agent().CalculatePath({0, 0, 5}).status, NavPathStatus::Complete);
 }
 
+TEST_F(NavMeshComponentTest, ASceneWithoutAgentsBuildsItsWalkMeshOnlyWhenAsked) {
+    std::string level = Level("Door");
+    const std::string zombie = R"(,
+              {"name": "Zombie", "position": [0, 0, -5], "components": [{"type": "NavMeshAgent", "speed": 2}]})";
+    level.erase(level.find(zombie), zombie.size());
+    Load(level);
+    EXPECT_EQ(Nav().CurrentMesh(), nullptr);
+    Frames(2);
+    EXPECT_EQ(Nav().CurrentMesh(), nullptr);  // nobody walks: nothing built
+    // A zombie arriving later gets the walk mesh by the next frame.
+    world.CreateObject("Latecomer")->AddComponent<NavMeshAgent>();
+    Frames(1);
+    ASSERT_NE(Nav().CurrentMesh(), nullptr);
+    EXPECT_EQ(Nav().Mesh(), Nav().CurrentMesh());
+}
+
 }  // namespace
 }  // namespace nw
