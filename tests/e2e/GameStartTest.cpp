@@ -11,7 +11,9 @@ namespace {
 class GameStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = std::filesystem::path(::testing::TempDir()) / "nightward_cli";
+        // One folder per test: test programs may run side by side.
+        data = std::filesystem::path(::testing::TempDir()) /
+               ("nightward_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(data);
     }
     std::string Data() const { return " --data-dir " + data.string(); }

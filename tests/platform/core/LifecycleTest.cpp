@@ -151,7 +151,7 @@ namespace {
 class SceneSwitchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = ::testing::TempDir() + "/scene_switch";
+        dir = ::testing::TempDir() + "/scene_switch_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir + "/scenes");
         std::ofstream(dir + "/scenes/A.json") << R"({"objects": [{"name": "InA", "components": [{"type": "Recorder"}]}]})";
         std::ofstream(dir + "/scenes/B.json") << R"({"objects": [{"name": "InB"}]})";
