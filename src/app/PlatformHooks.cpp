@@ -2,6 +2,8 @@
 // frame the render system builds. The executable does it, so that none of
 // these folders has to depend on another.
 #include "platform/render/RenderHooks.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/Application.h"
 #include "platform/ui/UiCollect.h"
 #include "platform/vr/ScreenFade.h"
 #include "platform/vr/VRRuntime.h"
@@ -10,8 +12,19 @@ namespace nw::app {
 
 namespace {
 
+// The quality levels reach the renderer of the running world.
+class RenderQuality final : public QualityListener {
+public:
+    void ApplyQuality(int level, const QualityProfile&, bool) override {
+        if (World* world = World::Current())
+            if (RenderSystem* render = RenderSystem::Of(*world)) render->SetQualityLevel(level);
+    }
+};
+
 struct PlatformHooks {
     PlatformHooks() {
+        static RenderQuality quality;
+        Application::SetQualityListener(&quality);
         RenderHooks::AddFrameHook([](World& world, RenderFrame& frame) { CollectWorldUi(world, frame.texts, frame.sprites); });
         RenderHooks::AddUiCollector(CollectUi);
         RenderHooks::AddOverlayProvider([](World& world, const SceneObject* camera) { return ViewFadeOverlay(world, camera); });

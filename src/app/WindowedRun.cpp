@@ -73,7 +73,10 @@ int RunWindowed(const RunOptions& options) {
         return kExitSceneFailed;
     }
     RenderSystem* render = RenderSystem::Of(world);
-    if (render != nullptr) render->Attach(renderer, window.get());
+    if (render != nullptr) {
+        render->Attach(renderer, window.get());
+        render->SetQualityLevel(Application::QualityLevel());
+    }
 
     std::vector<WindowEvent> events;
     const Clock::time_point start = Clock::now();

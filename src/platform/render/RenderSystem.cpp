@@ -87,6 +87,12 @@ void RenderSystem::BuildFrame(RenderFrame& f, Vec2 viewSize) {
         f.post.enabled = false;
     }
 
+    if (quality_ < 2) {
+        const float keep = quality_ == 1 ? 0.5f : 0.0f;
+        for (PointLight& p : f.lights.points) p.halo *= keep;
+        for (SpotLight& s : f.lights.spots) s.haze *= keep;
+    }
+
     const RenderHooks::Registry& hooks = RenderHooks::Get();
     for (const auto& hook : hooks.frameHooks) hook(world_, f);
     if (hooks.stereo) f.stereo = hooks.stereo(world_);

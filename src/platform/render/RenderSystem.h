@@ -47,6 +47,10 @@ public:
     long long FramesRendered() const { return framesRendered_; }
 
     const SceneRenderSettings& Settings() const { return settings_; }
+    // Quality 0 (low), 1 (mid) or 2 (high): the costly glow of lamps and flashlight
+    // beams in the foggy air is halved at mid and left out at low.
+    void SetQualityLevel(int level) { quality_ = level < 0 ? 0 : (level > 2 ? 2 : level); }
+    int QualityLevel() const { return quality_; }
     ModelLibrary& Models() { return models_; }
 
     void AfterLateUpdate(World& world) override;
@@ -60,6 +64,7 @@ private:
     Renderer* renderer_ = nullptr;
     Window* window_ = nullptr;
     std::function<MeshId(std::string_view)> finder_;
+    int quality_ = 2;
     ModelLibrary models_;
     SceneRenderSettings settings_;
     RenderFrame frame_;

@@ -198,6 +198,23 @@ TEST_F(RenderSceneTest, LightsFollowTheirObjectsAndGameCodeIntensity) {
     EXPECT_EQ(Build().lights.points.size(), 2u);
 }
 
+TEST_F(RenderSceneTest, LowerQualityDimsTheGlowInTheAirOnly) {
+    Load(std::string(R"({"objects": [)") + kCamera + R"(,
+        {"name": "Bulb", "components": [{"type": "Light", "halo": 0.4}]},
+        {"name": "Torch", "components": [{"type": "Light", "lightType": "Spot", "haze": 0.6}]}]})");
+    const struct {
+        int level;
+        float halo, haze;
+    } cases[] = {{2, 0.4f, 0.6f}, {1, 0.2f, 0.3f}, {0, 0.0f, 0.0f}, {7, 0.4f, 0.6f}};
+    for (const auto& c : cases) {
+        render->SetQualityLevel(c.level);
+        const RenderFrame& f = Build();
+        EXPECT_FLOAT_EQ(f.lights.points[0].halo, c.halo) << c.level;
+        EXPECT_FLOAT_EQ(f.lights.spots[0].haze, c.haze) << c.level;
+        EXPECT_FLOAT_EQ(f.lights.points[0].intensity, 1.0f) << c.level;  // the light itself stays
+    }
+}
+
 TEST_F(RenderSceneTest, FlickerStaysInItsRangeRepeatsItselfAndDrivesTheLampAndBulb) {
     Load(std::string(R"({"objects": [)") + kCamera + R"(,
         {"name": "Lamp", "components": [{"type": "MeshRenderer", "mesh": "sphere", "emission": [1, 1, 1]},
