@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
+
 #include "PlayerFixture.h"
 #include "input/ControllerMovement.h"
 #include "input/EditorMouseLook.h"
@@ -294,6 +296,22 @@ TEST_F(PlayerTest, TheGamepadSetUpCopiesAxesOrKeysFromTheSettings) {
     EXPECT_EQ(pad->btnUp, KeyCode::UpArrow);
     EXPECT_EQ(pad->btnLeft, KeyCode::None);
     EXPECT_EQ(pad->btnFire2, KeyCode::JoystickButton5);
+}
+
+TEST_F(PlayerTest, WalkingCrossFadesTheBodyAndTheCameraSway) {
+    LoadRoom(SettingsObject());  // phone play: the body's controller is used only with VR off
+    Frames(1);
+    Animator* body = PlayerObject()->Find("Body")->GetComponent<Animator>();
+    Animator* sway = PlayerObject()->Find("Body/UpperBody")->GetComponent<Animator>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(sway, nullptr);
+    ThePlayer()->StartMoving();
+    Seconds(0.2);
+    EXPECT_EQ(body->CurrentStateName(), "Motion");
+    EXPECT_EQ(sway->CurrentStateName(), "Motion");
+    ThePlayer()->StopMoving();
+    Seconds(0.2);
+    EXPECT_EQ(body->CurrentStateName(), "Idle");
 }
 
 }  // namespace
