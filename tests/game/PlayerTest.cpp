@@ -305,13 +305,13 @@ TEST_F(PlayerTest, WalkingCrossFadesTheBodyAndTheCameraSway) {
     Animator* sway = PlayerObject()->Find("Body/UpperBody")->GetComponent<Animator>();
     ASSERT_NE(body, nullptr);
     ASSERT_NE(sway, nullptr);
+    // The state an animator is in, or fading into (its playback speed follows the walking speed).
+    auto heading = [](Animator* a) { return a->IsInTransition() ? a->Player().NextStateName() : a->CurrentStateName(); };
     ThePlayer()->StartMoving();
-    Seconds(0.2);
-    EXPECT_EQ(body->CurrentStateName(), "Motion");
-    EXPECT_EQ(sway->CurrentStateName(), "Motion");
+    EXPECT_EQ(heading(body), "Motion");
+    EXPECT_EQ(heading(sway), "Motion");
     ThePlayer()->StopMoving();
-    Seconds(0.2);
-    EXPECT_EQ(body->CurrentStateName(), "Idle");
+    EXPECT_EQ(heading(body), "Idle");
 }
 
 }  // namespace
