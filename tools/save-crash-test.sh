@@ -6,15 +6,15 @@
 #
 #   tools/save-crash-test.sh [RUNS] [TEST_PROGRAM]
 #     RUNS          kills to perform (default 200)
-#     TEST_PROGRAM  default build/storage/tests/nightward_tests_storage
+#     TEST_PROGRAM  default build/dev/tests/nightward_tests_storage (the README's test build)
 #
-# Build first:  ninja -C build/storage nightward_tests_storage
+# Build first:  cmake --preset dev && cmake --build --preset dev
 # Exit status 0 when every run checked out, 1 otherwise.
 set -uo pipefail
 
 runs=${1:-200}
 here=$(cd "$(dirname "$0")/.." && pwd)
-program=${2:-$here/build/storage/tests/nightward_tests_storage}
+program=${2:-$here/build/dev/tests/nightward_tests_storage}
 [ -x "$program" ] || { echo "save-crash-test: no test program at $program (build nightward_tests_storage)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/nw-crash-XXXXXX")
