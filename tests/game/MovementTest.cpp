@@ -94,24 +94,13 @@ TEST_F(MovementTest, TheMouseDragsTheOnScreenJoystickInPhonePlay) {
     Seconds(0.5);
     ASSERT_TRUE(PlayerObject()->Find("Interface/TouchControls")->ActiveSelf());
     // The joystick's base is centred 190 reference pixels in from the bottom-left corner.
-    auto mouse = [&](float x, float y) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::MouseMove;
-        e.vec = {x / 1280.0f, y / 720.0f};
-        world.GetInput().Push(e);
-    };
-    mouse(190, 190);
-    InputEvent down;
-    down.kind = InputEvent::Kind::MouseButton;
-    down.key = KeyCode::Mouse0;
-    down.down = true;
-    world.GetInput().Push(down);
+    MouseTo({190, 190});
+    MouseButton(true);
     Frames(2);
-    mouse(190, 400);  // the knob pushed fully up
+    MouseTo({190, 400});  // the knob pushed fully up
     Seconds(0.3);
     EXPECT_NEAR(Walked(1.0), 2.9f, 0.1f);
-    down.down = false;
-    world.GetInput().Push(down);
+    MouseButton(false);
     Seconds(0.1);
     EXPECT_NEAR(Walked(0.5), 0.0f, 1e-3f);
 }

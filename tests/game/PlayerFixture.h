@@ -33,26 +33,6 @@ protected:
     CharacterController* Capsule() { return PlayerObject()->GetComponent<CharacterController>(); }
     Vec3 Position() { return PlayerObject()->transform.Position(); }
 
-    void Key(KeyCode key, bool down) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.key = key;
-        e.down = down;
-        world.GetInput().Push(e);
-    }
-    void Look(float yaw, float pitch) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Look;
-        e.vec = {yaw, pitch};
-        world.GetInput().Push(e);
-    }
-    void SetAxis(const std::string& name, float value) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Axis;
-        e.axis = name;
-        e.value = value;
-        world.GetInput().Push(e);
-    }
     // Distance between two points, ignoring height.
     static float Horizontal(Vec3 a, Vec3 b) { return Vec3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
 };

@@ -57,10 +57,7 @@ TEST_F(SettingsTest, ControlSchemeTable) {
 TEST_F(SettingsTest, HeadsetBuildForcesVrAndEscapeDoesNotQuit) {
     Load(R"({"objects": [{"name": "Settings", "tag": "Settings", "components": [{"type": "Settings", "OculusVR": true}]}]})");
     EXPECT_TRUE(Settings::Instance()->useVR);
-    InputEvent escape;
-    escape.key = KeyCode::Escape;
-    escape.down = true;
-    world.GetInput().Push(escape);
+    Key(KeyCode::Escape, true);
     Frames(1);
     EXPECT_FALSE(Application::IsQuitting());
 }

@@ -35,6 +35,57 @@ protected:
         while (world.GetTime().time < end - 1e-9) world.Step(kFrame);
     }
     SceneObject* Obj(const std::string& path) { return world.Find(path); }
+
+    // Scripted input, as a device would send it; it takes effect at the next frame.
+    void Key(KeyCode key, bool down) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.key = key;
+        e.down = down;
+        world.GetInput().Push(e);
+    }
+    // Degrees of yaw (right) and pitch (down).
+    void Look(float yaw, float pitch) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Look;
+        e.vec = {yaw, pitch};
+        world.GetInput().Push(e);
+    }
+    void SetAxis(const std::string& name, float value) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Axis;
+        e.axis = name;
+        e.value = value;
+        world.GetInput().Push(e);
+    }
+    // Screen pixels, origin bottom-left.
+    void MouseTo(Vec2 pixels) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::MouseMove;
+        e.vec = ToScreenFraction(pixels);
+        world.GetInput().Push(e);
+    }
+    void MouseButton(bool down) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::MouseButton;
+        e.key = KeyCode::Mouse0;
+        e.down = down;
+        world.GetInput().Push(e);
+    }
+    void Finger(int id, Vec2 pixels, TouchPhase phase) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Touch;
+        e.finger = id;
+        e.vec = ToScreenFraction(pixels);
+        e.phase = phase;
+        world.GetInput().Push(e);
+    }
+
+private:
+    Vec2 ToScreenFraction(Vec2 pixels) {
+        const Input& in = world.GetInput();
+        return {pixels.x / static_cast<float>(in.ScreenWidth()), pixels.y / static_cast<float>(in.ScreenHeight())};
+    }
 };
 
 }  // namespace nw::test

@@ -62,26 +62,9 @@ protected:
         probe = Obj("Player")->GetComponent<StickProbe>();
         stick = Obj("TouchControls/Stick")->GetComponent<TouchJoystick>();
     }
-    void Finger(int id, Vec2 p, TouchPhase phase) {
-        const Input& in = world.GetInput();
-        InputEvent e;
-        e.kind = InputEvent::Kind::Touch;
-        e.finger = id;
-        e.vec = {p.x / static_cast<float>(in.ScreenWidth()), p.y / static_cast<float>(in.ScreenHeight())};
-        e.phase = phase;
-        world.GetInput().Push(e);
-    }
     void Mouse(Vec2 p, std::optional<bool> button = std::nullopt) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::MouseMove;
-        e.vec = {p.x / 1280.0f, p.y / 720.0f};
-        world.GetInput().Push(e);
-        if (!button) return;
-        InputEvent b;
-        b.kind = InputEvent::Kind::MouseButton;
-        b.key = KeyCode::Mouse0;
-        b.down = *button;
-        world.GetInput().Push(b);
+        MouseTo(p);
+        if (button) MouseButton(*button);
     }
     StickProbe* probe = nullptr;
     TouchJoystick* stick = nullptr;

@@ -54,27 +54,6 @@ protected:
     }
     int Total() { return Obj("Probe")->GetComponent<ClickProbe>()->total; }
 
-    void MouseTo(Vec2 p) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::MouseMove;
-        e.vec = {p.x / 1280.0f, p.y / 720.0f};
-        world.GetInput().Push(e);
-    }
-    void MouseButton(bool down) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::MouseButton;
-        e.key = KeyCode::Mouse0;
-        e.down = down;
-        world.GetInput().Push(e);
-    }
-    void Finger(int id, Vec2 p, TouchPhase phase) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Touch;
-        e.finger = id;
-        e.vec = {p.x / 1280.0f, p.y / 720.0f};
-        e.phase = phase;
-        world.GetInput().Push(e);
-    }
     // Press at one point, release at another, a frame apart.
     void Click(Vec2 press, Vec2 release) {
         MouseTo(press);

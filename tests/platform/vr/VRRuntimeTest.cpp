@@ -11,19 +11,6 @@ namespace {
 class VRRuntimeTest : public test::WorldFixture {
 protected:
     VRRuntime& vr() { return *VRRuntime::Of(world); }
-    void Key(KeyCode k, bool down) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.key = k;
-        e.down = down;
-        world.GetInput().Push(e);
-    }
-    void Look(float yaw, float pitch) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Look;
-        e.vec = {yaw, pitch};
-        world.GetInput().Push(e);
-    }
 };
 
 TEST_F(VRRuntimeTest, EveryWorldHasOneReachableBothWays) {
