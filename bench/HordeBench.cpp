@@ -19,56 +19,21 @@
 #include <memory>
 #include <vector>
 
+#include "HordeWorkload.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace nw {
-
-// Defined in HordeNavBench.cpp: one definition of the floor, the zombies' start
-// points and the player's loop for both benchmarks.
-namespace horde {
-NavMeshInput Floor();
-NavMeshSettings Settings();
-std::vector<Vec3> ZombieStarts(int n);
-std::vector<Vec3> PlayerPath();
-}  // namespace horde
-
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;  // seconds
-constexpr float kPlayerSpeed = 3.0f;    // units per second
+using horde::kFrame;
+using horde::kWarmUpFrames;
+using horde::kZombieStep;
+using horde::LoopWalker;
+
 constexpr float kSightLength = 30.0f;   // units
 constexpr float kProbeLength = 1.7f;    // units
-constexpr float kZombieStep = 0.03f;    // units per frame
 constexpr float kEyeHeight = 1.5f;      // rays run above the floor, through the walls
-constexpr int kWarmUpFrames = 60;
-
-// The player walking the closed loop through the rooms' centres.
-class LoopWalker {
-public:
-    LoopWalker() : loop_(horde::PlayerPath()), pos_(loop_.front()) {}
-    Vec3 Position() const { return pos_; }
-    void Advance(float dt) {
-        float left = kPlayerSpeed * dt;
-        while (left > 0) {
-            const Vec3 target = loop_[next_];
-            const float d = Vec3::Distance(pos_, target);
-            if (d <= left) {
-                pos_ = target;
-                left -= d;
-                next_ = (next_ + 1) % loop_.size();
-            } else {
-                pos_ += (target - pos_) * (left / d);
-                left = 0;
-            }
-        }
-    }
-
-private:
-    std::vector<Vec3> loop_;
-    Vec3 pos_;
-    std::size_t next_ = 1;
-};
 
 struct Zombie {
     Vec3 position;
