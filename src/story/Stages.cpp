@@ -4,6 +4,7 @@
 #include "equipment/Gun.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
 #include "platform/core/World.h"
 #include "platform/services/Analytics.h"
 #include "player/Player.h"
@@ -91,27 +92,24 @@ Routine Stages::StopAudio(std::string name, float _Time) {
 
 Routine Stages::FadeAudio(Ref<AudioSource> volSource, float myValue, float myTime) {
     AudioSource* s = volSource.Get();
-    if (!s) co_return;
+    if (!s) return {};
     const float start = s->Volume();
-    float t = 0;
     // Linear, stepped once per frame; it ends as soon as t reaches 1, short of the exact target.
-    while (t < 1.0f) {
-        if (AudioSource* src = volSource.Get()) src->SetVolume(mathf::Lerp(start, myValue, t));
-        else co_return;
-        co_await NextFrame();
-        t += GetWorld().GetTime().deltaTime / myTime;
-    }
+    return tween::Stepped(myTime, [volSource, start, myValue](float t) {
+        AudioSource* src = volSource.Get();
+        if (!src) return false;
+        src->SetVolume(mathf::Lerp(start, myValue, t));
+        return true;
+    });
 }
 
 Routine Stages::FadeAudioListener(bool enable, float myTime) {
     const float start = AudioListener::MasterVolume();
     const float target = enable ? 1.0f : 0.0f;
-    float t = 0;
-    while (t < 1.0f) {
+    return tween::Stepped(myTime, [start, target](float t) {
         AudioListener::SetMasterVolume(mathf::Lerp(start, target, t));
-        co_await NextFrame();
-        t += GetWorld().GetTime().deltaTime / myTime;
-    }
+        return true;
+    });
 }
 
 Routine Stages::SetPosition(Vec3 newPosition) {
