@@ -178,8 +178,9 @@ void Interactions::Recognition(Interactable* interactable) {
             ReticleNegative();
         }
     } else {
+        // Only a stage lock opens by acting; a plain lock (no stage) never shows as openable.
         const Management* man = _Management.Get();
-        if (man && interactable->stageNumber == man->Stage) {
+        if (man && interactable->dependOnStage && interactable->stageNumber == man->Stage) {
             label = interactable->_UnlockText;
             positiveWithHand();
         } else {
