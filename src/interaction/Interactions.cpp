@@ -221,11 +221,14 @@ void Interactions::Action() {
         i->Action();
     }
     // The look-at, carry, camera, crouch, teleport and ammunition markers act here once they exist.
-    for (SceneObject* o = lastRecognized.Get(); o; o = o->Parent()) {
-        Component* enemy = o->GetComponent("Enemy");
-        if (!enemy) continue;
-        if (RightHand* right = _RightHand.Get(); right && right->Shoot(o)) enemy->Call("GetHit", Value(1));
-        break;
+    // An enemy: its hit volume is tagged "Enemy", its Enemy sits on it or above it.
+    Component* enemy = nullptr;
+    SceneObject* enemyObject = nullptr;
+    for (SceneObject* o = recognised; o && !enemy; o = o->Parent())
+        if ((enemy = o->GetComponent("Enemy"))) enemyObject = o;
+    if (enemy || recognised->CompareTag("Enemy")) {
+        RightHand* right = _RightHand.Get();
+        if (right && right->Shoot(enemyObject ? enemyObject : recognised) && enemy) enemy->Call("GetHit", Value(1));
     }
 }
 
