@@ -98,6 +98,9 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     Entry& e = entries_[index];
     if (!e.frame) return;
     const RoutineHandle waiter = e.waiter;
+    // A routine stopped while it awaits a nested one takes that one with it:
+    // a swing stopped half-way must not keep turning its door.
+    const RoutineHandle child = e.frame.promise().child;
     e.frame.destroy();
     e.frame = {};
     e.owner.Reset();
@@ -105,6 +108,7 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     ++e.generation;
     free_.push_back(index);
     --running_;
+    Stop(child);
     // A parent waiting on this routine continues right away.
     if (Entry* parent = Get(waiter); parent && !parent->stopped && !parent->executing) Run(waiter.index);
 }

@@ -138,6 +138,7 @@ public:
         if (name.empty()) throw LoadError{file_ + ": " + path + ": every object needs a name"};
         SceneObject* o = world_.CreateObject(name, parent);
         built_.push_back(o);
+        builtPaths_.push_back(path);
         if (!parent) roots_.push_back(o);
         if (object.value("$instance", false)) instanceRoot = o;
         ApplyObjectValues(*o, object, path);
@@ -157,6 +158,16 @@ public:
             if (std::string err = d.assign(target); !err.empty())
                 throw LoadError{file_ + ": " + d.where + ": '" + d.path + "': " + err};
         }
+    }
+
+    // Each component type's own check of its wiring (see TypeInfo::check).
+    void CheckComponents() {
+        for (std::size_t i = 0; i < built_.size(); ++i)
+            for (const auto& c : built_[i]->Components())
+                for (const TypeInfo* t = &c->Type(); t; t = t->Base())
+                    if (t->check)
+                        if (std::string why = t->check(*c); !why.empty())
+                            throw LoadError{file_ + ": " + builtPaths_[i] + ": " + c->Type().name + ": " + why};
     }
 
     void Discard() {
@@ -269,6 +280,7 @@ private:
     std::string file_;
     [[maybe_unused]] int sceneId_;
     std::vector<SceneObject*> built_;
+    std::vector<std::string> builtPaths_;  // each built object's path, for messages
     std::vector<SceneObject*> roots_;
     std::vector<Deferred> deferred_;
 };
@@ -307,6 +319,7 @@ SceneLoader::Result SceneLoader::BuildFromJson(const json& scene, const std::str
             builder.Build(expanded, nullptr, nullptr, "");
         }
         builder.ResolveReferences();
+        builder.CheckComponents();
     } catch (const LoadError& e) {
         builder.Discard();
         world_.SetActiveScene(world_.ActiveSceneName(), previousScene);

@@ -89,6 +89,15 @@ TEST_F(RoutineTest, NestedRoutineIsAwaitedAndTheParentContinuesInTheSameFrame) {
     EXPECT_EQ(stepper->steps, 111);
 }
 
+TEST_F(RoutineTest, StoppingAParentStopsTheRoutineItAwaits) {
+    const RoutineHandle parent = stepper->StartRoutine(stepper->Parent());
+    Frames(2);
+    stepper->StopRoutine(parent);
+    EXPECT_EQ(world.Routines().RunningCount(), 0u);
+    Seconds(1.0);
+    EXPECT_EQ(stepper->steps, 1);  // neither the child's 10 nor the parent's 100
+}
+
 TEST_F(RoutineTest, StartsByRegisteredNameAndLogsAnUnknownName) {
     EXPECT_TRUE(stepper->IsRunning(stepper->StartRoutine("Forever")));
     EXPECT_EQ(stepper->steps, 1);
