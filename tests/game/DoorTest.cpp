@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "PlayerFixture.h"
 #include "interaction/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Physics.h"
 #include "support/WorldFixture.h"
 #include "world/objDoor.h"
 
@@ -266,6 +268,44 @@ TEST_F(DoorTest, BadlyWiredDoorsAreRefusedAtLoadWithTheObjectAndReason) {
                                           "Bad");
         EXPECT_EQ(err.substr(0, std::string(c.message).size()), c.message) << err;
     }
+}
+
+}  // namespace
+}  // namespace nw::test
+
+namespace nw::test {
+namespace {
+
+class DoorPrefabTest : public PlayerFixture {};
+
+TEST_F(DoorPrefabTest, ThePlayerAimsAtTheLeafEnemiesMeetTheDoorAndItsCallListOpensIt) {
+    LoadRoom(R"(, {"prefab": "Door", "name": "Door_1"}, {"prefab": "ContactDoor", "name": "Door_2", "position": [3, 0, 0]})",
+             {0.45f, 0.9f, -1.5f});
+    Frames(2);
+    objDoor* door = Obj("Door_1")->GetComponent<objDoor>();
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(door->onCollision);
+    EXPECT_TRUE(Obj("Door_2")->GetComponent<objDoor>()->onCollision);
+
+    // The interaction ray's layers see the leaf, whose parent carries the lock.
+    const std::uint32_t aim = world.Layers().GetMask({"Default", "Enemies", "Tool", "Ignore Player"});
+    auto hit = Physics::Raycast(world, Vec3{0.45f, 1.2f, -1.0f}, Vec3::Forward(), 5.0f, aim);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, Obj("Door_1/Leaf"));
+    EXPECT_TRUE(hit->object->CompareTag("Interactable"));
+    EXPECT_EQ(hit->object->GetComponentInParent<Interactable>(), Obj("Door_1")->GetComponent<Interactable>());
+    // A zombie's door ray (the default layers) meets the object that carries objDoor.
+    auto zombie = Physics::Raycast(world, Vec3{0.45f, 1.0f, 1.0f}, -Vec3::Forward(), 1.7f);
+    ASSERT_TRUE(zombie);
+    EXPECT_EQ(zombie->object, Obj("Door_1"));
+    EXPECT_TRUE(zombie->object->CompareTag("Interactable"));
+
+    Obj("Door_1")->GetComponent<Interactable>()->actionEvent.Invoke();
+    EXPECT_EQ(door->doorStatus, 2);  // away from the player on the -z side
+    Seconds(2.5);
+    EXPECT_GT(Obj("Door_1")->transform.TransformPoint({0.9f, 0, 0}).z, 0.8f);
+    // Open, the doorway is free for the aiming ray.
+    EXPECT_FALSE(Physics::Raycast(world, Vec3{0.45f, 1.2f, -1.0f}, Vec3::Forward(), 1.5f, aim));
 }
 
 }  // namespace
