@@ -150,7 +150,7 @@ Routine objDoor::CloseDoorAuto() {
     }
 }
 
-std::string objDoor::Wiring() const {
+std::string objDoor::CheckLoadedScene(const std::vector<SceneObject*>&) const {
     if (doorStatus != 0)
         return "doorStatus must be 0: doors are authored closed (the closed angle is read from the pose)";
     if (!TheInteractable()) return "needs an Interactable on the same object (it holds the lock; its call list calls Action)";
@@ -186,7 +186,6 @@ NW_COMPONENT(objDoor) {
     type.Op("Action2", &objDoor::Action2);
     type.Op("UnlockDoor", &objDoor::UnlockDoor);
     type.Op("LockDoor", &objDoor::LockDoor);
-    type.Check(&objDoor::Wiring);
 }
 
 }  // namespace nw

@@ -11,6 +11,7 @@
 // the scene starts, rounded to whole degrees, and the two open positions lie
 // 90 degrees to either side of it.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -63,7 +64,7 @@ public:
     void LockDoor();
 
     // Scene check: doors start closed, and lock through their Interactable.
-    std::string Wiring() const;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
     // `direct` for a forward axis in world space.
     static int DirectionOf(Vec3 forward);

@@ -82,7 +82,7 @@ Routine objDrawer::Slide(Vec3 target) {
     });
 }
 
-std::string objDrawer::Wiring() const {
+std::string objDrawer::CheckLoadedScene(const std::vector<SceneObject*>&) const {
     if (Object()->ChildCount() == 0) return "needs its moving part as its first child";
     if (!TheInteractable()) return "needs an Interactable on the same object (it holds the lock; its call list calls Action)";
     const bool sounds = !doorOpenSound.Empty() || !doorOpenSound2.Empty() || !doorCloseSound.Empty() ||
@@ -112,7 +112,6 @@ NW_COMPONENT(objDrawer) {
     type.Op("Action", &objDrawer::Action);
     type.Op("UnlockDrawer", &objDrawer::UnlockDrawer);
     type.Op("LockDrawer", &objDrawer::LockDrawer);
-    type.Check(&objDrawer::Wiring);
 }
 
 NW_COMPONENT(objDrawerContact) { type.Field("drawer", &objDrawerContact::drawer); }

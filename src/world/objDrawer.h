@@ -9,6 +9,7 @@
 // and is used as the part's local offset: with the drawer's rotation on the
 // root and none on the part, the drawer opens along the root's -z.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -43,7 +44,7 @@ public:
     void Touched(SceneObject* body);
 
     // Scene check: the moving part exists, the lock has its Interactable.
-    std::string Wiring() const;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
 private:
     Routine Slide(Vec3 target);

@@ -50,10 +50,6 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
-    // Wiring a scene must get right (parts present, authored state allowed):
-    // run on each built component once its references are resolved, before any
-    // Awake; a non-empty answer refuses the scene with that reason.
-    std::function<std::string(const Component&)> check;
 
     const TypeInfo* Base() const;
     // Own entries first, then the base chain's.
@@ -159,13 +155,6 @@ public:
             op.call = [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(detail::FromValue<D>(v)); };
         }
         info_.ops.push_back(std::move(op));
-        return *this;
-    }
-
-    template <class C>
-    TypeBuilder& Check(std::string (C::*fn)() const) {
-        static_assert(std::is_base_of_v<C, T>);
-        info_.check = [fn](const Component& c) { return (static_cast<const T&>(c).*fn)(); };
         return *this;
     }
 

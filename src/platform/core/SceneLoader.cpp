@@ -138,7 +138,6 @@ public:
         if (name.empty()) throw LoadError{file_ + ": " + path + ": every object needs a name"};
         SceneObject* o = world_.CreateObject(name, parent);
         built_.push_back(o);
-        builtPaths_.push_back(path);
         if (!parent) roots_.push_back(o);
         if (object.value("$instance", false)) instanceRoot = o;
         ApplyObjectValues(*o, object, path);
@@ -160,14 +159,13 @@ public:
         }
     }
 
-    // Each component type's own check of its wiring (see TypeInfo::check).
+    // Each component's own check of the finished scene (what one object's fields
+    // cannot tell alone, such as a name that must exist elsewhere in the scene).
     void CheckComponents() {
-        for (std::size_t i = 0; i < built_.size(); ++i)
-            for (const auto& c : built_[i]->Components())
-                for (const TypeInfo* t = &c->Type(); t; t = t->Base())
-                    if (t->check)
-                        if (std::string why = t->check(*c); !why.empty())
-                            throw LoadError{file_ + ": " + builtPaths_[i] + ": " + c->Type().name + ": " + why};
+        for (SceneObject* o : built_)
+            for (const auto& c : o->Components())
+                if (std::string err = c->CheckLoadedScene(roots_); !err.empty())
+                    throw LoadError{file_ + ": /" + ObjectPath(o) + ": " + c->Type().name + ": " + err};
     }
 
     void Discard() {
@@ -280,7 +278,6 @@ private:
     std::string file_;
     [[maybe_unused]] int sceneId_;
     std::vector<SceneObject*> built_;
-    std::vector<std::string> builtPaths_;  // each built object's path, for messages
     std::vector<SceneObject*> roots_;
     std::vector<Deferred> deferred_;
 };

@@ -24,7 +24,9 @@ public:
     std::vector<Ref<SceneObject>> targets;
     CallList onUse;
     AssetRef clip;
-    std::string Wiring() const { return count < 0 ? "count must be 0 or more" : ""; }
+    std::string CheckLoadedScene(const std::vector<SceneObject*>&) const override {
+        return count < 0 ? "count must be 0 or more" : "";
+    }
 };
 
 NW_COMPONENT(Configured) {
@@ -41,7 +43,6 @@ NW_COMPONENT(Configured) {
     type.Field("targets", &Configured::targets);
     type.Field("onUse", &Configured::onUse);
     type.Field("clip", &Configured::clip);
-    type.Check(&Configured::Wiring);
 }
 
 class SceneLoadTest : public WorldFixture {};
