@@ -52,8 +52,8 @@ public:
     std::vector<Ref<Interactable_Animation>> _Interactable_Animation;
     std::vector<Ref<Interactable_UnlockRemove>> _Interactable_UnlockRemove;
 
-    void Awake() override;
     void Start() override;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
     void OnTriggerEnter(const ContactInfo& contact) override;
     void OnTriggerExit(const ContactInfo& contact) override;
 
@@ -61,14 +61,13 @@ public:
     void ReticleFocus();
     void ReticleDeFocus();
 
-    // Whether the lock would open now (item in the tray, stage reached); what
-    // the reticle shows before the player acts.
-    bool ItemInTray() const;
+    // The tray child named itemName, or null; and whether the stage condition
+    // holds (true without a stage dependency).
+    SceneObject* TrayItem() const;
     bool StageReached() const;
 
 private:
     Routine DestroyAfterSound();
-    bool started_ = false;
 };
 
 }  // namespace nw

@@ -17,8 +17,13 @@ public:
     Ref<SpriteRenderer> _IconRenderer;
     Color _OriginalIconColor = Color::White();
     Vec3 _OriginalIconScale{1, 1, 1};
+    bool _Lit = false;  // the object is aimed at
+    // Readable on any screen: the icon is never drawn smaller than this many
+    // pixels high, however far away or small the screen.
+    float _MinIconPixels = 22.0f;
 
     void Start() override;
+    void LateUpdate() override;
     void OnTriggerEnter(const ContactInfo& contact) override;
     void OnTriggerExit(const ContactInfo& contact) override;
     void Visible();
@@ -26,6 +31,8 @@ public:
 
 private:
     void ShowIcon(bool on);
+    void HideUnderHeadGaze();
+    bool checkedScheme_ = false;
 };
 
 // The label under the reticle: the aimed object's name or its unlock text.
@@ -36,6 +43,7 @@ public:
     // screen, scaled with the screen's height but never below minPixels.
     float points = 26.0f;
     float minPixels = 18.0f;
+    float _PixelSize = 0;  // the label's height in screen pixels now, for inspection
 
     void Start() override;
     void LateUpdate() override;

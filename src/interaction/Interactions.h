@@ -99,6 +99,7 @@ public:
 private:
     void StopAutoClick();
     bool started_ = false;
+    unsigned dwellGeneration_ = 0;  // bumped when a dwell is cancelled
 };
 
 }  // namespace nw
