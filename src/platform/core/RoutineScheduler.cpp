@@ -55,8 +55,10 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Entry* e = Get(handle);
     if (!e || e->stopped) return;
     e->stopped = true;
+    // The nested routine it waits on is part of it (and unknown to the owner's list).
+    Stop(e->frame.promise().child);
     // A routine that stops itself (or its owner) mid-step is finished once it suspends.
-    if (!e->executing) Finish(handle.index);
+    if (Entry* self = Get(handle); self && !self->executing) Finish(handle.index);
 }
 
 void RoutineScheduler::Run(std::uint32_t index) {
@@ -98,9 +100,6 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     Entry& e = entries_[index];
     if (!e.frame) return;
     const RoutineHandle waiter = e.waiter;
-    // A routine stopped while it awaits a nested one takes that one with it:
-    // a swing stopped half-way must not keep turning its door.
-    const RoutineHandle child = e.frame.promise().child;
     e.frame.destroy();
     e.frame = {};
     e.owner.Reset();
@@ -108,7 +107,6 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     ++e.generation;
     free_.push_back(index);
     --running_;
-    Stop(child);
     // A parent waiting on this routine continues right away.
     if (Entry* parent = Get(waiter); parent && !parent->stopped && !parent->executing) Run(waiter.index);
 }
