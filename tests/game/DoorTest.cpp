@@ -21,6 +21,7 @@ protected:
     void LoadDoor(float yaw, const std::string& doorFields = "", const std::string& interactableFields = "",
                   const std::string& children = "") {
         Load(R"({"objects": [
+          {"prefab": "GameManager"},
           {"name": "Player", "tag": "Playr", "position": [0, 0.9, 2]},
           {"name": "Door", "rotation": [0, )" +
              std::to_string(yaw) + R"(, 0], "components": [
@@ -110,7 +111,7 @@ TEST_F(DoorTest, OpenAnglesLieNinetyDegreesFromTheRoundedClosedAngle) {
 
 TEST_F(DoorTest, AZUpModelTurnsAboutItsOwnZAxisAndKeepsItsClosedPose) {
     // A model authored z-up lies pitched over; its hinge is its local z.
-    Load(R"({"objects": [{"name": "Door", "rotation": [-90, 0, 40.3], "components": [
+    Load(R"({"objects": [{"prefab": "GameManager"}, {"name": "Door", "rotation": [-90, 0, 40.3], "components": [
         {"type": "Interactable"}, {"type": "objDoor", "rotationOrientation": 1}]}]})");
     Frames(1);
     const Quat authored = Quat::Euler(-90, 0, 40.3f);
@@ -240,7 +241,7 @@ TEST_F(DoorTest, OpeningAndClosingPlayOneOfTwoClipsAndAMissingPickStaysSilent) {
 }
 
 TEST_F(DoorTest, WithoutAPlayerTheDoorStillWorksAndStaysOpen) {
-    Load(R"({"objects": [{"name": "Door", "position": [0, 0, 3], "components": [
+    Load(R"({"objects": [{"prefab": "GameManager"}, {"name": "Door", "position": [0, 0, 3], "components": [
         {"type": "Interactable", "interactOnCollision": true}, {"type": "objDoor"}]}]})");
     Frames(1);
     Door()->Action();  // as if from the origin: the -z side
@@ -279,7 +280,7 @@ namespace {
 class DoorPrefabTest : public PlayerFixture {};
 
 TEST_F(DoorPrefabTest, ThePlayerAimsAtTheLeafEnemiesMeetTheDoorAndItsCallListOpensIt) {
-    LoadRoom(R"(, {"prefab": "Door", "name": "Door_1"}, {"prefab": "ContactDoor", "name": "Door_2", "position": [3, 0, 0]})",
+    LoadRoom(R"(, {"prefab": "GameManager"}, {"prefab": "Door", "name": "Door_1"}, {"prefab": "ContactDoor", "name": "Door_2", "position": [3, 0, 0]})",
              {0.45f, 0.9f, -1.5f});
     Frames(2);
     objDoor* door = Obj("Door_1")->GetComponent<objDoor>();

@@ -25,7 +25,7 @@ protected:
             {"type": "BoxCollider", "size": [0.5, 0.2, 0.5]}, {"type": "Rigidbody", "isKinematic": true}]}]})";
     }
     void LoadDrawer(float yaw, const std::string& fields = "") {
-        Load(R"({"objects": [)" + Drawer(yaw, fields) + "]}");
+        Load(R"({"objects": [{"prefab": "GameManager"}, )" + Drawer(yaw, fields) + "]}");
         Frames(1);
     }
     objDrawer* TheDrawer() { return Obj("Drawer")->GetComponent<objDrawer>(); }
@@ -76,7 +76,7 @@ TEST_F(DrawerTest, ADrawerSetOpenInTheSceneStartsOpen) {
 
 TEST_F(DrawerTest, ThePlayersBodyStopsASlideWhereItIsAndTheNextActionGoesTheOtherWay) {
     // The player stands just in front of the drawer: it slides into their body.
-    LoadRoom("," + Drawer(0, "", {0, 0.9f, 0.9f}), {0, 0.9f, 0});
+    LoadRoom(R"(, {"prefab": "GameManager"}, )" + Drawer(0, "", {0, 0.9f, 0.9f}), {0, 0.9f, 0});
     Frames(2);
     log.Clear();
     TheDrawer()->Action();
