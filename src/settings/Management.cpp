@@ -12,6 +12,7 @@
 #include "settings/SaveRecords.h"
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 #include "story/Stages.h"
 
 namespace nw {
@@ -22,11 +23,11 @@ Gun* PlayerGun(SceneObject* player) { return player ? player->GetComponentInChil
 void Management::Awake() {
     World& world = GetWorld();
     world.GetTime().timeScale = 1.0f;
-    _GoPlayer = world.FindWithTag("Playr");
-    if (SceneObject* p = _GoPlayer.Get()) _Player = p->GetComponent<Player>();
-    _Objects = world.FindWithTag("Objects");
+    _GoPlayer = world.FindWithTag(tags::Playr);
+    _Player = world.FindWithTag<Player>(tags::Playr);
+    _Objects = world.FindWithTag(tags::Objects);
     _Stages = Object()->GetComponent<Stages>();
-    if (SceneObject* s = world.FindWithTag("Settings")) _Settings = s->GetComponent<Settings>();
+    _Settings = world.FindWithTag<Settings>(tags::Settings);
     Log(Application::PersistentDataPath().string());
 }
 
