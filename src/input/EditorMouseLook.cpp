@@ -2,13 +2,14 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
 void EditorMouseLook::Start() {
     if (!yawTarget) {
         for (SceneObject* o = Object()->Parent(); o; o = o->Parent()) {
-            if (o->CompareTag("Playr")) {
+            if (o->CompareTag(tags::Playr)) {
                 yawTarget = o->FindChild("Body");
                 break;
             }

@@ -83,7 +83,7 @@ void Interactions::Start() {
 void Interactions::Update() {
     if (!started_) return;
     World& world = GetWorld();
-    if (InputMode == 2) VRAutoClick = true;
+    if (InputMode == ControlScheme::VR) VRAutoClick = true;
 
     hitObject = nullptr;
     hitDistance = 0;
