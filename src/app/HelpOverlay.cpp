@@ -21,7 +21,9 @@ class HelpToggle : public WorldSystem {
 public:
     explicit HelpToggle(World&) {}
     void AfterUpdate(World& world) override {
-        if (world.GetInput().GetKeyDown(KeyCode::F1)) HelpShown() = !HelpShown();
+        Input& input = world.GetInput();
+        if (input.GetKeyDown(KeyCode::F1)) HelpShown() = !HelpShown();
+        if (HelpShown()) input.RequestFreePointer();  // reading, not looking around
     }
 };
 NW_SYSTEM(HelpToggle);
