@@ -17,8 +17,8 @@
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
-#include "platform/render/WindowInput.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowInput.h"
 
 namespace nw::app {
 

@@ -1,4 +1,4 @@
-#include "platform/render/Window.h"
+#include "platform/window/Window.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,8 @@
 #include <map>
 
 #include "platform/core/Log.h"
-#include "platform/render/DriverAllocations.h"
-#include "platform/render/SdlEvents.h"
+#include "platform/window/DriverAllocations.h"
+#include "platform/window/SdlEvents.h"
 
 namespace nw {
 
