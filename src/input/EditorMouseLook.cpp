@@ -21,7 +21,9 @@ void EditorMouseLook::Start() {
 }
 
 void EditorMouseLook::Update() {
-    Vec2 turn = GetWorld().GetInput().LookDelta() * sensitivity;
+    Input& input = GetWorld().GetInput();
+    input.RequestMouseLook();  // the window captures the pointer while this looks
+    Vec2 turn = input.LookDelta() * sensitivity;
     if (invertY) turn.y = -turn.y;
     if (turn.x == 0.0f && turn.y == 0.0f) return;
     if (SceneObject* body = yawTarget.Get(); body && body != Object()) {
