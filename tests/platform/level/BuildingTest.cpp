@@ -107,6 +107,35 @@ TEST_F(BuildingTest, TheWalkMeshJoinsTwoRoomsThroughTheirDoorway) {
     EXPECT_NE(shut->FindPath({-2, 0, 2}, {-3, 0, 10}).status, NavPathStatus::Complete);
 }
 
+// A floor of six rooms, two rows of three, written as a designer would.
+TEST_F(BuildingTest, SixRoomsWithDoorwaysMakeOneWalkableFloor) {
+    Load(R"({"settings": {"nav": {"agentRadius": 0.3}}, "objects": [{"name": "Floor1", "building": {
+      "defaults": {"doorWidth": 1.2},
+      "rooms": [
+        {"name": "Hall",    "x": [0, 6],   "z": [0, 6],
+         "doors": [{"wall": "east", "at": 3}, {"wall": "north", "at": 3}]},
+        {"name": "Kitchen", "x": [6, 12],  "z": [0, 6],  "doors": [{"wall": "east", "at": 2}]},
+        {"name": "Pantry",  "x": [12, 16], "z": [0, 6],  "doors": [{"wall": "north", "at": 14}]},
+        {"name": "Study",   "x": [0, 6],   "z": [6, 12], "doors": [{"wall": "east", "at": 9}],
+         "windows": [{"wall": "west", "at": 9}]},
+        {"name": "Library", "x": [6, 12],  "z": [6, 12]},
+        {"name": "Bedroom", "x": [12, 16], "z": [6, 12], "doors": [{"wall": "west", "at": 10}]}
+      ]}}]})");
+    const NavMesh* mesh = world.GetSystem<NavMeshSystem>()->Mesh();
+    ASSERT_NE(mesh, nullptr);
+    // Hall to Bedroom: through the Kitchen and the Pantry, or the Study and the Library.
+    EXPECT_EQ(mesh->FindPath({1, 0, 1}, {15, 0, 11}).status, NavPathStatus::Complete);
+    EXPECT_EQ(mesh->FindPath({1, 0, 11}, {9, 0, 3}).status, NavPathStatus::Complete);
+    // Every shared wall is built once: the wall at x = 6 between Hall and Kitchen has one gap.
+    int piecesAtX6 = 0;
+    for (SceneObject* room : Obj("Floor1")->Children())
+        for (SceneObject* piece : room->Children())
+            if (std::abs(piece->transform.Position().x - 6) < 1e-3f && piece->transform.Position().z < 6 &&
+                piece->Name().rfind("Wall", 0) == 0)
+                ++piecesAtX6;
+    EXPECT_EQ(piecesAtX6, 3);  // either side of the doorway, and its lintel
+}
+
 TEST_F(BuildingTest, RampsAndStairsClimbTowardTheirSide) {
     const json out = Expand(R"({"rooms": [{"name": "A", "x": [-5, 5], "z": [-5, 5], "level": 1,
         "ramps": [{"name": "R", "x": [0, 4], "z": [-1, 1], "rise": 1, "up": "east", "slab": 0.2}],
