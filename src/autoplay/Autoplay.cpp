@@ -25,7 +25,7 @@ constexpr float kYawRate = 240.0f;    // degrees per second a person turns at
 constexpr float kPitchRate = 160.0f;  // degrees per second
 constexpr float kWalkCone = 35.0f;    // walk on while the way ahead is within this many degrees
 constexpr float kTiltWalkPitch = 25.0f;  // looking this far down walks (head tilt), short of running
-constexpr float kTiltWalkCone = 20.0f;
+constexpr float kTiltWalkCone = 45.0f;  // a stop costs a slow start (the speed fades up), so turn while walking
 constexpr float kCornerReached = 0.35f;  // units: on to the next corner of the route
 constexpr double kReplanSeconds = 1.0;
 constexpr double kStuckSeconds = 1.0;    // how often progress is checked while walking
@@ -258,14 +258,32 @@ Autoplay::State Autoplay::Tick(World& world) {
         if (std::getenv("NW_AUTOPLAY_TRACE") && world.GetTime().frameCount % 30 == 0) {
             std::string route;
             for (std::size_t i = 0; i < r.corners.size(); ++i) route += (i == r.next ? " *" : " ") + autoplay::Format(r.corners[i]);
-            Log("trace t=" + Seconds(now) + " at " + autoplay::Format(pos) + " feet " + autoplay::Format(at) + " route" + route);
+            Log("trace t=" + Seconds(now) + " at " + autoplay::Format(pos) + " feet " + autoplay::Format(at) +
+                (view ? " view " + Seconds(view->yawPitch.x) + "/" + Seconds(view->yawPitch.y) : std::string()) + " route" + route);
         }
         const Vec3 corner = r.corners[std::min(r.next, r.corners.size() - 1)];
         r.waitingFor = "the player to reach " + autoplay::Format(end) + ", " + Seconds(Flat(at, end)) + " units away (" + r.routeNote + ")";
         if (!view) return false;
 
-        // Stuck against something: step aside a moment, then plan again.
-        if (r.progressAt < 0 || now < r.sidestepUntil) {
+        const bool sidestep = now < r.sidestepUntil;
+        float wantYaw = autoplay::YawPitch(corner - pos).x;
+        if (sidestep && r.hands->WalksByTilt()) wantYaw = view->yawPitch.x + 70.0f * r.sidestepSign;
+        const float error = std::fabs(mathf::DeltaAngle(view->yawPitch.x, wantYaw));
+        bool walking = false;  // under way, not just turning
+        if (r.hands->WalksByTilt()) {
+            const bool walk = error < kTiltWalkCone || sidestep;
+            intent.turn = TurnToward(view->yawPitch, {wantYaw, walk ? kTiltWalkPitch : 0.0f}, dt);
+            walking = walk && view->yawPitch.y >= kTiltWalkPitch - 1.0f;
+        } else if (sidestep) {
+            intent.move = {r.sidestepSign, 0};
+        } else {
+            intent.turn = TurnToward(view->yawPitch, {wantYaw, 0.0f}, dt);
+            if (error < kWalkCone) intent.move = {0, 1};
+            walking = error < kWalkCone;
+        }
+
+        // Stuck against something while walking: step aside a moment, then plan again.
+        if (!walking || r.progressAt < 0) {
             r.progressAt = now;
             r.progressFrom = pos;
         } else if (now - r.progressAt >= kStuckSeconds) {
@@ -276,19 +294,6 @@ Autoplay::State Autoplay::Tick(World& world) {
             }
             r.progressAt = now;
             r.progressFrom = pos;
-        }
-        const bool sidestep = now < r.sidestepUntil;
-        float wantYaw = autoplay::YawPitch(corner - pos).x;
-        if (sidestep && r.hands->WalksByTilt()) wantYaw = view->yawPitch.x + 70.0f * r.sidestepSign;
-        const float error = std::fabs(mathf::DeltaAngle(view->yawPitch.x, wantYaw));
-        if (r.hands->WalksByTilt()) {
-            const bool walk = error < kTiltWalkCone || sidestep;
-            intent.turn = TurnToward(view->yawPitch, {wantYaw, walk ? kTiltWalkPitch : 0.0f}, dt);
-        } else if (sidestep) {
-            intent.move = {r.sidestepSign, 0};
-        } else {
-            intent.turn = TurnToward(view->yawPitch, {wantYaw, 0.0f}, dt);
-            if (error < kWalkCone) intent.move = {0, 1};
         }
         return false;
     };

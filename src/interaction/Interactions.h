@@ -4,13 +4,13 @@
 // read; aiming, recognition and actions come with the interaction engine and
 // are reported as not built yet.
 #include "platform/core/Component.h"
+#include "settings/ControlScheme.h"
 
 namespace nw {
 
 class Interactions : public Component {
 public:
-    // 0 developer, 1 touchscreen, 2 head gaze, 3 screen tap, 4 gamepad in a viewer, 5 handheld controller.
-    int InputMode = 0;
+    ControlScheme InputMode = ControlScheme::Developer;  // the scheme being played
     float rayDistance = 1.85f;    // units
     float enemyDistance = 15.0f;  // units
     float VRAutoClickWait = 1.3f;  // seconds

@@ -83,6 +83,10 @@ void Management::Save() {
     Settings* settings = _Settings.Get();
     if (!settings) return;
     const int slot = settings->_SavegameSlot;
+    if (!IsSaveSlot(slot)) {
+        Log("No save slot in use (" + std::to_string(slot) + "); nothing saved");
+        return;
+    }
     SaveTypePlayer player;
     if (SceneObject* p = _GoPlayer.Get()) {
         player._PlayerPosition = p->transform.Position();
@@ -107,6 +111,7 @@ void Management::Load() {
     Settings* settings = _Settings.Get();
     if (!settings) return;
     const int slot = settings->_SavegameSlot;
+    if (!IsSaveSlot(slot)) return;  // played without a slot: nothing to restore
     const auto game = SaveStorage::Load<SaveTypeGame>(SlotId(slot, "/SaveGame"));
     if (!game) return;  // nothing restored: the opening stage runs as for a new game
     if (game->_Scene != GetWorld().ActiveSceneName()) {
