@@ -17,6 +17,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
+#include "settings/ControlScheme.h"
 
 namespace nw {
 namespace {
@@ -193,8 +194,10 @@ Autoplay::State Autoplay::Tick(World& world) {
 
     // Which scheme is being played: what the player's set-up wrote into the interaction engine.
     int mode = 0;
-    if (const auto m = autoplay::FieldFloat(autoplay::PlayerComponent(world, "Interactions", true), "InputMode"))
-        mode = static_cast<int>(*m);
+    const Component* engine = autoplay::PlayerComponent(world, "Interactions", true);
+    if (const auto m = autoplay::FieldFloat(engine, "InputMode")) mode = static_cast<int>(*m);
+    else if (const auto name = autoplay::FieldText(engine, "InputMode"))
+        if (const auto scheme = ControlSchemeFromName(*name)) mode = static_cast<int>(*scheme);
     if (!r.hands || mode != r.inputMode) {
         if (r.hands) r.hands->Release(world);
         std::string error;
@@ -350,7 +353,6 @@ Autoplay::State Autoplay::Tick(World& world) {
                     met = true;
                     break;
                 }
-                const Component* engine = autoplay::PlayerComponent(world, "Interactions", true);
                 const float reach = autoplay::FieldFloat(engine, "rayDistance").value_or(1.85f);
                 const Vec3 aim = autoplay::AimPoint(target);
                 if (view && Vec3::Distance(view->eye, aim) > reach - kReachMargin) {
