@@ -13,13 +13,12 @@ void LeftHand::Start() {
     if (Arm* arm = _LefttArm.Get()) arm->UnlockArm();
 }
 
-void LeftHand::ShowHand() { Log("LeftHand.ShowHand: not built yet"); }
-void LeftHand::HideHand() { Log("LeftHand.HideHand: not built yet"); }
 
 NW_COMPONENT(LeftHand) {
     type.Field("speed", &LeftHand::speed);
     type.Op("ShowHand", &LeftHand::ShowHand);
     type.Op("HideHand", &LeftHand::HideHand);
+    type.Op("Animation_Push", &LeftHand::Animation_Push);
 }
 
 }  // namespace nw

@@ -16,8 +16,10 @@ public:
     float speed = 9.0f;       // approach rate per second
 
     void Start() override;
-    void ShowHand();
-    void HideHand();
+    void ShowHand() { _Shown = true; }
+    void HideHand() { _Shown = false; }
+    void Animation_Push() {}  // thin until the hands are built
+    bool _Shown = false;
 };
 
 }  // namespace nw

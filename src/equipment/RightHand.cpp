@@ -19,8 +19,23 @@ void RightHand::Armed() {
     Log("RightHand.Armed: armed; showing the gun not built yet");
 }
 
-void RightHand::ShowHand() { Log("RightHand.ShowHand: not built yet"); }
-void RightHand::HideHand() { Log("RightHand.HideHand: not built yet"); }
+void RightHand::ShowHand() { _Shown = true; }
+void RightHand::HideHand() {
+    _Shown = false;
+    _Aiming = false;
+}
+
+bool RightHand::Shoot(SceneObject*) {
+    Gun* gun = _Gun.Get();
+    if (!armed || !gun || gun->_Ammo <= 0) return false;
+    --gun->_Ammo;
+    gun->UpdateAmmo();
+    return true;
+}
+
+void RightHand::AddAmmo(int amount) {
+    if (Gun* gun = _Gun.Get()) gun->AddAmmo(amount);
+}
 
 NW_COMPONENT(RightHand) {
     type.Field("_Gun", &RightHand::_Gun);
@@ -30,6 +45,9 @@ NW_COMPONENT(RightHand) {
     type.Op("NotArmed", &RightHand::NotArmed);
     type.Op("ShowHand", &RightHand::ShowHand);
     type.Op("HideHand", &RightHand::HideHand);
+    type.Op("AimEnemy", &RightHand::AimEnemy);
+    type.Op("AddAmmo", &RightHand::AddAmmo);
+    type.Op("Animation_Reload", &RightHand::Animation_Reload);
 }
 
 }  // namespace nw

@@ -23,6 +23,14 @@ public:
     void NotArmed() { armed = false; }
     void ShowHand();
     void HideHand();
+    // Thin until the hands are built: aiming only remembers it is aimed, a shot
+    // takes a bullet from the magazine (true when one was fired).
+    void AimEnemy() { _Aiming = true; }
+    bool Shoot(SceneObject* enemy);
+    void AddAmmo(int amount);
+    void Animation_Reload() {}
+    bool _Shown = false;
+    bool _Aiming = false;
 };
 
 }  // namespace nw

@@ -1,19 +1,330 @@
 #include "interaction/Interactions.h"
 
+#include "equipment/LeftHand.h"
+#include "equipment/RightHand.h"
+#include "input/TouchControls.h"
+#include "input/VRMovement.h"
+#include "interaction/ActionInput.h"
+#include "interaction/Interactable.h"
+#include "interaction/InteractionHint.h"
+#include "interaction/Reticle.h"
+#include "interaction/ReticleSprite.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/PostEffectSettings.h"
+#include "player/Player.h"
+#include "settings/Management.h"
+#include "settings/Settings.h"
 
 namespace nw {
+namespace {
 
-void Interactions::Start() { Log("Interactions: aiming and actions not built yet"); }
+constexpr float kRayLength = 100.0f;       // units
+constexpr float kEnemyDwellDivisor = 3.55f;  // an enemy is fired at 3.55 times as often as an object acts
 
-void Interactions::Action() { Log("Interactions.Action: not built yet"); }
+SceneObject* ObjectOf(const Component* c) { return c ? c->Object() : nullptr; }
+
+}  // namespace
+
+std::uint32_t Interactions::NormalLayers() const {
+    return GetWorld().Layers().GetMask({"Default", "Enemies", "Tool", "Ignore Player"});
+}
+
+std::uint32_t Interactions::PauseLayers() const { return GetWorld().Layers().GetMask({"Tool", "Ignore Player"}); }
+
+void Interactions::Start() {
+    World& world = GetWorld();
+    SceneObject* self = Object();
+    cam = Camera::Main(world);
+    if (!cam) {
+        Log("Main camera tag not found in scene!");
+        world.Destroy(self);
+        return;
+    }
+    _Player = self->GetComponentInParent<Player>();
+    SceneObject* player = ObjectOf(_Player.Get());
+    if (player) {
+        _PickupSlot = player->Find("Body/UpperBody/RightArm/RightHand/PickupSlot");
+        if (SceneObject* upper = player->Find("Body/UpperBody")) {
+            _RightHand = upper->GetComponentInChildren<RightHand>(true);
+            _LeftHand = upper->GetComponentInChildren<LeftHand>(true);
+        }
+    }
+    _ReticleSprite = self->GetComponentInChildren<ReticleSprite>(true);
+    _Reticle = self->GetComponentInChildren<Reticle>(true);
+    myUnderline = self->GetComponentInChildren<Underline>(true);
+    myAutoWalk = self->GetComponentInParent<VRMovement>();
+
+    layerMasks = NormalLayers();
+
+    _ItemTray = world.FindWithTag("ItemTray");
+    _PostProcessing = cam->Object()->GetComponent<PostEffectSettings>();
+
+    if (player) _TouchControls = player->GetComponentInChildren<TouchControls>(true);
+    if (TouchControls* touch = _TouchControls.Get()) touch->Mode_Standard();
+
+    _PickupParent = world.FindWithTag("Pickupables");
+
+    if (SceneObject* man = world.FindWithTag("Management")) _Management = man->GetComponent<Management>();
+    if (SceneObject* settings = world.FindWithTag("Settings")) {
+        _Settings = settings->GetComponent<Settings>();
+        // A settings object without an action key (no gamepad set up yet) keeps
+        // the scene's key rather than leaving the scheme with no way to act.
+        if (const Settings* s = _Settings.Get(); s && s->btnFire1 != KeyCode::None) btnFire1 = s->btnFire1;
+    }
+    started_ = true;
+}
+
+void Interactions::Update() {
+    if (!started_) return;
+    World& world = GetWorld();
+    if (InputMode == ControlScheme::VR) VRAutoClick = true;
+
+    hitObject = nullptr;
+    hitDistance = 0;
+    if (const Camera* camera = cam.Get()) {
+        // The view's centre line, measured from the camera itself (not its near plane).
+        const Ray ray{camera->GetTransform().Position(), camera->ViewportPointToRay({0.5f, 0.5f}).direction};
+        // Trigger volumes (hint ranges, event volumes) do not stop the aim; a
+        // contact object's own volume does, so that it shows as usable.
+        for (const Physics::RaycastHit& h :
+             Physics::RaycastAll(world, ray.origin, ray.direction, kRayLength, layerMasks, QueryTriggers::Collide)) {
+            if (h.collider && h.collider->isTrigger && !(h.object && h.object->CompareTag("Interactable"))) continue;
+            hitObject = h.object;
+            hitDistance = h.distance;
+            break;
+        }
+    }
+
+    SceneObject* hit = hitObject.Get();
+    if (!hit || carriedObject) {
+        Deselect();
+    } else if (hit->CompareTag("Interactable") && hitDistance <= rayDistance) {
+        const ReticleSprite* sprite = _ReticleSprite.Get();
+        if (!lastRecognized || lastRecognized.Get() != hit || (sprite && sprite->_Status == 1)) Recognize(hit);
+    } else if (hit->CompareTag("Enemy") && hitDistance <= enemyDistance) {
+        if (!lastRecognized || lastRecognized.Get() != hit) Recognize(hit);
+    } else {
+        Deselect();
+    }
+
+    if (ActionInputFired(world, static_cast<int>(InputMode), btnFire1)) Action();
+
+    target = lastRecognized ? ObjectPath(lastRecognized.Get()) : std::string();
+}
+
+void Interactions::Recognize(SceneObject* trans) {
+    if (lastRecognized) Deselect();
+    if (!trans) return;
+    lastRecognized = trans;
+    Interactable* interactable = trans->GetComponent<Interactable>();
+    if (!interactable && trans->Parent()) interactable = trans->Parent()->GetComponent<Interactable>();
+    if (interactable && !interactable->Enabled()) interactable = nullptr;  // a used placement
+    if (interactable) {
+        // Look-at objects are not offered under head-gaze auto-click.
+        if (!(VRAutoClick && interactable->Object()->GetComponent("objWatchable"))) Recognition(interactable);
+        return;
+    }
+    if (trans->CompareTag("Enemy")) {
+        RightHand* right = _RightHand.Get();
+        if (!right || !right->armed) {
+            ReticlePositive(false);
+            return;
+        }
+        ReticleEnemy(true);
+        right->AimEnemy();
+        right->ShowHand();
+        if (VRAutoClick) CRAutoClick = StartRoutine(AutoClick(true, true));
+        if (VRMovement* walk = myAutoWalk.Get()) {
+            walk->allowMovement = false;
+            if (walk->moveForward) walk->SetMove(false);
+        }
+    }
+}
+
+void Interactions::Recognition(Interactable* interactable) {
+    _LastRecognizedInteractable = interactable;
+    interactable->ReticleFocus();
+    if (const Settings* s = _Settings.Get(); s && s->useVR) {
+        if (VRAutoClick) CRAutoClick = StartRoutine(AutoClick(false, false));
+        if (VRMovement* walk = myAutoWalk.Get(); walk && !interactable->interactOnCollision) {
+            walk->allowMovement = false;
+            if (walk->moveForward) walk->SetMove(false);
+        }
+    }
+
+    const auto positiveWithHand = [this] {
+        ReticlePositive(true);
+        if (LeftHand* left = _LeftHand.Get()) {
+            left->Animation_Push();
+            left->ShowHand();
+        }
+    };
+    std::string label = interactable->_Name;
+    if (!interactable->locked) {
+        if (interactable->interactOnCollision) ReticlePositive(false);
+        else positiveWithHand();
+    } else if (interactable->dependOnItem) {
+        gotItem = CheckInvForItem(interactable->itemName);
+        if (gotItem) {
+            label = interactable->_UnlockText;
+            positiveWithHand();
+        } else {
+            ReticleNegative();
+        }
+    } else {
+        // Only a stage lock opens by acting; a plain lock (no stage) never shows as openable.
+        const Management* man = _Management.Get();
+        if (man && interactable->dependOnStage && interactable->stageNumber == man->Stage) {
+            label = interactable->_UnlockText;
+            positiveWithHand();
+        } else {
+            ReticleNegative();
+        }
+    }
+    if (Underline* underline = myUnderline.Get()) {
+        underline->UpdateText(label);
+        underline->ShowText();
+    }
+}
+
+void Interactions::StopAutoClick() {
+    StopRoutine(CRAutoClick);
+    CRAutoClick = {};
+    ++dwellGeneration_;
+    autoClickProgress = 0;
+}
+
+void Interactions::Deselect() {
+    if (lastRecognized || _LastRecognizedInteractable) {
+        StopAutoClick();
+        if (Interactable* i = _LastRecognizedInteractable.Get()) i->ReticleDeFocus();
+        _LastRecognizedInteractable = nullptr;
+        lastRecognized = nullptr;
+        ReticleIdle();
+        if (VRMovement* walk = myAutoWalk.Get()) walk->allowMovement = true;
+    }
+    if (Underline* underline = myUnderline.Get()) underline->HideText();
+}
+
+void Interactions::Action() {
+    if (carriedObject) return;  // the look-at mode puts its object back first
+    SceneObject* recognised = lastRecognized.Get();
+    if (!recognised) return;
+    if (Interactable* i = _LastRecognizedInteractable.Get(); i && !i->interactOnCollision) {
+        Log("Interactions:Interact");
+        i->Action();
+    }
+    // The look-at, carry, camera, crouch, teleport and ammunition markers act here once they exist.
+    for (SceneObject* o = lastRecognized.Get(); o; o = o->Parent()) {
+        Component* enemy = o->GetComponent("Enemy");
+        if (!enemy) continue;
+        if (RightHand* right = _RightHand.Get(); right && right->Shoot(o)) enemy->Call("GetHit", Value(1));
+        break;
+    }
+}
+
+bool Interactions::CheckInvForItem(const std::string& UnlockItem) const {
+    const SceneObject* tray = _ItemTray.Get();
+    const SceneObject* item = tray ? tray->FindChild(UnlockItem) : nullptr;
+    return item && !item->IsDestroying();
+}
+
+Routine Interactions::AutoClick(bool FastMode, bool _deselect) {
+    const float wait = FastMode ? VRAutoClickWait / kEnemyDwellDivisor / speed : VRAutoClickWait / speed;
+    const unsigned generation = dwellGeneration_;
+    // The dwell fills the reticle's ring as it runs, so the player can look away in time.
+    co_await tween::Timed(wait, [this, generation](float t) {
+        if (generation != dwellGeneration_) return false;
+        autoClickProgress = t;
+        if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->SetDwell(t);
+        return true;
+    });
+    if (generation != dwellGeneration_) co_return;
+    autoClickProgress = 0;
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->SetDwell(0);
+    Log("AutoClick!");
+    Action();
+    if (_deselect) Deselect();
+    co_await NextFrame();
+}
+
+// Reticle forwarding -------------------------------------------------------
+
+void Interactions::ReticlePositive(bool _ShowHand) {
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->PositiveReticle();
+    if (TouchControls* touch = _TouchControls.Get(); touch && _ShowHand) touch->Mode_Interact();
+}
+
+void Interactions::ReticleEnemy(bool _ShowHand) {
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->NegativeReticle();
+    if (TouchControls* touch = _TouchControls.Get(); touch && _ShowHand) touch->Mode_Interact();
+}
+
+void Interactions::ReticleNegative() {
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->NegativeReticle();
+}
+
+void Interactions::ReticleIdle() {
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->IdleReticle();
+    if (LeftHand* left = _LeftHand.Get()) left->HideHand();
+    if (RightHand* right = _RightHand.Get()) right->HideHand();
+    if (TouchControls* touch = _TouchControls.Get(); touch && !_Watching) touch->Mode_Standard();
+}
+
+void Interactions::ReticleHighlight() {
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->IdleReticle();
+}
+
+void Interactions::ReticleHide() {
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->HideReticle();
+    if (TouchControls* touch = _TouchControls.Get()) touch->Mode_Watching();
+}
+
+void Interactions::ReticleShow() {
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->ShowReticle();
+}
+
+void Interactions::ModForPauseEnter() {
+    speed *= 1000000.0f;
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->ModReticleVRPause();
+    layerMasks = PauseLayers();
+}
+
+void Interactions::ModForPauseExit() {
+    speed /= 1000000.0f;
+    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->ModReticleVRNormal();
+    layerMasks = NormalLayers();
+}
 
 NW_COMPONENT(Interactions) {
-    type.Field("InputMode", &Interactions::InputMode);
     type.Field("rayDistance", &Interactions::rayDistance);
     type.Field("enemyDistance", &Interactions::enemyDistance);
+    type.Field("lastRecognized", &Interactions::lastRecognized);
+    type.Field("btnFire1", &Interactions::btnFire1);
+    type.Field("VRAutoClick", &Interactions::VRAutoClick);
     type.Field("VRAutoClickWait", &Interactions::VRAutoClickWait);
+    type.Field("speed", &Interactions::speed);
+    type.Field("gotItem", &Interactions::gotItem);
+    type.Field("_WatchSlot", &Interactions::_WatchSlot);
+    type.Field("hitDistance", &Interactions::hitDistance);
+    type.Field("InputMode", &Interactions::InputMode);
+    type.Field("target", &Interactions::target);
+    type.Field("autoClickProgress", &Interactions::autoClickProgress);
     type.Op("Action", &Interactions::Action);
+    type.Op("Deselect", &Interactions::Deselect);
+    type.Op("ReticleNegative", &Interactions::ReticleNegative);
+    type.Op("ReticleIdle", &Interactions::ReticleIdle);
+    type.Op("ReticleHighlight", &Interactions::ReticleHighlight);
+    type.Op("ReticleHide", &Interactions::ReticleHide);
+    type.Op("ReticleShow", &Interactions::ReticleShow);
+    type.Op("ModForPauseEnter", &Interactions::ModForPauseEnter);
+    type.Op("ModForPauseExit", &Interactions::ModForPauseExit);
 }
 
 }  // namespace nw

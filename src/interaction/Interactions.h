@@ -1,22 +1,105 @@
 #pragma once
-// The interaction engine. This first version keeps the control scheme's input
-// mode, which the player's control set-up writes and input-dependent objects
-// read; aiming, recognition and actions come with the interaction engine and
-// are reported as not built yet.
+// The player's interaction engine. Each frame it casts a ray from the centre
+// of the view, recognises an interactable within reach (rayDistance) or an
+// enemy within shooting range (enemyDistance), sets the reticle, label, hint
+// and hands, and dispatches Action when the control scheme's action input
+// fires (ActionInput.h) or, under head gaze, once the gaze has rested on the
+// target for VRAutoClickWait seconds. It owns the item tray check.
+#include <cstdint>
+#include <string>
+
 #include "platform/core/Component.h"
+#include "platform/core/KeyCode.h"
 #include "settings/ControlScheme.h"
 
 namespace nw {
 
+class Camera;
+class Underline;
+class ReticleSprite;
+class Reticle;
+class VRMovement;
+class Player;
+class Interactable;
+class RightHand;
+class LeftHand;
+class Management;
+class TouchControls;
+class Settings;
+class PostEffectSettings;
+
 class Interactions : public Component {
 public:
+    Ref<Camera> cam;
+    float rayDistance = 1.85f;    // units: longest reach to an "Interactable"
+    float enemyDistance = 15.0f;  // units: longest range to an "Enemy"
+    Ref<Underline> myUnderline;
+    Ref<SceneObject> lastRecognized;  // empty when nothing is recognised
+    Ref<ReticleSprite> _ReticleSprite;
+    Ref<Reticle> _Reticle;
+    Ref<VRMovement> myAutoWalk;
+    KeyCode btnFire1 = KeyCode::None;  // the settings' key when it has one
+    bool VRAutoClick = false;          // latched on under head gaze
+    float VRAutoClickWait = 1.3f;      // seconds of gaze before an automatic action
+    RoutineHandle CRAutoClick;
+    float speed = 1.0f;  // divides the auto-click wait; x 1e6 while the viewer pause is open
+    std::uint32_t layerMasks = 0;
+    bool gotItem = false;  // the last tray check while recognising
+    Ref<SceneObject> _ItemTray;
+    bool _Watching = false;
+    bool _Pickup = false;
+    Ref<SceneObject> _WatchSlot;
+    Ref<SceneObject> _PickupSlot;
+    Ref<SceneObject> carriedObject;
+    Ref<SceneObject> _PickupObject;
+    Ref<SceneObject> _PickupParent;
+    float hitDistance = 0;  // of the last hit of the interaction ray; 0 without one
+    Ref<SceneObject> hitObject;
+    Ref<Player> _Player;
+    bool fixedCam = false;
+    Ref<Interactable> _LastRecognizedInteractable;
+    Ref<PostEffectSettings> _PostProcessing;
+    Ref<RightHand> _RightHand;
+    Ref<LeftHand> _LeftHand;
+    Ref<Management> _Management;
+    Ref<TouchControls> _TouchControls;
+    Ref<Settings> _Settings;
     ControlScheme InputMode = ControlScheme::Developer;  // the scheme being played
-    float rayDistance = 1.85f;    // units
-    float enemyDistance = 15.0f;  // units
-    float VRAutoClickWait = 1.3f;  // seconds
+    // What is aimed at, for inspection: the recognised object's path ("" when none).
+    std::string target;
+    // Progress of the gaze dwell toward an automatic action, 0..1 (0 when none runs).
+    float autoClickProgress = 0;
 
     void Start() override;
+    void Update() override;
+
     void Action();
+    void Recognize(SceneObject* trans);
+    void Recognition(Interactable* interactable);
+    void Deselect();
+    bool CheckInvForItem(const std::string& UnlockItem) const;
+
+    void ReticlePositive(bool _ShowHand);
+    void ReticleEnemy(bool _ShowHand);
+    void ReticleNegative();
+    void ReticleIdle();
+    void ReticleHighlight();
+    void ReticleHide();
+    void ReticleShow();
+
+    void ModForPauseEnter();
+    void ModForPauseExit();
+
+    Routine AutoClick(bool FastMode, bool _deselect);
+
+    // The ray's layer sets.
+    std::uint32_t NormalLayers() const;
+    std::uint32_t PauseLayers() const;
+
+private:
+    void StopAutoClick();
+    bool started_ = false;
+    unsigned dwellGeneration_ = 0;  // bumped when a dwell is cancelled
 };
 
 }  // namespace nw

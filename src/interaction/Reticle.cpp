@@ -2,14 +2,47 @@
 
 #include "interaction/ReticleSprite.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/CameraComponent.h"
 
 namespace nw {
 
-void Reticle::Awake() { _ReticleSprite = Object()->GetComponentInChildren<ReticleSprite>(true); }
+void Reticle::Awake() {
+    Transform& t = GetTransform();
+    _OriginalPosition = t.LocalPosition();
+    _MinRayDistance = 0.5f;
+    _MaxRayDistance = _OriginalPosition.z;
+    _ReticleSprite = Object()->GetComponentInChildren<ReticleSprite>(true);
+    _IdleScale = t.LocalScale();
+    _LayerMask = GetWorld().Layers().GetMask({"Default", "Enemies", "Tool", "UI"});
+    _active = true;
+}
 
 void Reticle::Update() {
-    // Until placement is built the mark simply shows again while active.
-    if (ReticleSprite* sprite = _ReticleSprite.Get(); sprite && _active && !sprite->Shown()) sprite->ShowReticle();
+    if (!_active) return;
+    World& world = GetWorld();
+    const Camera* camera = Camera::Main(world);
+    if (!camera) return;
+    ReticleSprite* sprite = _ReticleSprite.Get();
+    Transform& t = GetTransform();
+    const Vec3 origin = camera->GetTransform().Position();
+    const Vec3 direction = camera->ViewportPointToRay({0.5f, 0.5f}).direction;
+    if (auto hit = Physics::Raycast(world, origin, direction, _MaxRayDistance, _LayerMask)) {
+        _HitDistance = hit->distance;
+        if (hit->distance <= _MinRayDistance) {
+            // Too near to read: hide the mark where it last was.
+            if (sprite) sprite->HideReticle();
+            return;
+        }
+        t.SetLocalPosition({0, 0, hit->distance});
+        t.SetLocalScale(_IdleScale * hit->distance);
+    } else {
+        _HitDistance = 0;
+        t.SetLocalPosition(_OriginalPosition);
+        t.SetLocalScale(_IdleScale * _MaxRayDistance);
+    }
+    if (sprite) sprite->ShowReticle();
 }
 
 void Reticle::HideReticle() {
@@ -19,6 +52,9 @@ void Reticle::HideReticle() {
 
 NW_COMPONENT(Reticle) {
     type.Field("_active", &Reticle::_active);
+    type.Field("_HitDistance", &Reticle::_HitDistance);
+    type.Field("_MinRayDistance", &Reticle::_MinRayDistance);
+    type.Field("_MaxRayDistance", &Reticle::_MaxRayDistance);
     type.Op("HideReticle", &Reticle::HideReticle);
     type.Op("ShowReticle", &Reticle::ShowReticle);
 }

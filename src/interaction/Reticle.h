@@ -1,7 +1,10 @@
 #pragma once
-// The aiming reticle. This first version can be hidden and shown (the player's
-// eyes do that); placing the mark on what the view points at comes with the
-// reticle.
+// Places the aiming mark where the view's centre line meets the first surface
+// and scales it with the distance, so it keeps its apparent size; a surface
+// nearer than half a unit hides it. Its parent sits at the camera with the
+// camera's orientation, so local (0, 0, d) lies d along the centre line.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 
 namespace nw {
@@ -10,8 +13,14 @@ class ReticleSprite;
 
 class Reticle : public Component {
 public:
-    bool _active = true;  // placement runs; false while hidden by its owner
     Ref<ReticleSprite> _ReticleSprite;
+    float _HitDistance = 0;  // of the last hit; 0 without one
+    Vec3 _OriginalPosition;  // the resting spot along the view axis
+    Vec3 _IdleScale{1, 1, 1};  // scale per unit of distance
+    std::uint32_t _LayerMask = 0;
+    float _MinRayDistance = 0.5f;
+    float _MaxRayDistance = 0;  // the resting spot's z
+    bool _active = true;        // placement runs; false while hidden by its owner
 
     void Awake() override;
     void Update() override;

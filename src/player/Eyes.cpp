@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
 #include "platform/core/World.h"
 #include "platform/ui/UiImage.h"
 
@@ -45,24 +46,20 @@ float Eyes::Alpha() {
 
 Routine Eyes::FadeToAlpha(float aValue, float aTime) {
     UiImage* image = Image();
-    if (!image) co_return;
+    if (!image) return {};
     if (!(aTime > 0.0f) || !std::isfinite(aTime)) {
         Log("Eyes on " + ObjectPath(Object()) + ": fade time must be above 0 seconds; set at once");
         image->SetAlpha(aValue);
-        co_return;
+        return {};
     }
     const Color from = image->color;
     const Color to(from.r, from.g, from.b, aValue);
-    float t = 0.0f;
-    image->color = from;
-    for (;;) {
-        co_await NextFrame();
-        t += GetWorld().GetTime().deltaTime / aTime;
-        if (t >= 1.0f) co_return;
+    return tween::Stepped(aTime, [this, from, to](float t) {
         UiImage* now = myImage.Get();
-        if (!now) co_return;
+        if (!now) return false;
         now->color = from + (to - from) * t;
-    }
+        return true;
+    });
 }
 
 Routine Eyes::SetEndValue(float value, float waitTime) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
 #include "platform/core/World.h"
 #include "platform/ui/UiImage.h"
 
@@ -41,25 +42,21 @@ float ImageFade::Alpha() {
 
 Routine ImageFade::FadeToAlpha(float aValue, float aTime) {
     UiImage* image = Image();
-    if (!image) co_return;
+    if (!image) return {};
     if (!(aTime > 0.0f) || !std::isfinite(aTime)) {
         Log("ImageFade on " + ObjectPath(Object()) + ": fade time must be above 0 seconds; set at once");
         image->SetAlpha(aValue);
-        co_return;
+        return {};
     }
     const Color remembered = image->color;
-    float alpha = remembered.a;
-    float t = 0.0f;
-    image->color = Color(remembered.r, remembered.g, remembered.b, alpha);
-    for (;;) {
-        co_await NextFrame();
-        t += GetWorld().GetTime().deltaTime / aTime;
-        if (t >= 1.0f) co_return;
-        // Each step closes the share t of what is left: fast at first, then settling.
+    // Each step closes the share t of what is left: fast at first, then settling.
+    return tween::Stepped(aTime, [this, remembered, aValue, alpha = remembered.a](float t) mutable {
         alpha += (aValue - alpha) * t;
-        if (UiImage* now = myImage.Get()) now->color = Color(remembered.r, remembered.g, remembered.b, alpha);
-        else co_return;
-    }
+        UiImage* now = myImage.Get();
+        if (!now) return false;
+        now->color = Color(remembered.r, remembered.g, remembered.b, alpha);
+        return true;
+    });
 }
 
 NW_COMPONENT(ImageFade) {

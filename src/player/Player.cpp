@@ -164,7 +164,8 @@ void Player::Die() {
         Log("Player: no Stages on the object tagged Management; no death sequence");
         return;
     }
-    StartRoutine(stages->Death());
+    // On the director, not the player: deactivating the body must not cut the sequence short.
+    stages->StartRoutine(stages->Death());
 }
 
 Routine Player::HealthRegeneration() {

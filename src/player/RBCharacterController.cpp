@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
 #include "platform/core/World.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
@@ -120,12 +121,10 @@ void RBCharacterController::FadeToSpeed(bool walkSpeed, float aTime) {
 
 Routine RBCharacterController::FadeSpeed(float start, float target, float aTime) {
     // Ends as soon as t reaches 1: the last cap written is the one for the last t below 1.
-    float t = 0.0f;
-    while (t < 1.0f) {
+    return tween::Stepped(aTime, [this, start, target](float t) {
         _actMaxSpeed = start + (target - start) * t;
-        co_await NextFrame();
-        t += GetWorld().GetTime().deltaTime / aTime;
-    }
+        return true;
+    });
 }
 
 NW_COMPONENT(RBCharacterController) {

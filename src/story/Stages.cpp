@@ -1,14 +1,18 @@
 #include "story/Stages.h"
 
+#include <utility>
+
 #include "ads/AdService.h"
 #include "equipment/Gun.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
 #include "platform/core/World.h"
 #include "platform/services/Analytics.h"
 #include "player/Player.h"
 #include "settings/Management.h"
 #include "settings/Settings.h"
+#include "story/StageScript.h"
 #include "ui/TouchMenu.h"
 
 namespace nw {
@@ -91,27 +95,24 @@ Routine Stages::StopAudio(std::string name, float _Time) {
 
 Routine Stages::FadeAudio(Ref<AudioSource> volSource, float myValue, float myTime) {
     AudioSource* s = volSource.Get();
-    if (!s) co_return;
+    if (!s) return {};
     const float start = s->Volume();
-    float t = 0;
     // Linear, stepped once per frame; it ends as soon as t reaches 1, short of the exact target.
-    while (t < 1.0f) {
-        if (AudioSource* src = volSource.Get()) src->SetVolume(mathf::Lerp(start, myValue, t));
-        else co_return;
-        co_await NextFrame();
-        t += GetWorld().GetTime().deltaTime / myTime;
-    }
+    return tween::Stepped(myTime, [volSource, start, myValue](float t) {
+        AudioSource* src = volSource.Get();
+        if (!src) return false;
+        src->SetVolume(mathf::Lerp(start, myValue, t));
+        return true;
+    });
 }
 
 Routine Stages::FadeAudioListener(bool enable, float myTime) {
     const float start = AudioListener::MasterVolume();
     const float target = enable ? 1.0f : 0.0f;
-    float t = 0;
-    while (t < 1.0f) {
+    return tween::Stepped(myTime, [start, target](float t) {
         AudioListener::SetMasterVolume(mathf::Lerp(start, target, t));
-        co_await NextFrame();
-        t += GetWorld().GetTime().deltaTime / myTime;
-    }
+        return true;
+    });
 }
 
 Routine Stages::SetPosition(Vec3 newPosition) {
@@ -150,6 +151,42 @@ Routine Stages::LoadLevel(std::string _Name) {
 
 void Stages::SendEvent(const std::string& eventName) { Analytics::CustomEvent(eventName); }
 
+void Stages::Save() {
+    if (Management* m = _Management.Get()) m->Save();
+}
+void Stages::StartSound(std::string name, float overSeconds) { StartRoutine(StartAudio(std::move(name), overSeconds)); }
+void Stages::StopSound(std::string name, float overSeconds) { StartRoutine(StopAudio(std::move(name), overSeconds)); }
+void Stages::PlacePlayer(Vec3 position) { StartRoutine(SetPosition(position)); }
+void Stages::GoToLevel(std::string sceneName) { StartRoutine(LoadLevel(std::move(sceneName))); }
+Player* Stages::ThePlayer() const { return _Player.Get(); }
+void Stages::GoToNextStage() {
+    if (Management* m = _Management.Get()) m->GoToNextStage();
+}
+
+namespace {
+
+Routine RunStage(Stages& director, StageScript script) {
+    co_await script(director);
+    co_await NextFrame();  // every stage ends one frame after its last step
+}
+
+}  // namespace
+
+StageRegistrar::StageRegistrar(int number, StageScript script) {
+    // Runs while the program starts, possibly before the director's own registration:
+    // both land on the one type entry of Stages.
+    TypeInfo& director = TypeRegistry::Add("Stages", typeid(Stages));
+    OpInfo op;
+    op.name = "Stage" + std::to_string(number);
+    if (director.FindOp(op.name)) {
+        Log("Stage script registered twice: " + op.name);
+        return;
+    }
+    op.isRoutine = true;
+    op.routine = [script](Component& c, const Value&) { return RunStage(static_cast<Stages&>(c), script); };
+    director.ops.push_back(std::move(op));
+}
+
 NW_COMPONENT(Stages) {
     type.Field("_Difficulty", &Stages::_Difficulty);
     type.Field("_VRMode", &Stages::_VRMode);
@@ -157,7 +194,6 @@ NW_COMPONENT(Stages) {
     type.Op("Startup", &Stages::Startup);
     type.Op("Death", &Stages::Death);
     type.Op("LoadLevel", &Stages::LoadLevel);
-    type.Op("Stage1", &Stages::Stage1);
 }
 
 }  // namespace nw

@@ -1,7 +1,8 @@
 #pragma once
 // The stage director: starts the stage script "Stage" + number and offers the
 // timed operations the scripts are built from (named audio, master volume
-// fades, player placement, leaving the scene, the death sequence).
+// fades, player placement, leaving the scene, the death sequence). The scripts
+// themselves live in story/stages/, one file per level scene (StageScript.h).
 #include <string>
 
 #include "platform/audio/AudioSource.h"
@@ -29,7 +30,7 @@ public:
     void Awake() override;
     void Start() override;
 
-    // Starts the routine "Stage" + stage; 0 or less does nothing.
+    // Starts the stage script "Stage" + stage on the director; 0 or less does nothing.
     void NextStage(int stage);
 
     Routine Startup();
@@ -43,8 +44,15 @@ public:
     // The analytics service's named event, with no parameters.
     void SendEvent(const std::string& eventName);
 
-    // The story: one routine per stage number.
-    Routine Stage1();
+    // The steps stage scripts are written in. The timed ones run alongside the
+    // script, which waits for nothing unless it waits itself.
+    void Save();                                           // the game manager saves
+    void StartSound(std::string name, float overSeconds);  // StartAudio
+    void StopSound(std::string name, float overSeconds);   // StopAudio
+    void PlacePlayer(Vec3 position);                       // SetPosition: also opens the eyes
+    void GoToLevel(std::string sceneName);                 // LoadLevel
+    void GoToNextStage();                                  // the game manager's next stage
+    Player* ThePlayer() const;                             // may be empty
 
 private:
     AudioSource* FindEmitter(const std::string& name);

@@ -113,7 +113,7 @@ TEST_F(PlayerTest, DeathHappensOnceWithEveryOverlayOpaque) {
     EXPECT_EQ(ThePlayer()->HP, hp);  // neither hits nor regeneration touch a dead body
 }
 
-TEST_F(PlayerTest, DeathInPhonePlayRunsTheDeathSequenceOnThePlayer) {
+TEST_F(PlayerTest, DeathInPhonePlayRunsTheDeathSequence) {
     StartFromMenu("Level_1");
     Seconds(2.1);
     ThePlayer()->HP = 1;

@@ -2,6 +2,7 @@
 
 #include "GameFixture.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/CallList.h"
 #include "player/Player.h"
 #include "settings/Management.h"
 #include "settings/Settings.h"
@@ -28,6 +29,34 @@ TEST_F(StagesTest, NonPositiveStagesStartNothingAndWriteNoLine) {
     EXPECT_TRUE(log.Lines().empty());
     Director()->NextStage(77);  // no script: nothing starts, the line is still written
     EXPECT_TRUE(log.Contains("Go To Stage 77"));
+}
+
+TEST_F(StagesTest, AStageFromAStageFileIsFoundByNameAndRunsOnTheDirector) {
+    // Stage 900 is written in the tests' own stage file (StageFixtures.cpp).
+    Dev();
+    AudioSource* music = Emitter("Music2");
+    Management* manager = Obj("Management")->GetComponent<Management>();
+    manager->GoToStage(900);
+    EXPECT_TRUE(log.Contains("Go To Stage 900"));
+    EXPECT_TRUE(music->IsPlaying());  // the first step, at once
+    Seconds(0.45);
+    EXPECT_TRUE(music->IsPlaying());
+    Seconds(0.1);
+    EXPECT_FALSE(music->IsPlaying());
+    EXPECT_EQ(manager->Stage, 901);  // its last step moved the story on
+    EXPECT_TRUE(log.Contains("Go To Stage 901"));
+
+    // Call lists reach it by the same name.
+    CallList list;
+    list.Add(Obj("Management"), "Stages", "Stage900");
+    list.Invoke();
+    EXPECT_TRUE(music->IsPlaying());
+
+    // It belongs to the director: deactivating the director's object stops it.
+    Obj("Management")->SetActive(false);
+    Seconds(1.0);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(manager->Stage, 901);
 }
 
 TEST_F(StagesTest, StartAudioAtOnceAndOnAnEmitterAlreadyPlaying) {
@@ -109,6 +138,21 @@ TEST_F(StagesTest, DyingInViewerPlayLoadsTheDeathSceneTwoSecondsIn) {
     Seconds(1.95);
     EXPECT_EQ(world.ActiveSceneName(), "Level_1");
     Seconds(0.1);
+    EXPECT_EQ(world.ActiveSceneName(), "Level_End_Death");
+}
+
+TEST_F(StagesTest, TheDeathSequenceRunsOnWhenThePlayerObjectIsDeactivated) {
+    ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
+    Settings::Instance()->useVR = true;
+    ASSERT_EQ(world.LoadSceneNow("Level_1"), "");
+    Frames(1);
+    SceneObject* body = world.FindWithTag("Playr");
+    Player* player = body->GetComponent<Player>();
+    player->HP = 1;
+    player->GetHit(1);
+    ASSERT_FALSE(player->alive);
+    body->SetActive(false);
+    Seconds(2.05);
     EXPECT_EQ(world.ActiveSceneName(), "Level_End_Death");
 }
 

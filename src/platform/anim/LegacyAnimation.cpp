@@ -42,6 +42,13 @@ void LegacyAnimation::Awake() {
     player_.defaultClip = defaultClip;
 }
 
+bool LegacyAnimation::AddClipNamed(const std::string& name) {
+    std::string error;
+    if (auto clip = LoadClip(GetWorld().ContentDir(), name, error)) return player_.AddClip(std::move(*clip));
+    Log(ObjectPath(Object()) + ": LegacyAnimation: " + error);
+    return false;
+}
+
 void LegacyAnimation::OnEnable() {
     if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->clipPlayers.Add(this);
 }

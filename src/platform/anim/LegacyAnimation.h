@@ -22,6 +22,9 @@ public:
     void Start() override;
 
     bool AddClip(LegacyClip clip) { return player_.AddClip(std::move(clip)); }
+    // Loads content/clips/NAME.json and adds it; false (and a log line) when it cannot.
+    bool AddClipNamed(const std::string& name);
+    bool HasClip(std::string_view name) const { return player_.HasClip(name); }
     void Play(const std::string& name) { player_.Play(name); }
     void PlayDefault() { player_.PlayDefault(); }
     void Stop() { player_.Stop(); }

@@ -77,6 +77,9 @@ public:
     // The application went to the background (true) or came back (false).
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
+    // Once a loaded scene is built (references resolved, nothing awake yet): a
+    // non-empty text refuses the whole scene, naming this object and the reason.
+    virtual std::string CheckLoadedScene(const std::vector<SceneObject*>& /*sceneRoots*/) const { return {}; }
 
 private:
     friend class SceneObject;

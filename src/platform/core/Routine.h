@@ -3,11 +3,12 @@
 // synchronously up to its first wait. Waits count game time unless they say
 // otherwise. A routine stops when its component is destroyed or its object is
 // deactivated, or through its handle; it never resumes on a dead component.
+// A nested routine it waits on stops with it.
 //
-//   Routine Stages::Stage3() {
-//       player->CloseEyesFast();
-//       co_await Wait(1.1f);
-//       co_await FadeAudio("Music1", 0.0f, 2.0f);  // a nested routine: waits until it ends
+//   Routine Stages::StopAudio(std::string name, float _Time) {
+//       ...
+//       co_await Wait(2.0);
+//       co_await FadeAudio(source, 0.0f, 2.0f);  // a nested routine: waits until it ends
 //   }
 #include <coroutine>
 #include <cstdint>

@@ -55,8 +55,10 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Entry* e = Get(handle);
     if (!e || e->stopped) return;
     e->stopped = true;
+    // The nested routine it waits on is part of it (and unknown to the owner's list).
+    Stop(e->frame.promise().child);
     // A routine that stops itself (or its owner) mid-step is finished once it suspends.
-    if (!e->executing) Finish(handle.index);
+    if (Entry* self = Get(handle); self && !self->executing) Finish(handle.index);
 }
 
 void RoutineScheduler::Run(std::uint32_t index) {

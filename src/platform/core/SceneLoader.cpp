@@ -159,6 +159,15 @@ public:
         }
     }
 
+    // Each component's own check of the finished scene (what one object's fields
+    // cannot tell alone, such as a name that must exist elsewhere in the scene).
+    void CheckComponents() {
+        for (SceneObject* o : built_)
+            for (const auto& c : o->Components())
+                if (std::string err = c->CheckLoadedScene(roots_); !err.empty())
+                    throw LoadError{file_ + ": /" + ObjectPath(o) + ": " + c->Type().name + ": " + err};
+    }
+
     void Discard() {
         for (SceneObject* root : roots_) world_.DiscardUnawakened(root);
         roots_.clear();
@@ -307,6 +316,7 @@ SceneLoader::Result SceneLoader::BuildFromJson(const json& scene, const std::str
             builder.Build(expanded, nullptr, nullptr, "");
         }
         builder.ResolveReferences();
+        builder.CheckComponents();
     } catch (const LoadError& e) {
         builder.Discard();
         world_.SetActiveScene(world_.ActiveSceneName(), previousScene);

@@ -89,6 +89,22 @@ TEST_F(RoutineTest, NestedRoutineIsAwaitedAndTheParentContinuesInTheSameFrame) {
     EXPECT_EQ(stepper->steps, 111);
 }
 
+TEST_F(RoutineTest, StoppingAParentStopsTheNestedRoutineItWaitsOn) {
+    // Deactivating the owner, or stopping the parent by its handle.
+    for (const bool deactivate : {true, false}) {
+        SCOPED_TRACE(deactivate ? "owner deactivated" : "parent stopped");
+        stepper->Object()->SetActive(true);
+        stepper->steps = 0;
+        const RoutineHandle h = stepper->StartRoutine(stepper->Parent());
+        Seconds(0.2);
+        if (deactivate) stepper->Object()->SetActive(false);
+        else stepper->StopRoutine(h);
+        Seconds(1.0);
+        EXPECT_EQ(stepper->steps, 1);
+        EXPECT_EQ(world.Routines().RunningCount(), 0u);
+    }
+}
+
 TEST_F(RoutineTest, StartsByRegisteredNameAndLogsAnUnknownName) {
     EXPECT_TRUE(stepper->IsRunning(stepper->StartRoutine("Forever")));
     EXPECT_EQ(stepper->steps, 1);

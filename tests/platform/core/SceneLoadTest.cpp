@@ -24,6 +24,9 @@ public:
     std::vector<Ref<SceneObject>> targets;
     CallList onUse;
     AssetRef clip;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>&) const override {
+        return count < 0 ? "count must be 0 or more" : "";
+    }
 };
 
 NW_COMPONENT(Configured) {
@@ -89,6 +92,8 @@ TEST_F(SceneLoadTest, ErrorsNameTheFileTheObjectAndTheBadNameOrValue) {
          "Bad.json: /D: Configured: no object at path 'Nowhere/X'"},
         {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "stepper": "D"}]}]})",
          "Bad.json: /D: Configured: 'D': the object has no component of the referenced type"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "D", "components": [{"type": "Configured", "count": -1}]}]}]})",
+         "Bad.json: /A/D: Configured: count must be 0 or more"},
         {R"({"objects": [{"name": "D", "layer": "Lava"}]})", "Bad.json: /D: layer: unknown layer 'Lava'"},
         {R"({"objects": [{"name": "D", "posiiton": [0, 0, 0]}]})", "Bad.json: /D: unknown key 'posiiton'"},
         {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "key": "Shift"}]}]})",

@@ -1,0 +1,51 @@
+#include "interaction/CamRaycastEvent.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/CameraComponent.h"
+
+namespace nw {
+namespace {
+constexpr float kGazeLength = 20.0f;  // units
+}
+
+void CamRaycastEvent::Start() { _Cam = Object()->GetComponent<Camera>(); }
+
+void CamRaycastEvent::Update() {
+    const Camera* camera = _Cam.Get();
+    if (!camera) return;
+    // Every layer but the one rays ignore (where held items sit).
+    auto hit = Physics::Raycast(GetWorld(), camera->GetTransform().Position(),
+                                camera->ViewportPointToRay({0.5f, 0.5f}).direction, kGazeLength,
+                                kDefaultRaycastLayers);
+    _HitObject = hit ? hit->object : nullptr;
+    _HitDistance = hit ? hit->distance : 0;
+    if (hit && hit->object && hit->object->CompareTag("EventRaycast")) Activate(hit->object);
+    else Deactivate();
+}
+
+void CamRaycastEvent::Activate(SceneObject* t) {
+    if (_Activated) return;
+    _Activated = true;
+    if (Component* eventer = t ? t->GetComponent("EventerRaycast") : nullptr) {
+        _LastEventer = eventer;
+        eventer->Call("Activate");
+    }
+}
+
+void CamRaycastEvent::Deactivate() {
+    if (!_Activated) return;
+    _Activated = false;
+    if (Component* eventer = _LastEventer.Get()) eventer->Call("Deactivate");
+    _LastEventer = nullptr;
+}
+
+NW_COMPONENT(CamRaycastEvent) {
+    type.Field("_HitObject", &CamRaycastEvent::_HitObject);
+    type.Field("_HitDistance", &CamRaycastEvent::_HitDistance);
+    type.Field("_Activated", &CamRaycastEvent::_Activated);
+    type.Op("Deactivate", &CamRaycastEvent::Deactivate);
+}
+
+}  // namespace nw

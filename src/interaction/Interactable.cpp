@@ -1,0 +1,214 @@
+#include "interaction/Interactable.h"
+
+#include "interaction/InteractableCompanions.h"
+#include "interaction/InteractionHint.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/RenderComponent.h"
+#include "settings/Management.h"
+#include "world/objItem.h"
+
+namespace nw {
+namespace {
+
+// The event actions an interactable runs, kind by kind in this order.
+constexpr const char* kEventKinds[] = {"Event_Animation", "Event_Audio",      "Event_Door",
+                                       "Event_GameObject", "Event_MoveObject", "Event_Teleport"};
+
+std::vector<Ref<Component>> ComponentsOfKind(const SceneObject& object, const char* typeName) {
+    std::vector<Ref<Component>> out;
+    const TypeInfo* kind = TypeRegistry::Find(typeName);
+    if (!kind) return out;  // that kind of event action is not part of the game (yet)
+    for (const auto& c : object.Components())
+        if (!c->IsDestroying() && c->Type().IsA(*kind)) out.emplace_back(c.get());
+    return out;
+}
+
+template <class T>
+std::vector<Ref<T>> RefsOf(const std::vector<T*>& list) {
+    return {list.begin(), list.end()};
+}
+
+bool AnyObjectNamed(const std::vector<SceneObject*>& roots, const std::string& name) {
+    std::vector<SceneObject*> stack(roots.begin(), roots.end());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->Name() == name) return true;
+        stack.insert(stack.end(), o->Children().begin(), o->Children().end());
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string Interactable::CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const {
+    // A lock whose item exists nowhere in the scene could never open: a typo.
+    if (!itemName.empty() && !AnyObjectNamed(sceneRoots, itemName))
+        return "itemName '" + itemName + "' names no object in the scene";
+    return {};
+}
+
+void Interactable::Start() {
+    SceneObject* self = Object();
+    // The interaction ray and the zombies' door search look for this tag.
+    self->SetTag("Interactable");
+    _InteractionHint = self->GetComponentInChildren<InteractionHint>(true);
+    if (_Name.empty()) _Name = self->Name();
+    _UnlockText = "Unlock " + _Name;
+    dependOnItem = !itemName.empty();
+    dependOnStage = stageNumber > 0;
+    if (!locked && (dependOnItem || dependOnStage)) locked = true;
+
+    Collider* collider = self->GetComponent<Collider>();
+    if (!collider && self->ChildCount() > 0) collider = self->Child(0)->GetComponent<Collider>();
+    _Collider = collider;
+    if (!collider) Log("Cant get collider on" + self->Name());
+
+    World& world = GetWorld();
+    ren = self->GetComponent<RenderComponent>();
+    SceneObject* management = world.FindWithTag("Management");
+    myMan = management ? management->GetComponent<Management>() : nullptr;
+    audSource = self->GetComponent<AudioSource>();
+    myItems = world.FindWithTag("ItemTray");
+
+    _Event_Animations = ComponentsOfKind(*self, kEventKinds[0]);
+    _Event_Audios = ComponentsOfKind(*self, kEventKinds[1]);
+    _Event_Doors = ComponentsOfKind(*self, kEventKinds[2]);
+    _Event_GameObjects = ComponentsOfKind(*self, kEventKinds[3]);
+    _Event_MoveObjects = ComponentsOfKind(*self, kEventKinds[4]);
+    _Event_Teleports = ComponentsOfKind(*self, kEventKinds[5]);
+    _Interactable_Audio = RefsOf(self->GetComponents<Interactable_Audio>());
+    _Interactable_Animation = RefsOf(self->GetComponents<Interactable_Animation>());
+    _Interactable_UnlockRemove = RefsOf(self->GetComponents<Interactable_UnlockRemove>());
+
+    if (!myMan) {
+        Log("Cant Find Management!");
+        world.Destroy(this);
+    }
+}
+
+SceneObject* Interactable::TrayItem() const {
+    SceneObject* tray = myItems.Get();
+    SceneObject* item = tray ? tray->FindChild(itemName) : nullptr;
+    return item && !item->IsDestroying() ? item : nullptr;
+}
+
+bool Interactable::StageReached() const {
+    const Management* man = myMan.Get();
+    return !dependOnStage || (man && man->Stage == stageNumber);
+}
+
+void Interactable::Action() {
+    SceneObject* self = Object();
+    // The item part runs first: with the item in the tray it is used up or
+    // placed even when the stage part then refuses.
+    bool itemOk = true;
+    if (dependOnItem) {
+        SceneObject* item = TrayItem();
+        itemOk = item != nullptr;
+        if (item) {
+            if (objItem* it = item->GetComponent<objItem>(); it && _UseUpItem) it->DestroyThisItem();
+            if (Component* placement = self->GetComponent("objItemPlacement")) {
+                placement->Call("Action", Value(Ref<SceneObject>(item)));
+                SetEnabled(false);
+            }
+        }
+    }
+    const bool stageOk = StageReached();
+
+    if (locked && !_used) {
+        if ((dependOnItem || dependOnStage) && itemOk && stageOk) {
+            for (auto& a : _Interactable_Audio)
+                if (a) a->Unlocked();
+            if (_PermanentUnlock) {
+                dependOnItem = false;
+                dependOnStage = false;
+            }
+            for (auto& r : _Interactable_UnlockRemove)
+                if (r) r->Action();
+            locked = false;
+        } else {
+            for (auto& a : _Interactable_Audio)
+                if (a) a->Locked();
+            for (auto& a : _Interactable_Animation)
+                if (a) a->Locked();
+        }
+    }
+    if (!stageOk || !itemOk || locked || _used) return;
+
+    Log("Interactable:Action");
+    if (!_PermanentUnlock) _used = true;
+    for (auto& a : _Interactable_Animation)
+        if (a) a->Action();
+    for (auto& a : _Interactable_Audio)
+        if (a) a->Action();
+    if (actionEvent.Empty()) Log("Interactable: no call list assigned on " + self->Name());
+    else actionEvent.Invoke();
+    for (const auto* kind : {&_Event_Animations, &_Event_Audios, &_Event_Doors, &_Event_GameObjects,
+                             &_Event_MoveObjects, &_Event_Teleports})
+        for (const Ref<Component>& e : *kind)
+            if (Component* c = e.Get()) c->Call("Action");
+    if (_DestroyAfter) StartRoutine(DestroyAfterSound());
+}
+
+Routine Interactable::DestroyAfterSound() {
+    if (Collider* c = _Collider.Get()) c->SetEnabled(false);
+    if (InteractionHint* hint = _InteractionHint.Get()) hint->Object()->SetActive(false);
+    for (;;) {
+        // The sound companion may have added the emitter after this component started.
+        if (!audSource) audSource = Object()->GetComponent<AudioSource>();
+        const AudioSource* source = audSource.Get();
+        if (!source || !source->IsPlaying()) {
+            GetWorld().Destroy(Object());
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+void Interactable::OnTriggerEnter(const ContactInfo& contact) {
+    if (!contact.other || !contact.other->CompareTag("AvCollider")) return;
+    if (interactOnCollision && !avCollision) {
+        avCollision = true;
+        Action();
+    }
+}
+
+void Interactable::OnTriggerExit(const ContactInfo& contact) {
+    if (!contact.other || !contact.other->CompareTag("AvCollider")) return;
+    if (interactOnCollision && avCollision) avCollision = false;
+}
+
+void Interactable::ReticleFocus() {
+    if (InteractionHint* hint = _InteractionHint.Get()) hint->Visible();
+}
+
+void Interactable::ReticleDeFocus() {
+    if (InteractionHint* hint = _InteractionHint.Get()) hint->Transparent();
+}
+
+NW_COMPONENT(Interactable) {
+    type.Field("interactOnCollision", &Interactable::interactOnCollision);
+    type.Field("_Name", &Interactable::_Name);
+    type.Field("_UnlockText", &Interactable::_UnlockText);
+    type.Field("locked", &Interactable::locked);
+    type.Field("dependOnItem", &Interactable::dependOnItem);
+    type.Field("itemName", &Interactable::itemName);
+    type.Field("_UseUpItem", &Interactable::_UseUpItem);
+    type.Field("dependOnStage", &Interactable::dependOnStage);
+    type.Field("stageNumber", &Interactable::stageNumber);
+    type.Field("_PermanentUnlock", &Interactable::_PermanentUnlock);
+    type.Field("_used", &Interactable::_used);
+    type.Field("_DestroyAfter", &Interactable::_DestroyAfter);
+    type.Field("avCollision", &Interactable::avCollision);
+    type.Field("actionEvent", &Interactable::actionEvent);
+    type.Op("Action", &Interactable::Action);
+    type.Op("ReticleFocus", &Interactable::ReticleFocus);
+    type.Op("ReticleDeFocus", &Interactable::ReticleDeFocus);
+}
+
+}  // namespace nw

@@ -1,0 +1,163 @@
+#include "interaction/InteractionHint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "interaction/Interactions.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiText.h"
+
+namespace nw {
+namespace {
+
+constexpr float kLitScale = 1.1f;
+
+float ScreenHeight(World& world) { return static_cast<float>(std::max(1, world.GetInput().ScreenHeight())); }
+float ScreenWidth(World& world) { return static_cast<float>(std::max(1, world.GetInput().ScreenWidth())); }
+
+}  // namespace
+
+void InteractionHint::HideUnderHeadGaze() {
+    // Look-at objects are not offered under head gaze, so neither is their hint.
+    const SceneObject* parent = Object()->Parent();
+    if (!parent || !parent->GetComponent("objWatchable")) return;
+    const SceneObject* player = GetWorld().FindWithTag("Playr");
+    const Interactions* interactions = player ? player->GetComponentInChildren<Interactions>(true) : nullptr;
+    if (interactions && interactions->InputMode == ControlScheme::VR) Object()->SetActive(false);
+}
+
+void InteractionHint::Start() {
+    HideUnderHeadGaze();
+    if (SceneObject* icon = Object()->FindChild("Icon")) {
+        _Icon = icon;
+        _OriginalIconScale = icon->transform.LocalScale();
+        _IconRenderer = icon->GetComponent<SpriteRenderer>();
+        if (const SpriteRenderer* r = _IconRenderer.Get()) _OriginalIconColor = r->GetColor();
+    }
+    if (_Icon) {
+        ShowIcon(_Active);
+    } else {
+        const SceneObject* parent = Object()->Parent();
+        Log("Icon & Text missing on: " + (parent ? parent->Name() : std::string()) + "/" + Object()->Name());
+        Object()->SetActive(false);
+    }
+}
+
+void InteractionHint::ShowIcon(bool on) {
+    if (SceneObject* icon = _Icon.Get()) icon->SetActive(on);
+}
+
+void InteractionHint::OnTriggerEnter(const ContactInfo& contact) {
+    if (!contact.other || !contact.other->CompareTag("Playr") || _Active) return;
+    _Active = true;
+    ShowIcon(true);
+}
+
+void InteractionHint::OnTriggerExit(const ContactInfo& contact) {
+    if (!contact.other || !contact.other->CompareTag("Playr") || !_Active) return;
+    _Active = false;
+    ShowIcon(false);
+}
+
+void InteractionHint::Visible() {
+    if (!_Icon) return;
+    _Lit = true;
+    if (SpriteRenderer* r = _IconRenderer.Get()) r->SetColor({1, 1, 1, 1});
+    _Icon->transform.SetLocalScale(_OriginalIconScale * kLitScale);
+}
+
+void InteractionHint::Transparent() {
+    if (!_Icon) return;
+    _Lit = false;
+    if (SpriteRenderer* r = _IconRenderer.Get()) r->SetColor(_OriginalIconColor);
+    _Icon->transform.SetLocalScale(_OriginalIconScale);
+}
+
+void InteractionHint::LateUpdate() {
+    if (!checkedScheme_) {
+        // The control set-up may run after this hint started.
+        checkedScheme_ = true;
+        HideUnderHeadGaze();
+    }
+    SceneObject* icon = _Icon.Get();
+    const SpriteRenderer* r = _IconRenderer.Get();
+    if (!icon || !r || !icon->ActiveInHierarchy()) return;
+    World& world = GetWorld();
+    const Camera* camera = Camera::Main(world);
+    if (!camera) return;
+    // Keep the icon at least _MinIconPixels high on screen: far away or on a
+    // small screen it grows rather than shrinking to an unreadable speck.
+    const Vec3 base = _OriginalIconScale * (_Lit ? kLitScale : 1.0f);
+    Transform& t = icon->transform;
+    const float parentScale = t.LossyScale().y / std::max(1e-6f, t.LocalScale().y);
+    const float worldHeight = r->size.y * base.y * parentScale;
+    const float distance = Vec3::Dot(t.Position() - camera->GetTransform().Position(), camera->GetTransform().Forward());
+    if (distance <= 0.01f || worldHeight <= 0) return;
+    const float viewHeight = 2.0f * distance * std::tan(camera->fieldOfView * 0.5f * mathf::kDeg2Rad);
+    const float pixels = worldHeight / viewHeight * ScreenHeight(world);
+    const float grow = std::max(1.0f, _MinIconPixels / pixels);
+    t.SetLocalScale(base * grow);
+}
+
+void Underline::Start() { tex = Object()->GetComponent<UiText>(); }
+
+void Underline::LateUpdate() {
+    UiText* text = tex.Get();
+    if (!text) return;
+    // Points are for a screen 720 high and grow with the screen's height; the
+    // canvas scale turns canvas pixels into screen pixels.
+    World& world = GetWorld();
+    const Vec2 screen{ScreenWidth(world), ScreenHeight(world)};
+    const Canvas* canvas = Object()->GetComponentInParent<Canvas>();
+    const float canvasScale = canvas ? std::max(1e-3f, canvas->ScaleFor(screen)) : 1.0f;
+    const float wanted = std::max(points * screen.y / 720.0f, minPixels);
+    text->fontSize = wanted / canvasScale;
+    _PixelSize = wanted;
+}
+
+void Underline::UpdateText(std::string newtext) {
+    if (UiText* text = tex.Get()) text->SetText(std::move(newtext));
+}
+
+void Underline::ShowText() {
+    if (UiText* text = tex.Get()) text->SetEnabled(true);
+}
+
+void Underline::HideText() {
+    if (UiText* text = tex.Get()) text->SetEnabled(false);
+}
+
+bool Underline::Shown() const {
+    const UiText* text = tex.Get();
+    return text && text->Enabled();
+}
+
+std::string Underline::Text() const {
+    const UiText* text = tex.Get();
+    return text ? text->text : std::string();
+}
+
+NW_COMPONENT(InteractionHint) {
+    type.Field("_Icon", &InteractionHint::_Icon);
+    type.Field("_Active", &InteractionHint::_Active);
+    type.Field("_Lit", &InteractionHint::_Lit);
+    type.Field("_MinIconPixels", &InteractionHint::_MinIconPixels);
+    type.Op("Visible", &InteractionHint::Visible);
+    type.Op("Transparent", &InteractionHint::Transparent);
+}
+
+NW_COMPONENT(Underline) {
+    type.Field("points", &Underline::points);
+    type.Field("minPixels", &Underline::minPixels);
+    type.Field("_PixelSize", &Underline::_PixelSize);
+    type.Op("UpdateText", &Underline::UpdateText);
+    type.Op("ShowText", &Underline::ShowText);
+    type.Op("HideText", &Underline::HideText);
+}
+
+}  // namespace nw

@@ -1,0 +1,111 @@
+#include "world/objItem.h"
+
+#include "interaction/InteractionHint.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "settings/Settings.h"
+#include "world/FlyToPos.h"
+
+namespace nw {
+namespace {
+
+constexpr float kFadeSeconds = 0.5f;
+constexpr int kLayerIgnoreRaycast = 2;  // held items in the viewer, headset and developer schemes
+constexpr int kLayerUI = 5;             // held items in the touch scheme
+
+// Renderers with a colour: meshes and sprites.
+RenderComponent* ColouredRenderer(const SceneObject& o) {
+    if (auto* m = o.GetComponent<MeshRenderer>()) return m;
+    return o.GetComponent<SpriteRenderer>();
+}
+
+RenderComponent* FirstColouredRenderer(SceneObject& o) {
+    if (RenderComponent* r = ColouredRenderer(o)) return r;
+    for (SceneObject* child : o.Children())
+        if (RenderComponent* r = FirstColouredRenderer(*child)) return r;
+    return nullptr;
+}
+
+Color ColourOf(const RenderComponent* r) {
+    if (auto* m = dynamic_cast<const MeshRenderer*>(r)) return m->GetColor();
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(r)) return s->GetColor();
+    return Color::White();
+}
+
+void SetColourOf(RenderComponent* r, Color c) {
+    if (auto* m = dynamic_cast<MeshRenderer*>(r)) m->SetColor(c);
+    else if (auto* s = dynamic_cast<SpriteRenderer*>(r)) s->SetColor(c);
+}
+
+void SetLayerRecursively(SceneObject& o, int layer) {
+    o.SetLayer(layer);
+    for (SceneObject* child : o.Children()) SetLayerRecursively(*child, layer);
+}
+
+int LiveChildCount(const SceneObject& o) {
+    int n = 0;
+    for (const SceneObject* child : o.Children()) n += child->IsDestroying() ? 0 : 1;
+    return n;
+}
+
+}  // namespace
+
+void objItem::Start() {
+    SceneObject* self = Object();
+    _Renderer = FirstColouredRenderer(*self);
+    _FlyToPosition = self->GetComponent<FlyToPos>();
+    Collider* collider = self->GetComponent<Collider>();
+    if (!collider) collider = self->GetComponentInChildren<Collider>(true);
+    _Collider = collider;
+    origCol = ColourOf(_Renderer.Get());
+    if (!_Renderer || !_Collider) {
+        Log("Renderer or Collider is missing on Item!");
+        GetWorld().Destroy(this);
+        return;
+    }
+    if (SceneObject* settings = GetWorld().FindWithTag("Settings")) _Settings = settings->GetComponent<Settings>();
+}
+
+void objItem::Action() {
+    SceneObject* self = Object();
+    SceneObject* tray = GetWorld().FindWithTag("ItemTray");
+    if (!tray || LiveChildCount(*tray) > 0) {
+        // The tray holds one item at a time.
+        Log(tray ? "ItemTray is busy" : "objItem: no object tagged ItemTray in the scene");
+    } else {
+        if (Collider* c = _Collider.Get()) c->SetEnabled(false);
+        self->SetParent(tray, true);
+        const Settings* s = _Settings.Get();
+        SetLayerRecursively(*self, !s || s->useVR ? kLayerIgnoreRaycast : kLayerUI);
+        if (FlyToPos* fly = _FlyToPosition.Get()) fly->Action(true);
+    }
+    if (InteractionHint* hint = self->GetComponentInChildren<InteractionHint>(true)) GetWorld().Destroy(hint->Object());
+}
+
+void objItem::DestroyThisItem() { StartRoutine(FadeAndDestroy()); }
+
+Routine objItem::FadeAndDestroy() {
+    if (FlyToPos* fly = _FlyToPosition.Get()) fly->Stop();
+    const float alpha0 = ColourOf(_Renderer.Get()).a;
+    StartRoutine(tween::Stepped(kFadeSeconds, [this, alpha0](float t) {
+        RenderComponent* r = _Renderer.Get();
+        if (!r) return false;
+        SetColourOf(r, {origCol.r, origCol.g, origCol.b, alpha0 + (0.0f - alpha0) * t});
+        return true;
+    }));
+    co_await Wait(kFadeSeconds);
+    GetWorld().Destroy(Object());
+}
+
+NW_COMPONENT(objItem) {
+    type.Field("origCol", &objItem::origCol);
+    type.Op("Action", &objItem::Action);
+    type.Op("DestroyThisItem", &objItem::DestroyThisItem);
+}
+
+}  // namespace nw
