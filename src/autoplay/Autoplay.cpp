@@ -35,6 +35,7 @@ constexpr double kSidestepSeconds = 0.5;
 constexpr float kReachMargin = 0.25f;    // units closer than the interaction reach to stand when acting
 constexpr float kAimTolerance = 2.0f;    // degrees, for an object without a collider
 constexpr double kGazeMargin = 0.25;     // seconds beyond the dwell to hold the gaze
+constexpr double kAimRechoose = 0.25;    // seconds between choices of the point to aim at
 
 std::string Seconds(double s) {
     char buffer[32];
@@ -45,10 +46,6 @@ std::string Seconds(double s) {
 float Flat(Vec3 a, Vec3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-bool SameFamily(const SceneObject* hit, const SceneObject* target) {
-    return hit == target || hit->IsChildOf(target) || target->Parent() == hit;
 }
 
 bool NumbersEqual(const std::string& a, const std::string& b) {
@@ -101,6 +98,9 @@ struct Autoplay::Run {
     // Aiming and acting.
     double aimedSince = -1;
     bool pressed = false;
+    std::optional<Vec3> aimPoint;
+    double aimChosenAt = -1e9;
+    Ref<SceneObject> target;
 
     void NewGoal(double now) {
         goalBegan = now;
@@ -112,6 +112,9 @@ struct Autoplay::Run {
         sidestepUntil = -1;
         aimedSince = -1;
         pressed = false;
+        aimPoint.reset();
+        aimChosenAt = -1e9;
+        target = {};
         waitingFor.clear();
     }
 };
@@ -303,27 +306,42 @@ Autoplay::State Autoplay::Tick(World& world) {
 
     // Turns the view centre onto an object; true while it rests there (and,
     // with reach > 0, no farther away than that).
-    const auto aimAt = [&](SceneObject* target, float reach) -> bool {
+    const auto aimAt = [&](SceneObject* target, float reach, bool recognisable) -> bool {
         if (!view) return false;
-        const Vec3 aim = autoplay::AimPoint(target);
+        // Aim at a part in plain sight (a drawer shows only its front), chosen afresh as the player moves.
+        if (now - r.aimChosenAt >= kAimRechoose || !r.aimPoint) {
+            r.aimChosenAt = now;
+            r.aimPoint = autoplay::VisiblePoint(world, view->eye, view->centre.direction, target, recognisable);
+        }
+        const Vec3 aim = r.aimPoint ? *r.aimPoint : autoplay::AimPoint(target);
         const Vec2 want = autoplay::YawPitch(aim - view->eye);
         intent.turn = TurnToward(view->yawPitch, want, dt);
-        const std::uint32_t mask = kDefaultRaycastLayers & ~world.Layers().GetMask({"Player"});
-        const auto hit = Physics::Raycast(world, view->centre.origin, view->centre.direction, 100.0f, mask);
-        if (hit && hit->object && SameFamily(hit->object, target)) {
+        const auto hit = Physics::Raycast(world, view->centre.origin, view->centre.direction, 100.0f, autoplay::ViewRayMask(world));
+        if (hit && hit->object && autoplay::SameFamily(hit->object, target) &&
+            (!recognisable || hit->object->CompareTag("Interactable"))) {
             if (reach <= 0 || hit->distance <= reach) return true;
             r.waitingFor = "the player to come within reach of " + g.object + " (" + Seconds(hit->distance) + " units, reach " + Seconds(reach) + ")";
             return false;
         }
         const float off = std::fabs(mathf::DeltaAngle(view->yawPitch.x, want.x)) + std::fabs(want.y - view->yawPitch.y);
         if (!target->GetComponentInChildren<Collider>() && off < kAimTolerance) return true;
-        r.waitingFor = "the view centre on " + g.object + " at " + autoplay::Format(aim) + " (it rests on " +
+        r.waitingFor = "the view centre on " + g.object + " at " + autoplay::Format(aim) +
+                       (r.aimPoint ? std::string() : " (no part of it in sight)") + " (it rests on " +
                        (hit && hit->object ? ObjectPath(hit->object) + " at " + Seconds(hit->distance) + " units" : std::string("nothing")) + ")";
         return false;
     };
 
-    SceneObject* target = g.object.empty() ? nullptr : FindAnyObject(world, g.object);
-    if (!g.object.empty() && (!target || !target->ActiveInHierarchy()) && g.kind != GoalKind::Active &&
+    // The goal's object, held from when it is first found: an item that glides
+    // into the tray changes its path but stays the goal's object.
+    SceneObject* target = r.target.Get();
+    if (!target && !g.object.empty()) {
+        target = FindAnyObject(world, g.object);
+        r.target = target;
+    }
+    r.waitingFor.clear();
+    if (g.kind == GoalKind::Act && r.pressed) {
+        met = true;  // given last frame, let go this frame; what it does is for the next goals to see
+    } else if (!g.object.empty() && (!target || !target->ActiveInHierarchy()) && g.kind != GoalKind::Active &&
         g.kind != GoalKind::Inactive) {
         r.waitingFor = g.object + " to exist and be active";
     } else if (!player && g.kind != GoalKind::Wait && g.kind != GoalKind::Stage && g.kind != GoalKind::Field &&
@@ -339,7 +357,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                 break;
             }
             case GoalKind::Look: {
-                if (aimAt(target, 0)) {
+                if (aimAt(target, 0, false)) {
                     if (r.aimedSince < 0) r.aimedSince = now;
                     met = now - r.aimedSince >= g.hold;
                     r.waitingFor = "the view to rest on " + g.object + " for " + Seconds(g.hold) + " s";
@@ -349,13 +367,15 @@ Autoplay::State Autoplay::Tick(World& world) {
                 break;
             }
             case GoalKind::Act: {
-                if (r.pressed) {  // given last frame; this frame lets go
-                    met = true;
-                    break;
-                }
                 const float reach = autoplay::FieldFloat(engine, "rayDistance").value_or(1.85f);
+                // When the interaction engine says what it recognises, that is what the player sees.
+                const auto seen = autoplay::FieldText(engine, "target");
+                SceneObject* recognised = seen && !seen->empty() ? FindAnyObject(world, *seen) : nullptr;
+                const bool engineSees = recognised && autoplay::SameFamily(recognised, target);
+                const float dwell = autoplay::FieldFloat(engine, "VRAutoClickWait").value_or(1.3f) /
+                                    std::max(1e-6f, autoplay::FieldFloat(engine, "speed").value_or(1.0f));
                 const Vec3 aim = autoplay::AimPoint(target);
-                if (view && Vec3::Distance(view->eye, aim) > reach - kReachMargin) {
+                if (!engineSees && view && Vec3::Distance(view->eye, aim) > reach - kReachMargin) {
                     Vec3 end = aim;
                     if (mesh)
                         if (auto s = mesh->SamplePosition(aim, 3.0f)) end = *s;
@@ -364,16 +384,21 @@ Autoplay::State Autoplay::Tick(World& world) {
                     r.aimedSince = -1;
                     break;
                 }
-                if (!aimAt(target, reach)) {
+                const bool rayAimed = aimAt(target, reach, true);
+                const bool aimed = seen ? engineSees : rayAimed;
+                if (seen && !aimed && rayAimed)
+                    r.waitingFor = "the interaction engine to recognise " + g.object + " (it recognises " +
+                                   (seen->empty() ? std::string("nothing") : *seen) + ")";
+                if (!aimed) {
+                    // Under gaze the action itself may take the target away (an item gliding off).
+                    met = r.hands->ActsByGaze() && r.aimedSince >= 0 && now - r.aimedSince >= dwell - 1.5 * dt;
                     r.aimedSince = -1;
                     break;
                 }
                 if (r.aimedSince < 0) r.aimedSince = now;
                 if (r.hands->ActsByGaze()) {
-                    const float dwell = autoplay::FieldFloat(engine, "VRAutoClickWait").value_or(1.3f);
-                    const float speed = std::max(1e-6f, autoplay::FieldFloat(engine, "speed").value_or(1.0f));
-                    met = now - r.aimedSince >= dwell / speed + kGazeMargin;
-                    r.waitingFor = "the gaze to rest on " + g.object + " for " + Seconds(dwell / speed) + " s";
+                    met = now - r.aimedSince >= dwell + kGazeMargin;
+                    r.waitingFor = "the gaze to rest on " + g.object + " for " + Seconds(dwell) + " s";
                     break;
                 }
                 if (std::string missing = r.hands->ActionUnavailable(world); !missing.empty()) {

@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
 #include "player/PlayerView.h"
 
@@ -61,19 +62,96 @@ KeyCode ActionKey(World& world) {
     return KeyCode::None;
 }
 
+namespace {
+
+// The centre of an object's first solid collider.
+std::optional<Vec3> SolidCentre(SceneObject* o) {
+    for (Collider* c : o->GetComponents<Collider>()) {
+        if (c->isTrigger || !c->Enabled()) continue;
+        if (auto* box = dynamic_cast<BoxCollider*>(c)) return o->transform.TransformPoint(box->center);
+        if (auto* sphere = dynamic_cast<SphereCollider*>(c)) return o->transform.TransformPoint(sphere->center);
+        if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) return o->transform.TransformPoint(capsule->center);
+        return o->transform.Position();
+    }
+    return std::nullopt;
+}
+
+// Breadth first, so the object's own parts come before their parts.
+std::optional<Vec3> FirstCentre(SceneObject* object, bool interactableOnly) {
+    std::vector<SceneObject*> level{object};
+    while (!level.empty()) {
+        std::vector<SceneObject*> next;
+        for (SceneObject* o : level) {
+            if (!o->ActiveInHierarchy()) continue;
+            if (!interactableOnly || o->CompareTag("Interactable"))
+                if (auto p = SolidCentre(o)) return p;
+            for (SceneObject* child : o->Children()) next.push_back(child);
+        }
+        level = std::move(next);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Vec3 AimPoint(SceneObject* object) {
-    const auto centreOf = [](SceneObject* o) -> std::optional<Vec3> {
-        if (auto* box = o->GetComponent<BoxCollider>()) return o->transform.TransformPoint(box->center);
-        if (auto* sphere = o->GetComponent<SphereCollider>()) return o->transform.TransformPoint(sphere->center);
-        if (auto* capsule = o->GetComponent<CapsuleCollider>()) return o->transform.TransformPoint(capsule->center);
-        if (o->GetComponent<Collider>()) return o->transform.Position();
-        return std::nullopt;
-    };
-    if (auto p = centreOf(object)) return *p;
-    for (SceneObject* child : object->Children())
-        if (child->ActiveInHierarchy())
-            if (auto p = centreOf(child)) return *p;
+    // What the interaction ray recognises (a part tagged "Interactable") first, then any solid part.
+    if (auto p = FirstCentre(object, true)) return *p;
+    if (auto p = FirstCentre(object, false)) return *p;
     return object->transform.Position();
+}
+
+bool SameFamily(const SceneObject* hit, const SceneObject* object) {
+    return hit == object || hit->IsChildOf(object) || object->Parent() == hit;
+}
+
+std::uint32_t ViewRayMask(World& world) { return kDefaultRaycastLayers & ~world.Layers().GetMask({"Player"}); }
+
+std::optional<Vec3> VisiblePoint(World& world, Vec3 eye, Vec3 viewForward, SceneObject* object, bool recognisable) {
+    std::vector<Vec3> samples;
+    const auto sample = [&](SceneObject* o) {
+        for (Collider* c : o->GetComponents<Collider>()) {
+            if (c->isTrigger || !c->Enabled()) continue;
+            if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+                // A grid inside the box, short of its faces and edges.
+                for (int i = -1; i <= 1; ++i)
+                    for (int j = -1; j <= 1; ++j)
+                        for (int k = -1; k <= 1; ++k) {
+                            const Vec3 local = box->center + Vec3(box->size.x * 0.4f * static_cast<float>(i),
+                                                                  box->size.y * 0.4f * static_cast<float>(j),
+                                                                  box->size.z * 0.4f * static_cast<float>(k));
+                            samples.push_back(o->transform.TransformPoint(local));
+                        }
+            } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+                samples.push_back(o->transform.TransformPoint(sphere->center));
+            } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
+                samples.push_back(o->transform.TransformPoint(capsule->center));
+            } else {
+                samples.push_back(o->transform.Position());
+            }
+        }
+    };
+    std::vector<SceneObject*> parts{object};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i]->ActiveInHierarchy()) continue;
+        if (!recognisable || parts[i]->CompareTag("Interactable")) sample(parts[i]);
+        for (SceneObject* child : parts[i]->Children()) parts.push_back(child);
+    }
+    const std::uint32_t mask = ViewRayMask(world);
+    std::optional<Vec3> best;
+    float bestAlignment = -2;
+    for (const Vec3& p : samples) {
+        const Vec3 to = p - eye;
+        const float length = to.Magnitude();
+        if (length < 1e-3f) continue;
+        const Vec3 dir = to / length;
+        const auto hit = Physics::Raycast(world, eye, dir, length + 1.0f, mask);
+        if (!hit || !hit->object || !SameFamily(hit->object, object)) continue;
+        if (recognisable && !hit->object->CompareTag("Interactable")) continue;
+        const float alignment = Vec3::Dot(dir, viewForward);
+        if (alignment > bestAlignment) bestAlignment = alignment, best = hit->point;
+    }
+    return best;
 }
 
 Vec2 YawPitch(Vec3 d) {

@@ -38,6 +38,18 @@ TEST_F(AutoplayTest, TheLevelOneWalkthroughCompletesInEachHandheldScheme) {
     }
 }
 
+TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
+    // Items, locks, a lever, a drawer, a contact board and doors, acted on by key, Use button, gaze, tap and pad.
+    for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
+        const std::string name = scheme;
+        EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme " + name + Data(), out), 0) << name << "\n" << out;
+        EXPECT_NE(out.find("playing " + name), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 21 goals in "), std::string::npos) << name << "\n" << out;
+        // Only head gaze acts by dwelling; every other scheme gives its action input.
+        EXPECT_EQ(out.find("AutoClick!") != std::string::npos, name == "viewer") << name << "\n" << out;
+    }
+}
+
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
     ASSERT_EQ(RunGame("--headless --new-game 1 --scheme touch --autoplay" + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing touch"), std::string::npos) << out;
