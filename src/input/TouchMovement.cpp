@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/touch/Vec2CallList.h"
 #include "player/RBCharacterController.h"
 
 namespace nw {
@@ -34,7 +33,7 @@ NW_COMPONENT(TouchMovement) {
     type.Field("active", &TouchMovement::active);
     type.Op("StartRun", &TouchMovement::StartRun);
     type.Op("StopRun", &TouchMovement::StopRun);
+    type.Op("GrabSpeed", &TouchMovement::GrabSpeed);  // takes the joystick's value
 }
-NW_VEC2_OP(TouchMovement, GrabSpeed);
 
 }  // namespace nw

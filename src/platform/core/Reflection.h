@@ -83,6 +83,7 @@ template <> struct ArgTraits<int> { static constexpr ArgKind kind = ArgKind::Int
 template <> struct ArgTraits<float> { static constexpr ArgKind kind = ArgKind::Float; };
 template <> struct ArgTraits<std::string> { static constexpr ArgKind kind = ArgKind::String; };
 template <> struct ArgTraits<SceneObject*> { static constexpr ArgKind kind = ArgKind::Object; };
+template <> struct ArgTraits<Vec2> { static constexpr ArgKind kind = ArgKind::Vec2; };
 
 template <class A>
 std::decay_t<A> FromValue(const Value& v) {
