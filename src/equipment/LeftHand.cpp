@@ -17,9 +17,9 @@ void LeftHand::ShowHand() { Log("LeftHand.ShowHand: not built yet"); }
 void LeftHand::HideHand() { Log("LeftHand.HideHand: not built yet"); }
 
 NW_COMPONENT(LeftHand) {
-    type.Field("speed", &LeftHand::speed);
-    type.Op("ShowHand", &LeftHand::ShowHand);
-    type.Op("HideHand", &LeftHand::HideHand);
+    NW_FIELDS(type, speed);
+    NW_OPS(type, ShowHand);
+    NW_OPS(type, HideHand);
 }
 
 }  // namespace nw

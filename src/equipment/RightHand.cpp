@@ -23,13 +23,13 @@ void RightHand::ShowHand() { Log("RightHand.ShowHand: not built yet"); }
 void RightHand::HideHand() { Log("RightHand.HideHand: not built yet"); }
 
 NW_COMPONENT(RightHand) {
-    type.Field("_Gun", &RightHand::_Gun);
-    type.Field("armed", &RightHand::armed);
-    type.Field("speed", &RightHand::speed);
-    type.Op("Armed", &RightHand::Armed);
-    type.Op("NotArmed", &RightHand::NotArmed);
-    type.Op("ShowHand", &RightHand::ShowHand);
-    type.Op("HideHand", &RightHand::HideHand);
+    NW_FIELDS(type, _Gun);
+    NW_FIELDS(type, armed);
+    NW_FIELDS(type, speed);
+    NW_OPS(type, Armed);
+    NW_OPS(type, NotArmed);
+    NW_OPS(type, ShowHand);
+    NW_OPS(type, HideHand);
 }
 
 }  // namespace nw

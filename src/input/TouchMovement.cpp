@@ -30,10 +30,10 @@ void TouchMovement::StopRun() {
 }
 
 NW_COMPONENT(TouchMovement) {
-    type.Field("active", &TouchMovement::active);
-    type.Op("StartRun", &TouchMovement::StartRun);
-    type.Op("StopRun", &TouchMovement::StopRun);
-    type.Op("GrabSpeed", &TouchMovement::GrabSpeed);  // takes the joystick's value
+    NW_FIELDS(type, active);
+    NW_OPS(type, StartRun);
+    NW_OPS(type, StopRun);
+    NW_OPS(type, GrabSpeed);  // takes the joystick's value
 }
 
 }  // namespace nw

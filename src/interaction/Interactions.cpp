@@ -9,11 +9,11 @@ void Interactions::Start() { Log("Interactions: aiming and actions not built yet
 void Interactions::Action() { Log("Interactions.Action: not built yet"); }
 
 NW_COMPONENT(Interactions) {
-    type.Field("InputMode", &Interactions::InputMode);
-    type.Field("rayDistance", &Interactions::rayDistance);
-    type.Field("enemyDistance", &Interactions::enemyDistance);
-    type.Field("VRAutoClickWait", &Interactions::VRAutoClickWait);
-    type.Op("Action", &Interactions::Action);
+    NW_FIELDS(type, InputMode);
+    NW_FIELDS(type, rayDistance);
+    NW_FIELDS(type, enemyDistance);
+    NW_FIELDS(type, VRAutoClickWait);
+    NW_OPS(type, Action);
 }
 
 }  // namespace nw

@@ -18,9 +18,9 @@ void Reticle::HideReticle() {
 }
 
 NW_COMPONENT(Reticle) {
-    type.Field("_active", &Reticle::_active);
-    type.Op("HideReticle", &Reticle::HideReticle);
-    type.Op("ShowReticle", &Reticle::ShowReticle);
+    NW_FIELDS(type, _active);
+    NW_OPS(type, HideReticle);
+    NW_OPS(type, ShowReticle);
 }
 
 }  // namespace nw

@@ -14,9 +14,9 @@ void ReticleSprite::HideReticle() { SetRendererEnabled(false); }
 void ReticleSprite::ShowReticle() { SetRendererEnabled(true); }
 
 NW_COMPONENT(ReticleSprite) {
-    type.Field("speed", &ReticleSprite::speed);  // per second
-    type.Op("HideReticle", &ReticleSprite::HideReticle);
-    type.Op("ShowReticle", &ReticleSprite::ShowReticle);
+    NW_FIELDS(type, speed);  // per second
+    NW_OPS(type, HideReticle);
+    NW_OPS(type, ShowReticle);
 }
 
 }  // namespace nw

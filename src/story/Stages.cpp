@@ -151,13 +151,13 @@ Routine Stages::LoadLevel(std::string _Name) {
 void Stages::SendEvent(const std::string& eventName) { Analytics::CustomEvent(eventName); }
 
 NW_COMPONENT(Stages) {
-    type.Field("_Difficulty", &Stages::_Difficulty);
-    type.Field("_VRMode", &Stages::_VRMode);
-    type.Op("NextStage", &Stages::NextStage);
-    type.Op("Startup", &Stages::Startup);
-    type.Op("Death", &Stages::Death);
-    type.Op("LoadLevel", &Stages::LoadLevel);
-    type.Op("Stage1", &Stages::Stage1);
+    NW_FIELDS(type, _Difficulty);
+    NW_FIELDS(type, _VRMode);
+    NW_OPS(type, NextStage);
+    NW_OPS(type, Startup);
+    NW_OPS(type, Death);
+    NW_OPS(type, LoadLevel);
+    NW_OPS(type, Stage1);
 }
 
 }  // namespace nw

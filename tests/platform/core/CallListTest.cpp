@@ -19,9 +19,9 @@ public:
     void Poke() { ++pokes; }
 };
 NW_COMPONENT(Aimer) {
-    type.Op("Aim", &Aimer::Aim);
-    type.Op("Scale", &Aimer::Scale);
-    type.Op("Poke", &Aimer::Poke);
+    NW_OPS(type, Aim);
+    NW_OPS(type, Scale);
+    NW_OPS(type, Poke);
 }
 
 // Stands in for a control: one list passes its value, one passes nothing.
@@ -31,8 +31,8 @@ public:
     CallList onTap;
 };
 NW_COMPONENT(Pad) {
-    type.Field("onMove", &Pad::onMove);
-    type.Field("onTap", &Pad::onTap);
+    NW_FIELDS(type, onMove);
+    NW_FIELDS(type, onTap);
 }
 
 class CallListTest : public WorldFixture {

@@ -26,9 +26,9 @@ public:
     void Released() { ++releases; }
 };
 NW_COMPONENT(StickProbe) {
-    type.Op("Pressed", &StickProbe::Pressed);
-    type.Op("Released", &StickProbe::Released);
-    type.Op("Grab", &StickProbe::Grab);
+    NW_OPS(type, Pressed);
+    NW_OPS(type, Released);
+    NW_OPS(type, Grab);
 }
 
 namespace {
