@@ -306,28 +306,28 @@ void Interactions::ModForPauseExit() {
 }
 
 NW_COMPONENT(Interactions) {
-    type.Field("rayDistance", &Interactions::rayDistance);
-    type.Field("enemyDistance", &Interactions::enemyDistance);
-    type.Field("lastRecognized", &Interactions::lastRecognized);
-    type.Field("btnFire1", &Interactions::btnFire1);
-    type.Field("VRAutoClick", &Interactions::VRAutoClick);
-    type.Field("VRAutoClickWait", &Interactions::VRAutoClickWait);
-    type.Field("speed", &Interactions::speed);
-    type.Field("gotItem", &Interactions::gotItem);
-    type.Field("_WatchSlot", &Interactions::_WatchSlot);
-    type.Field("hitDistance", &Interactions::hitDistance);
-    type.Field("InputMode", &Interactions::InputMode);
-    type.Field("target", &Interactions::target);
-    type.Field("autoClickProgress", &Interactions::autoClickProgress);
-    type.Op("Action", &Interactions::Action);
-    type.Op("Deselect", &Interactions::Deselect);
-    type.Op("ReticleNegative", &Interactions::ReticleNegative);
-    type.Op("ReticleIdle", &Interactions::ReticleIdle);
-    type.Op("ReticleHighlight", &Interactions::ReticleHighlight);
-    type.Op("ReticleHide", &Interactions::ReticleHide);
-    type.Op("ReticleShow", &Interactions::ReticleShow);
-    type.Op("ModForPauseEnter", &Interactions::ModForPauseEnter);
-    type.Op("ModForPauseExit", &Interactions::ModForPauseExit);
+    NW_FIELDS(type, rayDistance);
+    NW_FIELDS(type, enemyDistance);
+    NW_FIELDS(type, lastRecognized);
+    NW_FIELDS(type, btnFire1);
+    NW_FIELDS(type, VRAutoClick);
+    NW_FIELDS(type, VRAutoClickWait);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, gotItem);
+    NW_FIELDS(type, _WatchSlot);
+    NW_FIELDS(type, hitDistance);
+    NW_FIELDS(type, InputMode);
+    NW_FIELDS(type, target);
+    NW_FIELDS(type, autoClickProgress);
+    NW_OPS(type, Action);
+    NW_OPS(type, Deselect);
+    NW_OPS(type, ReticleNegative);
+    NW_OPS(type, ReticleIdle);
+    NW_OPS(type, ReticleHighlight);
+    NW_OPS(type, ReticleHide);
+    NW_OPS(type, ReticleShow);
+    NW_OPS(type, ModForPauseEnter);
+    NW_OPS(type, ModForPauseExit);
 }
 
 }  // namespace nw
