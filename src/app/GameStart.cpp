@@ -8,22 +8,6 @@
 #include "settings/Settings.h"
 
 namespace nw::app {
-namespace {
-
-// A command-line start skips the gamepad menu; without a learned mapping the
-// gamepad would move nothing, so it gets the common one.
-void DefaultGamepadMapping(Settings& s) {
-    if (!s.yAxis.empty() || s.btnUp != KeyCode::None) return;
-    s.yAxis = "Vertical";
-    s.xAxis = "Horizontal";
-    s.yAxisInv = s.xAxisInv = false;
-    if (s.btnFire1 == KeyCode::None) s.btnFire1 = KeyCode::JoystickButton0;
-    if (s.btnFire2 == KeyCode::None) s.btnFire2 = KeyCode::JoystickButton1;
-    Log("No gamepad mapping learned yet: the left stick walks, JoystickButton0 acts, JoystickButton1 runs");
-}
-
-}  // namespace
-
 void PrepareServices(const RunOptions& options) {
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     if (options.developmentRun) Application::SetDevelopmentRun(true);
@@ -48,7 +32,6 @@ std::string StartFirstScene(World& world, const RunOptions& options) {
         SelectNoSaveSlot(*settings);
     }
     ApplyControlScheme(*settings, scheme);
-    if (scheme == ControlScheme::VRGamepad) DefaultGamepadMapping(*settings);
     return world.LoadSceneNow(fromMenu ? GameSceneToLoad(*settings) : options.scene);
 }
 
