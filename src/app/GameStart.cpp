@@ -52,6 +52,14 @@ std::string StartFirstScene(World& world, const RunOptions& options) {
         settings->loadNextStage = game.has_value();
         if (game) scene = game->_Scene;
         else Log("Slot " + std::to_string(slot) + " holds no game; starting Level_1");
+        // A saved scene that no longer loads falls back as an empty slot does.
+        if (game && scene != "Level_1") {
+            const std::string error = world.LoadSceneNow(scene);
+            if (error.empty()) return "";
+            Log("Slot " + std::to_string(slot) + ": the saved scene does not load (" + error + "); starting Level_1");
+            settings->loadNextStage = false;
+            scene = "Level_1";
+        }
     }
     return world.LoadSceneNow(scene);
 }

@@ -58,7 +58,7 @@ public:
     bool Background() const { return writer_ != nullptr; }
     // Runs done(ok) once every save queued before it is durable (ok) or has
     // failed (logged, ok false). On the worker thread when writing in the
-    // background, at once otherwise.
+    // background, at once otherwise; done must not use this store.
     void WhenWritten(std::function<void(bool ok)> done);
     // Waits until every queued save is written.
     void Flush() const;
