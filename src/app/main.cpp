@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return e.get_exit_code() == 0 ? code : kExitBadArguments;
     }
+#ifdef NW_FUZZ_COMMAND_LINE
+    return kExitOk;  // the command line's fuzz target (fuzz/) stops once the options are checked
+#endif
     if (saves->parsed()) {
         if (!savesDataDir.empty()) nw::Application::SetPersistentDataPath(savesDataDir);
         return nw::RunSavesCommand(savesArgs, nw::Application::PersistentDataPath(), std::cout, std::cerr);
