@@ -21,7 +21,7 @@ constexpr std::uint8_t kModeEncrypted = 1;
 constexpr std::uint16_t kBodyVersion = 1;
 
 constexpr std::size_t kChecksumBytes = 16;  // BLAKE2b-128 of the body
-constexpr std::size_t kPlainHeaderBytes = 8 + 4 + kChecksumBytes;
+[[maybe_unused]] constexpr std::size_t kPlainHeaderBytes = 8 + 4 + kChecksumBytes;  // documents the layout
 constexpr std::size_t kSaltBytes = crypto_pwhash_SALTBYTES;
 constexpr std::size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kKeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
