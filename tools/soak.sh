@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays a level headless at full speed for MINUTES, the bot walking a loop
 # (forward, turn, forward, turn, now and then running), samples resident memory
-# and the mean frame cost once a minute, and fails if either grows: memory by
-# more than 10 % + 16 MiB over the first minute's sample, the frame cost to more
-# than twice the first minute's.
+# and the frame cost once a minute, and fails if either grows: memory by more
+# than 10 % + 16 MiB over the first minute's sample, the frame cost to more than
+# twice the first minute's. The frame cost is the game's processor time over the
+# minute divided by the frames it ran, so other load on the machine barely moves it.
 #
 #   tools/soak.sh MINUTES [SCENE] [PROGRAM]
 #     SCENE    default Level_1 (developer mode: W/A/S/D and mouse look, no saves)
@@ -39,9 +40,14 @@ export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NW_FR
   --data-dir "$work/data" >"$work/out.txt" 2>"$work/err.txt" &
 game=$!
 
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
+frames_run() { grep 'frame stats:' "$work/err.txt" | tail -n 1 | awk '{print $3}'; }
 first_rss=0
 first_cost=0
 failed=0
+last_ticks=0
+last_frames=0
 for ((m = 1; m <= minutes; m++)); do
   sleep 60
   if ! kill -0 "$game" 2>/dev/null; then
@@ -50,9 +56,13 @@ for ((m = 1; m <= minutes; m++)); do
     exit 1
   fi
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$game/status")
-  line=$(grep 'frame stats:' "$work/err.txt" | tail -n 1)
-  frames=$(echo "$line" | awk '{print $3}')
-  cost=$(echo "$line" | awk '{print $5}')
+  ticks=$(cpu_ticks)
+  frames=$(frames_run)
+  frames=${frames:-0}
+  cost=$(awk -v t=$((ticks - last_ticks)) -v f=$((frames - last_frames)) -v hz="$ticks_per_second" \
+    'BEGIN { printf "%.4f", f > 0 ? t * 1000 / hz / f : 1e9 }')
+  last_ticks=$ticks
+  last_frames=$frames
   echo "soak: minute $m: $frames frames, ${cost} ms per frame, resident $((rss / 1024)) MiB"
   if [ "$m" -eq 1 ]; then
     first_rss=$rss
