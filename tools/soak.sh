@@ -60,7 +60,7 @@ for ((m = 1; m <= minutes; m++)); do
   frames=$(frames_run)
   frames=${frames:-0}
   cost=$(awk -v t=$((ticks - last_ticks)) -v f=$((frames - last_frames)) -v hz="$ticks_per_second" \
-    'BEGIN { printf "%.4f", f > 0 ? t * 1000 / hz / f : 1e9 }')
+    'BEGIN { printf "%.4f", (f > 0 ? t * 1000 / hz / f : 1e9) }')
   last_ticks=$ticks
   last_frames=$frames
   echo "soak: minute $m: $frames frames, ${cost} ms per frame, resident $((rss / 1024)) MiB"
