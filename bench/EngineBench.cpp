@@ -48,5 +48,22 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond)->Complexity();
 
+// Destroying an object with N children (a big scene being unloaded): linear in N.
+void BM_DestroyObjectWithManyChildren(benchmark::State& state) {
+    World world;
+    const auto n = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SceneObject* parent = world.CreateObject("Parent");
+        for (int64_t i = 0; i < n; ++i) world.CreateObject("Child", parent);
+        world.Step(1.0f / 60.0f);
+        state.ResumeTiming();
+        world.Destroy(parent);
+        world.Step(1.0f / 60.0f);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_DestroyObjectWithManyChildren)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace
 }  // namespace nw

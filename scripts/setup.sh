@@ -11,6 +11,7 @@ packages=(
   libopenal-dev libasound2-dev libbullet-dev librecast-dev libsodium-dev
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()

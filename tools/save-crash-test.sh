@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills a process in the middle of saving, many times, and checks after every
-# kill that each record is whole and holds either its last confirmed value or
-# the value that was being written. Uses the storage test program's two hidden
+# kill that each record is whole and holds a value between its last durable one
+# and the last one handed to the store (which writes in the background, as the
+# game's does, and is closed and reopened as the game quits and starts). Uses the storage test program's two hidden
 # helpers (SaveCrashHelper.*).
 #
 #   tools/save-crash-test.sh [RUNS] [TEST_PROGRAM]
@@ -19,7 +20,7 @@ program=${2:-$here/build/dev/tests/nightward_tests_storage}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/nw-crash-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export NW_CRASH_DIR="$work/saves" NW_CRASH_LOG="$work/confirmed.log"
+export NW_CRASH_DIR="$work/saves" NW_CRASH_LOG="$work/confirmed.log" NW_CRASH_QUEUED="$work/queued.log"
 
 # exec: the kill must reach the test program itself, not a subshell around it.
 helper() {

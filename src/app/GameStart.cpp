@@ -12,6 +12,7 @@ void PrepareServices(const RunOptions& options) {
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     if (options.developmentRun) Application::SetDevelopmentRun(true);
     SaveStorage::SetRoot(Application::PersistentDataPath() / "saves");
+    SaveStorage::SetBackground(true);  // no frame waits for a disk flush
     Settings::ConfigureStorage();
 }
 
@@ -32,7 +33,13 @@ std::string StartFirstScene(World& world, const RunOptions& options) {
         SelectNoSaveSlot(*settings);
     }
     ApplyControlScheme(*settings, scheme);
-    return world.LoadSceneNow(fromMenu ? GameSceneToLoad(*settings) : options.scene);
+    const std::string scene = fromMenu ? GameSceneToLoad(*settings) : options.scene;
+    const std::string loadError = world.LoadSceneNow(scene);
+    if (loadError.empty() || !options.continueSlot || scene == kFirstLevel) return loadError;
+    // A saved scene that no longer loads falls back as an empty slot does.
+    Log("Slot " + std::to_string(*options.continueSlot) + ": the saved scene does not load (" + loadError + "); starting " +
+        kFirstLevel);
+    return world.LoadSceneNow(StartOverInFirstLevel(*settings));
 }
 
 }  // namespace nw::app

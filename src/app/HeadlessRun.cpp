@@ -1,7 +1,10 @@
 // Headless runs: a fixed simulated 60 frames per second, scripted input, no
 // window, sound card or GPU.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/GameStart.h"
@@ -76,10 +79,20 @@ int RunHeadless(const RunOptions& options) {
                              : options.seconds ? static_cast<long long>(*options.seconds * 60.0 + 0.5)
                              : bot ? std::numeric_limits<long long>::max()
                                    : 600;
+    // NW_FRAME_STATS=N: every N frames, the mean real cost of the last N (read by tools/soak.sh).
+    const char* statsEnv = std::getenv("NW_FRAME_STATS");
+    const long long statsEvery = statsEnv ? std::max(0LL, std::atoll(statsEnv)) : 0;
+    auto statsStart = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames && !Application::IsQuitting(); ++i) {
         script.Feed(world.GetTime().time, world.GetInput());
         if (bot && bot->Tick(world) != Autoplay::State::Running) break;
         world.Step(kFrameSeconds);
+        if (statsEvery > 0 && (i + 1) % statsEvery == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(now - statsStart).count() / statsEvery;
+            std::fprintf(stderr, "frame stats: %lld frames, %.4f ms per frame\n", i + 1, ms);
+            statsStart = now;
+        }
     }
     Application::Quit();  // the end of a run is a quit: quit handlers (the settings record) run
     const int status = PrintReport(world, options);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/OptionChecks.h"
 #include "app/RunOptions.h"
 #include "app/Runs.h"
 #include "app/GameStart.h"
@@ -47,15 +48,15 @@ int main(int argc, char** argv) {
     RunOptions options;
     app.add_flag("--headless", options.headless, "Run without a window, sound card or GPU at a fixed 60 frames per second");
     auto* sceneOption = app.add_option("--scene", options.scene, "Scene to start (developer mode unless --scheme says otherwise)");
-    auto* frames = app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    auto* frames = app.add_option("--frames", options.frames, "Stop after this many frames")->check(CountFrom1To(kMaxFrames));
     auto* seconds = app.add_option("--seconds", options.seconds, "Stop after this many seconds (of 60 Hz frames when headless)")
-                        ->check(CLI::PositiveNumber);
+                        ->check(SecondsUpTo(kMaxSeconds));
     frames->excludes(seconds);
-    app.add_option("--seed", options.seed, "Seed of the random generator");
+    app.add_option("--seed", options.seed, "Seed of the random generator")->check(SeedNumber());
     app.add_option("--data-dir", options.dataDir, "Folder for saves and logs (default: the user's data folder)");
-    app.add_option("--content-dir", options.contentDir, "Folder with scenes, prefabs and assets");
+    app.add_option("--content-dir", options.contentDir, "Folder with scenes, prefabs and assets")->check(ExistingFolder());
     app.add_option("--input-script", options.inputScript, "Timed input events to play (docs/input-script.md)")
-        ->check(CLI::ExistingFile);
+        ->check(ReadableFileUpTo(kMaxInputScriptBytes));
     app.add_option("--print", options.prints, "After the run print OBJECT/MEMBER, e.g. 'tag:Playr/transform.position'");
     app.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file (windowed runs)");
     auto* newGame = app.add_option("--new-game", options.newGameSlot, "Start a new game in save slot 1 to 3, as the menu does")
@@ -82,12 +83,19 @@ int main(int argc, char** argv) {
     saves->add_option("command", savesArgs, "list | show ID | check")->required();
     saves->add_option("--data-dir", savesDataDir, "Folder holding the saves (default: the user's data folder)");
 
+    if (std::string bad = CheckArgumentForms(argc, argv, {"--headless", "--dev"}); !bad.empty()) {
+        std::cerr << bad << "\nRun with --help for more information.\n";
+        return kExitBadArguments;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return e.get_exit_code() == 0 ? code : kExitBadArguments;
     }
+#ifdef NW_FUZZ_COMMAND_LINE
+    return kExitOk;  // the command line's fuzz target (fuzz/) stops once the options are checked
+#endif
     if (saves->parsed()) {
         if (!savesDataDir.empty()) nw::Application::SetPersistentDataPath(savesDataDir);
         return nw::RunSavesCommand(savesArgs, nw::Application::PersistentDataPath(), std::cout, std::cerr);

@@ -61,8 +61,13 @@ std::string GameSceneToLoad(Settings& s) {
         return kFirstLevel;
     }
     const auto game = SaveStorage::Load<SaveTypeGame>(SlotId(s._SavegameSlot, "/SaveGame"));
-    if (!game || game->_Scene.empty()) return kFirstLevel;
-    return game->_Scene;
+    if (!game) return kFirstLevel;
+    return game->_Scene;  // may not load (empty, renamed): the caller starts over with StartOverInFirstLevel
+}
+
+std::string StartOverInFirstLevel(Settings& s) {
+    s.loadNextStage = false;
+    return kFirstLevel;
 }
 
 }  // namespace nw

@@ -32,8 +32,11 @@ void SelectNewGame(Settings& settings, int slot);
 void SelectNoSaveSlot(Settings& settings);
 
 // The scene the game starts in. A new game carries no ammunition and starts in
-// "Level_1"; a continued game starts in the slot's saved scene, or "Level_1"
-// when its record cannot be read.
+// "Level_1"; a continued game starts in the slot's saved scene as written, or
+// "Level_1" when its record cannot be read.
 std::string GameSceneToLoad(Settings& settings);
+// A continued game whose saved scene no longer loads starts over in "Level_1"
+// as an empty slot does; returns that scene.
+std::string StartOverInFirstLevel(Settings& settings);
 
 }  // namespace nw

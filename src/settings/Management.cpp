@@ -104,7 +104,8 @@ void Management::Save() {
     game._Time = FormatSaveTime(now);
     SaveStorage::Save(SlotId(slot, "/Player"), player);
     SaveStorage::Save(SlotId(slot, "/SaveGame"), game);
-    Log("Saved!");
+    // The records are written off the game thread; the line comes once both are on disk.
+    SaveStorage::WhenWritten([](bool ok) { Log(ok ? "Saved!" : "Save failed: the last game is kept"); });
 }
 
 void Management::Load() {

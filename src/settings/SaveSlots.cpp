@@ -6,6 +6,11 @@
 
 namespace nw {
 namespace {
+// What each identifier holds, so a record copied under another kind's name is refused.
+[[maybe_unused]] const bool kKindsBound = SaveRecordRegistry::BindKind("Settings", "SaveTypeSettings") &&
+                                          SaveRecordRegistry::BindKind("SaveGame", "SaveTypeGame") &&
+                                          SaveRecordRegistry::BindKind("Player", "SaveTypePlayer");
+
 std::function<std::tm()>& ClockOverride() {
     static std::function<std::tm()> now;
     return now;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/storage/SaveStorage.h"
+#include "settings/SaveRecords.h"
 #include "support/RunGame.h"
 
 namespace nw::test {
@@ -97,6 +99,20 @@ TEST_F(GameStartTest, SavesCheckNamesADamagedFile) {
     std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
     EXPECT_NE(RunGame("saves check" + Data(), out), 0) << out;
     EXPECT_NE(out.find("Savegame_2"), std::string::npos) << out;
+}
+
+// A slot whose scene no longer loads (renamed, removed, or a name that leads
+// nowhere) continues into Level_1 as an empty slot does, with one line.
+TEST_F(GameStartTest, ASlotWhoseSceneDoesNotLoadFallsBackToLevelOne) {
+    for (const char* scene : {"NoSuchScene", "../prefabs/Player", ""}) {
+        SaveDefaults defaults;
+        defaults.encrypt = true;
+        defaults.password = SaveStorage::BuildPassword();
+        ASSERT_TRUE(SaveStore(data / "saves", defaults).Save("Savegame_3/SaveGame", SaveTypeGame{"", "", scene, 4}));
+        ASSERT_EQ(RunGame("--headless --continue 3 --frames 2" + Data(), out), 0) << scene << "\n" << out;
+        EXPECT_NE(out.find("Slot 3: the saved scene does not load ("), std::string::npos) << out;
+        EXPECT_NE(out.find("Level_1: 2 frames"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

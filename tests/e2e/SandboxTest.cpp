@@ -70,3 +70,39 @@ TEST(Runner, ExitCodesTellBadArgumentsFromBadScenes) {
 
 }  // namespace
 }  // namespace nw::test
+
+namespace nw::test {
+namespace {
+
+// Every value that would overflow, is not finite, has a sign or blank where
+// none belongs, or names something unreadable: one line and exit 2, at once.
+TEST(Runner, OutOfRangeAndUnreadableArgumentsExitTwoWithOneLine) {
+    const std::string longName(300, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"--frames 99999999999999999999999", "--frames: expected a whole number from 1 to 1000000000"},
+        {"--frames 9223372036854775808", "--frames: expected a whole number"},
+        {"--frames 18446744073709551616", "--frames: expected a whole number"},
+        {"--frames ' 1'", "--frames: expected a whole number"},
+        {"--frames 0", "--frames: expected a whole number"},
+        {"--seconds 1e300", "--seconds: expected a number of seconds"},
+        {"--seconds nan", "--seconds: expected a number of seconds"},
+        {"--seconds inf", "--seconds: expected a number of seconds"},
+        {"--seed -1", "--seed: expected a whole number from 0 to 18446744073709551615"},
+        {"--seed ''", "--seed: expected a whole number"},
+        {"--seed 18446744073709551616", "--seed: expected a whole number"},
+        {"--frames 1 --", "'--' is not an option"},
+        {"--headless=yes --frames 1", "--headless takes no value"},
+        {"--frames 1 --content-dir " + longName, "File name too long"},
+        {"--frames 1 --content-dir /nonexistent/content", "No such file or directory"},
+        {"--frames 1 --input-script /dev/zero", "/dev/zero: not a regular file"},
+        {"--frames 1 --input-script /dev/urandom", "/dev/urandom: not a regular file"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::string out;
+        EXPECT_EQ(RunGame("--headless " + args, out), 2) << args << "\n" << out;
+        EXPECT_NE(out.find(message), std::string::npos) << args << "\n" << out;
+    }
+}
+
+}  // namespace
+}  // namespace nw::test

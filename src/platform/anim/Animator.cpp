@@ -5,6 +5,7 @@
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 
 namespace nw {
@@ -12,6 +13,10 @@ namespace nw {
 std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::string& contentDir, const std::string& name,
                                                                  std::string& error) {
     static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
+    if (!SceneLoader::IsContentName(name)) {  // no way out of the animators folder
+        error = "not an animator name: '" + name.substr(0, 80) + "'";
+        return nullptr;
+    }
     const std::string path = contentDir + "/animators/" + name + ".json";
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     AnimatorControllerLoad load = AnimatorController::FromFile(path);

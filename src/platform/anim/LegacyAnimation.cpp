@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 
 namespace nw {
@@ -14,6 +15,10 @@ namespace {
 
 std::optional<LegacyClip> LoadClip(const std::string& contentDir, const std::string& name, std::string& error) {
     static std::map<std::string, LegacyClip> cache;
+    if (!SceneLoader::IsContentName(name)) {  // no way out of the clips folder
+        error = "not a clip name: '" + name.substr(0, 80) + "'";
+        return std::nullopt;
+    }
     const std::string path = contentDir + "/clips/" + name + ".json";
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::ifstream in(path);

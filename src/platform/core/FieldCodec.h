@@ -43,6 +43,14 @@ template <class T, class Enable = void>
 struct FieldCodec;  // unsupported field type: specialise it
 
 namespace detail {
+// A JSON number that fits a float without becoming infinite.
+inline bool ReadFloat(const nlohmann::json& j, float& out, std::string& err) {
+    if (!j.is_number()) return err = "expected a number", false;
+    const double v = j.get<double>();
+    if (!(v >= -3.4028234663852886e38 && v <= 3.4028234663852886e38)) return err = "number out of range", false;
+    out = static_cast<float>(v);
+    return true;
+}
 bool ReadFloats(const nlohmann::json& j, float* out, std::size_t min, std::size_t max, std::string& err);
 std::string FormatFloat(float v);
 }  // namespace detail
@@ -63,6 +71,8 @@ struct FieldCodec<int> {
     static std::string_view TypeName() { return "int"; }
     static bool Read(const nlohmann::json& j, int& out, LoadContext&, std::string& err) {
         if (!j.is_number_integer()) return err = "expected a whole number", false;
+        // A value above INT64_MAX is stored unsigned: reading it signed would wrap.
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > INT32_MAX) return err = "number out of range", false;
         const auto v = j.get<long long>();
         if (v < INT32_MIN || v > INT32_MAX) return err = "number out of range", false;
         out = static_cast<int>(v);
@@ -75,9 +85,7 @@ template <>
 struct FieldCodec<float> {
     static std::string_view TypeName() { return "float"; }
     static bool Read(const nlohmann::json& j, float& out, LoadContext&, std::string& err) {
-        if (!j.is_number()) return err = "expected a number", false;
-        out = j.get<float>();
-        return true;
+        return detail::ReadFloat(j, out, err);
     }
     static std::string Text(float v) { return detail::FormatFloat(v); }
 };

@@ -1,25 +1,35 @@
 #include "platform/core/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace nw {
 namespace {
 
+// Finite numbers only: "nan" and "inf" parse, but no event means them.
 bool ParseDouble(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-bool ParseFloat(const std::string& s, float& out) {
+bool ParseFloat(const std::string& s, float& out, float min, float max) {
     double d = 0;
-    if (!ParseDouble(s, d)) return false;
+    if (!ParseDouble(s, d) || d < min || d > max) return false;
     out = static_cast<float>(d);
     return true;
 }
+
+constexpr float kInf = std::numeric_limits<float>::max();
 
 bool ParseInt(const std::string& s, int& out) {
     const char* end = s.data() + s.size();
@@ -30,11 +40,29 @@ bool ParseInt(const std::string& s, int& out) {
 }  // namespace
 
 std::string InputScript::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return path + ": cannot open the input script";
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    // Non-blocking open: a FIFO must not hang us before the regular-file check.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return path + ": cannot open the input script: " + std::strerror(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return path + ": the input script is not a regular file";
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxBytes) {
+        ::close(fd);
+        return path + ": the input script is larger than " + std::to_string(kMaxBytes) + " bytes";
+    }
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return Parse(text, path);
 }
 
 std::string InputScript::Parse(const std::string& text, const std::string& file) {
@@ -54,6 +82,7 @@ std::string InputScript::Parse(const std::string& text, const std::string& file)
         ScriptedEvent se;
         se.line = lineNo;
         if (!ParseDouble(w[0], se.time) || se.time < 0) return at + "expected a time in seconds, got '" + w[0] + "'";
+        if (se.time > kMaxTime) return at + "times run up to " + std::to_string(static_cast<long>(kMaxTime)) + " seconds";
         if (w.size() < 2) return at + "expected an event after the time";
         const std::string& kind = w[1];
         InputEvent& e = se.event;
@@ -70,12 +99,14 @@ std::string InputScript::Parse(const std::string& text, const std::string& file)
             e.key = *key;
             if (!upDown(w[3], e.down)) return at + "expected down or up, got '" + w[3] + "'";
         } else if (kind == "look") {
-            if (w.size() != 4 || !ParseFloat(w[2], e.vec.x) || !ParseFloat(w[3], e.vec.y))
+            if (w.size() != 4 || !ParseFloat(w[2], e.vec.x, -kInf, kInf) || !ParseFloat(w[3], e.vec.y, -kInf, kInf))
                 return at + "expected: TIME look YAW PITCH (degrees)";
+            if (std::abs(e.vec.x) > kMaxLook || std::abs(e.vec.y) > kMaxLook)
+                return at + "a look turns at most " + std::to_string(static_cast<int>(kMaxLook)) + " degrees each way";
             e.kind = InputEvent::Kind::Look;
         } else if (kind == "axis") {
-            if (w.size() != 4 || !ParseFloat(w[3], e.value)) return at + "expected: TIME axis NAME VALUE";
-            if (e.value < -1 || e.value > 1) return at + "axis values run from -1 to 1";
+            if (w.size() != 4) return at + "expected: TIME axis NAME VALUE";
+            if (!ParseFloat(w[3], e.value, -1, 1)) return at + "axis values run from -1 to 1";
             e.kind = InputEvent::Kind::Axis;
             e.axis = w[2];
         } else if (kind == "mouse") {
@@ -86,12 +117,15 @@ std::string InputScript::Parse(const std::string& text, const std::string& file)
             e.key = button == 0 ? KeyCode::Mouse0 : button == 1 ? KeyCode::Mouse1 : KeyCode::Mouse2;
             if (!upDown(w[3], e.down)) return at + "expected down or up, got '" + w[3] + "'";
         } else if (kind == "mousemove") {
-            if (w.size() != 4 || !ParseFloat(w[2], e.vec.x) || !ParseFloat(w[3], e.vec.y))
+            if (w.size() != 4 || !ParseFloat(w[2], e.vec.x, 0, 1) || !ParseFloat(w[3], e.vec.y, 0, 1))
                 return at + "expected: TIME mousemove X Y (0..1 of the screen)";
             e.kind = InputEvent::Kind::MouseMove;
         } else if (kind == "touch") {
-            if (w.size() != 6 || !ParseInt(w[2], e.finger) || !ParseFloat(w[3], e.vec.x) || !ParseFloat(w[4], e.vec.y))
+            if (w.size() != 6 || !ParseInt(w[2], e.finger) || !ParseFloat(w[3], e.vec.x, -kInf, kInf) ||
+                !ParseFloat(w[4], e.vec.y, -kInf, kInf))
                 return at + "expected: TIME touch FINGER X Y down|move|up";
+            if (e.finger < 0 || e.finger > kMaxFinger) return at + "fingers run from 0 to " + std::to_string(kMaxFinger);
+            if (e.vec.x < 0 || e.vec.x > 1 || e.vec.y < 0 || e.vec.y > 1) return at + "touch x and y run from 0 to 1";
             e.kind = InputEvent::Kind::Touch;
             if (w[5] == "down") e.phase = TouchPhase::Began;
             else if (w[5] == "move") e.phase = TouchPhase::Moved;

@@ -16,6 +16,12 @@ struct ScriptedEvent {
 
 class InputScript {
 public:
+    // Limits of a script; anything beyond is an error naming the line.
+    static constexpr std::size_t kMaxBytes = 16u << 20;
+    static constexpr double kMaxTime = 10'000'000;  // seconds
+    static constexpr float kMaxLook = 3600;         // degrees per event
+    static constexpr int kMaxFinger = 31;
+
     // Returns "" or an error "FILE:LINE: message".
     std::string Parse(const std::string& text, const std::string& fileLabel);
     std::string LoadFile(const std::string& path);

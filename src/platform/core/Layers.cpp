@@ -20,7 +20,7 @@ std::string LayerTable::LoadFile(const std::string& path) {
     if (j.is_discarded() || !j.is_object() || !j.contains("layers") || !j["layers"].is_object())
         return path + ": expected {\"layers\": {\"Name\": number, ...}}";
     for (auto& [name, number] : j["layers"].items()) {
-        if (!number.is_number_integer() || number.get<int>() < 0 || number.get<int>() >= kCount)
+        if (!number.is_number_unsigned() || number.get<std::uint64_t>() >= kCount)
             return path + ": /layers/" + name + ": expected a layer number from 0 to 31";
         names_[static_cast<std::size_t>(number.get<int>())] = name;
     }

@@ -2,18 +2,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace nw {
 namespace {
 
+// Never destroyed: the save writer may still log while the program exits.
 LogSink& CurrentSink() {
-    static LogSink sink;
-    return sink;
+    static auto* sink = new LogSink;
+    return *sink;
+}
+
+// Lines come from the game thread and the save writer; a sink may log again.
+std::recursive_mutex& LogMutex() {
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 }  // namespace
 
 void Log(std::string_view message) {
+    const std::lock_guard lock(LogMutex());
     if (auto& sink = CurrentSink()) {
         sink(message);
         return;
@@ -21,11 +30,16 @@ void Log(std::string_view message) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
 }
 
-ScopedLogSink::ScopedLogSink(LogSink sink) : previous_(std::move(CurrentSink())) {
+ScopedLogSink::ScopedLogSink(LogSink sink) {
+    const std::lock_guard lock(LogMutex());
+    previous_ = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
 }
 
-ScopedLogSink::~ScopedLogSink() { CurrentSink() = std::move(previous_); }
+ScopedLogSink::~ScopedLogSink() {
+    const std::lock_guard lock(LogMutex());
+    CurrentSink() = std::move(previous_);
+}
 
 LogCapture::LogCapture() : sink_([this](std::string_view line) { lines_.emplace_back(line); }) {}
 

@@ -117,7 +117,7 @@ bool ReadFloats(const nlohmann::json& j, float* out, std::size_t min, std::size_
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return err = "expected numbers in the list", false;
-        out[i] = j[i].get<float>();
+        if (!ReadFloat(j[i], out[i], err)) return err = "item " + std::to_string(i) + ": " + err, false;
     }
     return true;
 }

@@ -1,6 +1,10 @@
 #include "platform/core/SceneLoader.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <functional>
 #include <set>
 
@@ -23,11 +27,56 @@ const std::set<std::string, std::less<>> kObjectKeys = {"name", "prefab", "tag",
 
 BuildingExpander gBuildingExpander = nullptr;
 
+// Finds where JSON nesting first passes the limit, in one pass over the text,
+// so that a hostile file is refused before the parser recurses or allocates.
+std::string NestingTooDeep(const std::string& text) {
+    int depth = 0;
+    int line = 1;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > SceneLoader::kMaxJsonDepth)
+                return "line " + std::to_string(line) + ": values nest deeper than " +
+                       std::to_string(SceneLoader::kMaxJsonDepth) + " levels";
+        } else if (c == ']' || c == '}') --depth;
+    }
+    return "";
+}
+
 json ReadJsonFile(const std::string& path, const std::string& label) {
-    std::ifstream in(path);
-    if (!in) throw LoadError{label + ": cannot open " + path};
+    // Non-blocking: a FIFO must not hang the load before the regular-file check.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw LoadError{label + ": cannot open " + path};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw LoadError{label + ": not a regular file: " + path};
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > SceneLoader::kMaxFileBytes) {
+        ::close(fd);
+        throw LoadError{label + ": larger than " + std::to_string(SceneLoader::kMaxFileBytes) + " bytes"};
+    }
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    if (std::string deep = NestingTooDeep(text); !deep.empty()) throw LoadError{label + ": " + deep};
     try {
-        return json::parse(in);
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         throw LoadError{label + ": not valid JSON: " + e.what()};
     }
@@ -38,19 +87,30 @@ class PrefabExpander {
 public:
     PrefabExpander(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
-    json Expand(const json& object, const std::string& path, int depth = 0) {
+    // prefabDepth counts prefabs inside prefabs; level counts objects from the scene's root.
+    json Expand(const json& object, const std::string& path, int prefabDepth = 0, int level = 1) {
         if (!object.is_object()) throw LoadError{file_ + ": " + path + ": expected an object"};
+        if (level > SceneLoader::kMaxObjectDepth)
+            throw LoadError{file_ + ": " + path + ": objects nest deeper than " +
+                            std::to_string(SceneLoader::kMaxObjectDepth) + " levels"};
         for (auto& [key, value] : object.items())
             if (!kObjectKeys.contains(key)) throw LoadError{file_ + ": " + path + ": unknown key '" + key + "'"};
         json result;
         if (object.contains("prefab")) {
-            if (depth > 16) throw LoadError{file_ + ": " + path + ": prefabs nest too deep"};
+            if (prefabDepth >= SceneLoader::kMaxPrefabDepth)
+                throw LoadError{file_ + ": " + path + ": prefabs nest deeper than " +
+                                std::to_string(SceneLoader::kMaxPrefabDepth) + " levels"};
             if (!object["prefab"].is_string()) throw LoadError{file_ + ": " + path + ": prefab: expected a prefab name"};
             const std::string prefab = object["prefab"].get<std::string>();
+            if (!SceneLoader::IsContentName(prefab))
+                throw LoadError{file_ + ": " + path + ": prefab: not a prefab name: '" + prefab.substr(0, 80) + "'"};
             const std::string label = prefab + ".json (prefab used by " + file_ + " at " + path + ")";
             json base = ReadJsonFile(world_.PrefabPath(prefab), label);
             PrefabExpander inner(world_, label);
-            result = inner.Expand(base, "/" + base.value("name", prefab), depth + 1);
+            const std::string baseName = base.is_object() && base.contains("name") && base["name"].is_string()
+                                             ? base["name"].get<std::string>()
+                                             : prefab;
+            result = inner.Expand(base, "/" + baseName, prefabDepth + 1, level);
             result["$instance"] = true;
             Merge(result, object, path);
             if (object.contains("overrides")) {
@@ -63,8 +123,10 @@ public:
             }
         } else {
             if (object.contains("overrides")) throw LoadError{file_ + ": " + path + ": overrides only apply to prefab instances"};
-            result = object;
-            result.erase("children");
+            // Copy the object's own values only: its children are expanded below.
+            result = json::object();
+            for (auto& [key, value] : object.items())
+                if (key != "children") result[key] = value;
             result["children"] = json::array();
         }
         if (object.contains("building")) {
@@ -76,18 +138,23 @@ public:
                 throw LoadError{file_ + ": " + path + ": building" + (error.empty() || error[0] == ':' ? "" : "/") + error};
             }
             for (const json& child : built)
-                result["children"].push_back(Expand(child, path + "/" + child.value("name", std::string("?")), depth));
+                result["children"].push_back(Expand(child, path + "/" + ChildName(child), prefabDepth, level + 1));
         }
         if (object.contains("children")) {
             if (!object["children"].is_array()) throw LoadError{file_ + ": " + path + ": children: expected a list"};
             for (const json& child : object["children"])
-                result["children"].push_back(Expand(child, path + "/" + child.value("name", std::string("?")), depth));
+                result["children"].push_back(Expand(child, path + "/" + ChildName(child), prefabDepth, level + 1));
         }
         if (!result.contains("children")) result["children"] = json::array();
         return result;
     }
 
 private:
+    static std::string ChildName(const json& child) {
+        if (child.is_object() && child.contains("name") && child["name"].is_string()) return child["name"].get<std::string>();
+        return "?";
+    }
+
     // Instance values win over the prefab's; components merge by type.
     void Merge(json& into, const json& patch, const std::string& path) {
         if (!patch.is_object()) throw LoadError{file_ + ": " + path + ": expected an object"};
@@ -218,8 +285,8 @@ private:
                 auto layer = world_.Layers().NameToLayer(l.get<std::string>());
                 if (!layer) fail("layer", "unknown layer '" + l.get<std::string>() + "'");
                 o.SetLayer(*layer);
-            } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < LayerTable::kCount) {
-                o.SetLayer(l.get<int>());
+            } else if (l.is_number_unsigned() && l.get<std::uint64_t>() < LayerTable::kCount) {
+                o.SetLayer(static_cast<int>(l.get<std::uint64_t>()));
             } else {
                 fail("layer", "expected a layer name or a number from 0 to 31");
             }
@@ -299,10 +366,15 @@ private:
     std::vector<Deferred> deferred_;
 };
 
+bool SceneLoader::IsContentName(std::string_view name) {
+    return !name.empty() && name.size() <= 128 && name.find_first_of("/\\") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 SceneLoader::Result SceneLoader::Build(const std::string& sceneName) {
     const std::string file = sceneName + ".json";
     Result result;
-    if (sceneName.empty() || sceneName.find_first_of("/\\") != std::string::npos || sceneName.find("..") != std::string::npos) {
+    if (!IsContentName(sceneName)) {
         result.error = "Not a scene name: '" + sceneName + "'";
         return result;
     }
@@ -329,7 +401,8 @@ SceneLoader::Result SceneLoader::BuildFromJson(const json& scene, const std::str
         if (!scene.contains("objects") || !scene["objects"].is_array()) throw LoadError{file + ": objects: expected a list"};
         PrefabExpander expander(world_, file);
         for (const json& object : scene["objects"]) {
-            const json expanded = expander.Expand(object, "/" + (object.is_object() ? object.value("name", std::string("?")) : "?"));
+            const bool named = object.is_object() && object.contains("name") && object["name"].is_string();
+            const json expanded = expander.Expand(object, "/" + (named ? object["name"].get<std::string>() : "?"));
             builder.Build(expanded, nullptr, nullptr, "");
         }
         builder.ResolveReferences();

@@ -5,6 +5,7 @@
 // and the bad name or value.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nw {
@@ -22,6 +23,15 @@ void SetBuildingExpander(BuildingExpander expander);
 class SceneLoader {
 public:
     explicit SceneLoader(World& world) : world_(world) {}
+
+    // Limits of what a scene or prefab file may hold; past them the scene is refused.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    static constexpr int kMaxJsonDepth = 128;   // arrays and objects inside each other
+    static constexpr int kMaxObjectDepth = 64;  // scene objects inside each other, prefabs expanded
+    static constexpr int kMaxPrefabDepth = 16;  // prefab instances inside prefabs
+
+    // Scene, prefab and asset names are plain file names: nothing leads out of their folder.
+    static bool IsContentName(std::string_view name);
 
     struct Result {
         std::vector<SceneObject*> roots;

@@ -196,7 +196,7 @@ void World::DestroyComponentNow(Component* c) {
     if (it != list.end()) list.erase(it);
 }
 
-void World::DestroyNow(SceneObject* object) {
+void World::DestroyNow(SceneObject* object, bool parentGoesToo) {
     object->destroying_ = true;
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
         Component* c = object->components_[i].get();
@@ -208,9 +208,11 @@ void World::DestroyNow(SceneObject* object) {
         }
         if (c->awoken_) c->OnDestroy();
     }
+    // Children go with their parent's list at once: erasing each from it would be quadratic.
     auto children = object->children_;
-    for (SceneObject* child : children) DestroyNow(child);
-    if (object->parent_) std::erase(object->parent_->children_, object);
+    for (SceneObject* child : children) DestroyNow(child, true);
+    object->children_.clear();
+    if (object->parent_ && !parentGoesToo) std::erase(object->parent_->children_, object);
     object->parent_ = nullptr;
     for (auto& c : object->components_) components_[c->worldIndex_] = nullptr;
     const std::size_t index = object->worldIndex_;
@@ -218,10 +220,11 @@ void World::DestroyNow(SceneObject* object) {
     needsCompaction_ = true;
 }
 
-void World::DiscardUnawakened(SceneObject* root) {
+void World::DiscardUnawakened(SceneObject* root, bool parentGoesToo) {
     auto children = root->children_;
-    for (SceneObject* child : children) DiscardUnawakened(child);
-    if (root->parent_) std::erase(root->parent_->children_, root);
+    for (SceneObject* child : children) DiscardUnawakened(child, true);
+    root->children_.clear();
+    if (root->parent_ && !parentGoesToo) std::erase(root->parent_->children_, root);
     root->parent_ = nullptr;
     for (auto& c : root->components_) components_[c->worldIndex_] = nullptr;
     objects_[root->worldIndex_].reset();

@@ -130,7 +130,7 @@ public:
         activeSceneId_ = id;
     }
     // Removes objects of a failed load at once, without any callbacks.
-    void DiscardUnawakened(SceneObject* root);
+    void DiscardUnawakened(SceneObject* root, bool parentGoesToo = false);
 
 private:
     friend class SceneObject;
@@ -140,7 +140,7 @@ private:
     void RunPendingStarts();
     void RunFixedSteps();
     void ProcessDestroyed();
-    void DestroyNow(SceneObject* object);
+    void DestroyNow(SceneObject* object, bool parentGoesToo = false);
     void DestroyComponentNow(Component* component);
     void Compact();
     void ProcessSceneRequests();

@@ -1,6 +1,7 @@
 #include "platform/nav/NavMeshSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
@@ -41,7 +42,7 @@ NavMeshSettings NavMeshSystem::ReadSettings(const nlohmann::json& nav, bool& ena
             Log("Scene settings: nav: unknown key '" + name + "'");
             continue;
         }
-        if (!value.is_number() || value.get<float>() < key->min || (name == "maxSlope" && value.get<float>() >= 90)) {
+        if (!value.is_number() || !std::isfinite(value.get<float>()) || value.get<float>() < key->min || (name == "maxSlope" && value.get<float>() >= 90)) {
             Log("Scene settings: nav: " + name + ": bad value " + value.dump() + "; keeping " +
                 std::to_string(*key->value));
             continue;

@@ -1,11 +1,13 @@
 #include "platform/services/AdMediation.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -62,8 +64,15 @@ void ReadConsent() {
     if (s.consentRead) return;
     s.consentRead = true;
     s.consent.reset();
-    std::ifstream in(AdMediation::ConsentFile());
-    if (!in) return;
+    // Only a regular file, never through a link, and never blocking on a FIFO.
+    const int fd = ::open(AdMediation::ConsentFile().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    char buffer[8] = {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const ssize_t got = regular ? ::read(fd, buffer, sizeof buffer - 1) : -1;
+    ::close(fd);
+    std::istringstream in(got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string());
     std::string value;
     in >> value;
     if (value == "1" || value == "0")
@@ -76,9 +85,11 @@ bool WriteConsent(bool consent) {
     const fs::path path = AdMediation::ConsentFile();
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
+    // A new file of a name unique to this process: never an existing file, never through a link.
     fs::path temp = path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    temp += "." + std::to_string(::getpid()) + ".tmp";
+    ::unlink(temp.c_str());  // left by an earlier process of the same id; unlink removes a link, not its target
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     if (ok) {
         const char text[] = {consent ? '1' : '0', '\n'};

@@ -1,5 +1,6 @@
 #include "platform/services/Application.h"
 
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -61,7 +62,16 @@ fs::path DefaultDataPath() {
     if (xdg && *xdg == '/') return fs::path(xdg) / "nightward";  // relative values are invalid by the XDG rules
     const char* home = std::getenv("HOME");
     if (home && *home == '/') return fs::path(home) / ".local" / "share" / "nightward";
-    return fs::current_path() / "nightward-data";
+    // No HOME: the account's home folder, then the working folder, then the temporary folder.
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir && account->pw_dir[0] == '/')
+        return fs::path(account->pw_dir) / ".local" / "share" / "nightward";
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (!ec) return here / "nightward-data";
+    const fs::path temp = fs::temp_directory_path(ec);
+    const fs::path fallback = (ec ? fs::path("/tmp") : temp) / ("nightward-data-" + std::to_string(::getuid()));
+    Log("Application: no HOME and no working folder; keeping data in " + fallback.string());
+    return fallback;
 }
 
 // Collects browsers that have finished, so none stays a zombie process.

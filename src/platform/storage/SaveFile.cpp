@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 #include "platform/core/Log.h"
 
@@ -20,7 +21,7 @@ constexpr std::uint8_t kModeEncrypted = 1;
 constexpr std::uint16_t kBodyVersion = 1;
 
 constexpr std::size_t kChecksumBytes = 16;  // BLAKE2b-128 of the body
-constexpr std::size_t kPlainHeaderBytes = 8 + 4 + kChecksumBytes;
+[[maybe_unused]] constexpr std::size_t kPlainHeaderBytes = 8 + 4 + kChecksumBytes;  // documents the layout
 constexpr std::size_t kSaltBytes = crypto_pwhash_SALTBYTES;
 constexpr std::size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kKeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
@@ -216,10 +217,14 @@ KdfLimits LimitsOf(SaveKdfStrength strength) {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-// A damaged header must not make us run Argon2 for minutes or ask for gigabytes.
+// Only the two settings this game writes are derived: an edited header must not
+// make us run Argon2 at whatever cost it names.
 bool LimitsAcceptable(const KdfLimits& limits) {
-    return limits.ops >= crypto_pwhash_OPSLIMIT_MIN && limits.ops <= crypto_pwhash_OPSLIMIT_SENSITIVE &&
-           limits.mem >= crypto_pwhash_MEMLIMIT_MIN && limits.mem <= crypto_pwhash_MEMLIMIT_MODERATE;
+    for (SaveKdfStrength strength : {SaveKdfStrength::Interactive, SaveKdfStrength::Minimum}) {
+        const KdfLimits written = LimitsOf(strength);
+        if (limits.ops == written.ops && limits.mem == written.mem) return true;
+    }
+    return false;
 }
 
 using Salt = std::array<std::uint8_t, kSaltBytes>;
@@ -235,12 +240,20 @@ struct CachedKey {
     Key key{};
 };
 
+// Never destroyed (the save writer may seal while the program exits); the
+// game thread and the save writer share it under the lock.
 std::vector<CachedKey>& KeyCache() {
-    static std::vector<CachedKey> cache;
-    return cache;
+    static auto* cache = new std::vector<CachedKey>;
+    return *cache;
 }
 
-const CachedKey* DeriveKey(const std::string& password, const Salt& salt, const KdfLimits& limits) {
+std::mutex& KeyCacheMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+// Callers hold KeyCacheMutex.
+const CachedKey* DeriveKeyLocked(const std::string& password, const Salt& salt, const KdfLimits& limits) {
     auto& cache = KeyCache();
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->password == password && it->salt == salt && it->limits.ops == limits.ops &&
@@ -262,24 +275,39 @@ const CachedKey* DeriveKey(const std::string& password, const Salt& salt, const 
     return &cache.back();
 }
 
-const CachedKey* WriteKey(const SaveCipher& cipher) {
+std::optional<CachedKey> DeriveKey(const std::string& password, const Salt& salt, const KdfLimits& limits) {
+    const std::lock_guard lock(KeyCacheMutex());
+    const CachedKey* key = DeriveKeyLocked(password, salt, limits);
+    return key ? std::optional<CachedKey>(*key) : std::nullopt;
+}
+
+std::optional<CachedKey> WriteKey(const SaveCipher& cipher) {
     const KdfLimits limits = LimitsOf(cipher.kdf);
+    const std::lock_guard lock(KeyCacheMutex());
     auto& cache = KeyCache();
     for (auto it = cache.rbegin(); it != cache.rend(); ++it)
         if (it->password == cipher.password && it->limits.ops == limits.ops && it->limits.mem == limits.mem)
-            return &*it;
+            return *it;
     Salt salt;
     randombytes_buf(salt.data(), salt.size());
-    return DeriveKey(cipher.password, salt, limits);
+    const CachedKey* key = DeriveKeyLocked(cipher.password, salt, limits);
+    return key ? std::optional<CachedKey>(*key) : std::nullopt;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeRecordBody(const SaveRecordType& type, const void* record) {
+std::vector<std::uint8_t> EncodeRecordBody(const SaveRecordType& type, const void* record, std::string_view id) {
     ByteWriter out;
     out.U16(kBodyVersion);
     out.ShortString(type.name);
-    out.U16(static_cast<std::uint16_t>(type.fields.size()));
+    out.U16(static_cast<std::uint16_t>(type.fields.size() + (id.empty() ? 0 : 1)));
+    if (!id.empty()) {
+        // Where the record belongs: a file moved to another slot or kind is refused.
+        out.ShortString(kRecordIdField);
+        out.U8(static_cast<std::uint8_t>(SaveFieldType::String));
+        out.U32(static_cast<std::uint32_t>(id.size()));
+        out.Raw(id.data(), id.size());
+    }
     for (const SaveFieldInfo& field : type.fields) {
         out.ShortString(field.name);
         out.U8(static_cast<std::uint8_t>(field.type));
@@ -314,7 +342,7 @@ std::vector<std::uint8_t> SealSaveFile(std::span<const std::uint8_t> body, const
         out.Raw(body.data(), body.size());
         return std::move(out.bytes);
     }
-    const CachedKey* key = WriteKey(cipher);
+    const std::optional<CachedKey> key = WriteKey(cipher);
     if (!key) {
         error = "key derivation failed (out of memory)";
         return {};
@@ -425,7 +453,7 @@ std::optional<DecodedRecord> OpenSaveFile(std::span<const std::uint8_t> bytes, c
         return std::nullopt;
     }
     std::copy(saltBytes.begin(), saltBytes.end(), salt.begin());
-    const CachedKey* key = DeriveKey(cipher.password, salt, limits);
+    const std::optional<CachedKey> key = DeriveKey(cipher.password, salt, limits);
     if (!key) {
         error = "key derivation failed (out of memory)";
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/storage/SaveRecord.h"
@@ -38,7 +39,11 @@ struct DecodedRecord {
 // Larger files are refused unread: no record of the game comes near this.
 inline constexpr std::size_t kMaxSaveFileBytes = 16u << 20;
 
-std::vector<std::uint8_t> EncodeRecordBody(const SaveRecordType& type, const void* record);
+// The field naming the identifier a record was saved under (never a C++ name).
+inline constexpr std::string_view kRecordIdField = "$id";
+
+// The body of a record; with an identifier, the body names where it belongs.
+std::vector<std::uint8_t> EncodeRecordBody(const SaveRecordType& type, const void* record, std::string_view id = {});
 
 // Wraps a body into file bytes; empty (and error set) when encryption fails.
 std::vector<std::uint8_t> SealSaveFile(std::span<const std::uint8_t> body, const SaveCipher& cipher,

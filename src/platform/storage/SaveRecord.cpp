@@ -83,7 +83,22 @@ std::map<std::string, const SaveRecordType*, std::less<>>& Registry() {
     return registry;
 }
 
+std::map<std::string, std::string, std::less<>>& Kinds() {
+    static std::map<std::string, std::string, std::less<>> kinds;
+    return kinds;
+}
+
 }  // namespace
+
+bool SaveRecordRegistry::BindKind(std::string_view kind, std::string_view typeName) {
+    Kinds()[std::string(kind)] = std::string(typeName);
+    return true;
+}
+
+const std::string* SaveRecordRegistry::KindType(std::string_view kind) {
+    auto it = Kinds().find(kind);
+    return it == Kinds().end() ? nullptr : &it->second;
+}
 
 bool SaveRecordRegistry::Add(const SaveRecordType& type) {
     auto [it, added] = Registry().emplace(type.name, &type);

@@ -61,6 +61,10 @@ public:
     // Returns true; a second type under the same name is refused with a log line.
     static bool Add(const SaveRecordType& type);
     static const SaveRecordType* Find(std::string_view name);
+    // The record type an identifier's last part always holds ("Settings",
+    // "Savegame_2/SaveGame" → kind "SaveGame"); a file of another type there is refused.
+    static bool BindKind(std::string_view kind, std::string_view typeName);
+    static const std::string* KindType(std::string_view kind);
     static std::vector<const SaveRecordType*> All();
 };
 

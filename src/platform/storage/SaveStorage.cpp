@@ -5,10 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -78,11 +84,61 @@ bool SyncDirectory(const fs::path& dir, std::string& error) {
     return ok;
 }
 
+// "NAME.nws.tmp" (older builds) or "NAME.nws.XXXXXXXX.tmp" for the record file NAME.nws.
+bool IsTempOf(const std::string& entry, const std::string& recordFile) {
+    return entry.size() > recordFile.size() + 4 && entry.compare(0, recordFile.size() + 1, recordFile + ".") == 0 &&
+           entry.compare(entry.size() - 4, 4, ".tmp") == 0;
+}
+
+// A name no other save (of this process or another) is using at the moment.
+std::string UniqueTempName(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%04x%04x.tmp", static_cast<unsigned>(::getpid()) & 0xffffu,
+                  counter.fetch_add(1) & 0xffffu);
+    return target.string() + suffix;
+}
+
+// Below the root, folders are never followed through a link: the data folder
+// and the saves folder may be links (to move saves elsewhere), a slot folder may not.
+std::string LinkedSlotFolder(const fs::path& root, const fs::path& dir) {
+    if (dir == root) return "";
+    struct stat info {};
+    if (::lstat(dir.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return "the folder " + dir.filename().string() + " is a symbolic link (links below the save folder are not followed)";
+    return "";
+}
+
+// A record that is whole but that we cannot read goes aside, named in the log,
+// rather than being replaced unseen.
+void MoveAsideIfUnreadable(const fs::path& target) {
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != EACCES && errno != EPERM) return;
+    const int why = errno;
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = target.string() + ".unreadable" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            Log("save storage: " + target.filename().string() + " could not be read (" + ErrnoText(why) +
+                "); kept it as " + aside);
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+}
+
 // Temporary file, flush, rename over the old record, flush the folder: the old
-// record stays whole until the rename, and the rename is all or nothing.
-bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& bytes, SaveInterruption interruption,
-                     std::string& error) {
+// record stays whole until the rename, and the rename is all or nothing. The
+// temporary file is always new (O_EXCL, never through a link) and uniquely
+// named, so a planted link or a second process saving the same record cannot
+// redirect or spoil the write.
+bool WriteAtomically(const fs::path& root, const fs::path& target, const std::vector<std::uint8_t>& bytes,
+                     SaveInterruption interruption, std::string& error) {
     const fs::path dir = target.parent_path();
+    if (error = LinkedSlotFolder(root, dir); !error.empty()) return false;
     std::error_code ec;
     const bool created = fs::create_directories(dir, ec);
     if (ec) {
@@ -91,11 +147,15 @@ bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& by
     }
     if (created && !SyncDirectory(dir.parent_path(), error)) return false;
 
-    fs::path temp = target;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = UniqueTempName(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
-        error = "cannot create " + temp.string() + ": " + ErrnoText(errno);
+        error = "cannot create " + temp + ": " + ErrnoText(errno);
         return false;
     }
     if (interruption == SaveInterruption::MidWrite) {
@@ -107,17 +167,19 @@ bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& by
     }
     bool ok = WriteAll(fd, bytes.data(), bytes.size(), error);
     if (ok && ::fsync(fd) != 0) {
-        error = "cannot flush " + temp.string() + ": " + ErrnoText(errno);
+        error = "cannot flush " + temp + ": " + ErrnoText(errno);
         ok = false;
     }
     if (::close(fd) != 0 && ok) {
-        error = "cannot close " + temp.string() + ": " + ErrnoText(errno);
+        error = "cannot close " + temp + ": " + ErrnoText(errno);
         ok = false;
     }
     if (ok && interruption == SaveInterruption::BeforeRename) {
         error = "interrupted before the rename (test)";
         return false;
     }
+    if (ok) MoveAsideIfUnreadable(target);
+    // rename replaces a link planted on the record itself; it never writes through it.
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         error = "cannot replace " + target.string() + ": " + ErrnoText(errno);
         ok = false;
@@ -130,9 +192,12 @@ bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& by
 }
 
 bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // No link is followed, and a FIFO must not block the open before the regular-file check.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = errno == ENOENT ? "no such record" : "cannot open: " + ErrnoText(errno);
+        error = errno == ENOENT ? "no such record"
+                : errno == ELOOP ? "a symbolic link (links below the save folder are not followed)"
+                                 : "cannot open: " + ErrnoText(errno);
         return false;
     }
     struct stat info {};
@@ -159,6 +224,18 @@ bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::strin
     return true;
 }
 
+// Seals and writes one record; a failure is one log line.
+bool WriteRecordFile(const fs::path& root, const fs::path& target, std::string_view id,
+                     const std::vector<std::uint8_t>& body, const SaveCipher& cipher, SaveInterruption interruption) {
+    std::string error;
+    const std::vector<std::uint8_t> bytes = SealSaveFile(body, cipher, error);
+    if (bytes.empty() || !WriteAtomically(root, target, bytes, interruption, error)) {
+        Log("save storage: cannot save " + std::string(id) + ": " + error);
+        return false;
+    }
+    return true;
+}
+
 bool HasRecordExtension(const fs::path& path) { return path.extension() == kSaveFileExtension; }
 
 fs::path DefaultRoot() {
@@ -177,7 +254,103 @@ bool IsValidSaveId(std::string_view id) {
     return IsValidIdPart(id.substr(0, slash)) && IsValidIdPart(id.substr(slash + 1));
 }
 
+// One worker thread per background store. Jobs are taken in order; a save of
+// a record that is still waiting is replaced by the newer one (it was never
+// reported durable), which bounds the queue by the number of records.
+class SaveStore::Writer {
+public:
+    struct Job {
+        fs::path root;
+        fs::path target;
+        std::string id;
+        std::vector<std::uint8_t> body;
+        SaveCipher cipher;
+        SaveInterruption interruption = SaveInterruption::None;
+        std::function<void(bool)> done;  // set: a marker, no record
+    };
+
+    Writer() : thread_([this] { Run(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();  // after the last queued save: quitting never drops one
+    }
+
+    void Push(Job job) {
+        {
+            const std::lock_guard lock(mutex_);
+            auto waiting = std::find_if(jobs_.begin(), jobs_.end(),
+                                        [&](const Job& j) { return !j.done && !job.done && j.target == job.target; });
+            if (waiting != jobs_.end()) *waiting = std::move(job);
+            else jobs_.push_back(std::move(job));
+        }
+        wake_.notify_all();
+    }
+
+    void Flush() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+    }
+
+private:
+    void Run() {
+        bool failed = false;  // since the last marker
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            if (job.done) {
+                job.done(!failed);
+                failed = false;
+            } else if (!WriteRecordFile(job.root, job.target, job.id, job.body, job.cipher, job.interruption)) {
+                failed = true;
+            }
+            lock.lock();
+            busy_ = false;
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the rest exists
+};
+
 SaveStore::SaveStore(fs::path root, SaveDefaults defaults) : root_(std::move(root)), defaults_(std::move(defaults)) {}
+SaveStore::~SaveStore() = default;
+SaveStore::SaveStore(SaveStore&&) noexcept = default;
+SaveStore& SaveStore::operator=(SaveStore&&) noexcept = default;
+
+void SaveStore::SetBackground(bool on) {
+    if (on && !writer_) writer_ = std::make_unique<Writer>();
+    if (!on) writer_.reset();  // waits for what is queued
+}
+
+void SaveStore::WhenWritten(std::function<void(bool ok)> done) {
+    if (!done) return;
+    if (!writer_) {
+        done(!std::exchange(syncFailed_, false));
+        return;
+    }
+    Writer::Job marker;
+    marker.done = std::move(done);
+    writer_->Push(std::move(marker));
+}
+
+void SaveStore::Flush() const {
+    if (writer_) writer_->Flush();
+}
 
 SaveCipher SaveStore::Cipher() const { return {defaults_.encrypt, defaults_.password, defaults_.kdf}; }
 
@@ -187,23 +360,36 @@ fs::path SaveStore::PathOf(std::string_view id) const {
     return path;
 }
 
+std::string SaveStore::RefusedUnread(std::string_view id) const {
+    if (!IsValidSaveId(id)) return "invalid identifier";
+    const fs::path path = PathOf(id);
+    if (std::string linked = LinkedSlotFolder(root_, path.parent_path()); !linked.empty()) return linked;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+    if (S_ISLNK(info.st_mode)) return "a symbolic link (links below the save folder are not followed)";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO, not a regular file";
+    if (S_ISDIR(info.st_mode)) return "a folder, not a regular file";
+    return "not a regular file";
+}
+
 bool SaveStore::Exists(std::string_view id) const {
     if (!CheckId(id)) return false;
+    Flush();
     std::error_code ec;
-    return fs::is_regular_file(PathOf(id), ec);
+    return fs::symlink_status(PathOf(id), ec).type() == fs::file_type::regular && RefusedUnread(id).empty();
 }
 
 bool SaveStore::SaveRecord(std::string_view id, const SaveRecordType& type, const void* record) {
     const SaveInterruption interruption = std::exchange(interruption_, SaveInterruption::None);
     if (!CheckId(id)) return false;
-    std::string error;
-    const std::vector<std::uint8_t> body = EncodeRecordBody(type, record);
-    const std::vector<std::uint8_t> bytes = SealSaveFile(body, Cipher(), error);
-    if (bytes.empty() || !WriteAtomically(PathOf(id), bytes, interruption, error)) {
-        Log("save storage: cannot save " + std::string(id) + ": " + error);
-        return false;
+    std::vector<std::uint8_t> body = EncodeRecordBody(type, record, id);
+    if (writer_) {
+        writer_->Push({root_, PathOf(id), std::string(id), std::move(body), Cipher(), interruption, {}});
+        return true;
     }
-    return true;
+    const bool ok = WriteRecordFile(root_, PathOf(id), id, body, Cipher(), interruption);
+    if (!ok) syncFailed_ = true;
+    return ok;
 }
 
 std::optional<DecodedRecord> SaveStore::Inspect(std::string_view id, std::string& error) const {
@@ -211,9 +397,30 @@ std::optional<DecodedRecord> SaveStore::Inspect(std::string_view id, std::string
         error = "invalid identifier";
         return std::nullopt;
     }
+    Flush();
+    if (error = RefusedUnread(id); !error.empty()) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     if (!ReadFile(PathOf(id), bytes, error)) return std::nullopt;
-    return OpenSaveFile(bytes, Cipher(), error);
+    std::optional<DecodedRecord> record = OpenSaveFile(bytes, Cipher(), error);
+    if (!record) return record;
+    // A record names where it was saved; one found elsewhere was moved or swapped.
+    auto& fields = record->fields;
+    auto stamp = std::find_if(fields.begin(), fields.end(), [](const DecodedField& f) { return f.name == kRecordIdField; });
+    if (stamp != fields.end()) {
+        const auto* saved = stamp->value ? std::get_if<std::string>(&*stamp->value) : nullptr;
+        if (!saved || *saved != id) {
+            error = "holds the record saved as " + (saved ? "\"" + Printable(*saved) + "\"" : std::string("?")) +
+                    " (moved or swapped)";
+            return std::nullopt;
+        }
+        fields.erase(stamp);
+    }
+    const std::string_view kind = id.substr(id.find('/') == std::string_view::npos ? 0 : id.find('/') + 1);
+    if (const std::string* expected = SaveRecordRegistry::KindType(kind); expected && *expected != record->typeName) {
+        error = "holds a " + record->typeName + " where a " + *expected + " belongs";
+        return std::nullopt;
+    }
+    return record;
 }
 
 bool SaveStore::LoadRecord(std::string_view id, const SaveRecordType& type, void* record) const {
@@ -229,6 +436,7 @@ bool SaveStore::LoadRecord(std::string_view id, const SaveRecordType& type, void
 
 bool SaveStore::Delete(std::string_view id) {
     if (!CheckId(id)) return false;
+    Flush();
     bool ok = true;
     bool removedAny = false;
     std::error_code ec;
@@ -239,16 +447,26 @@ bool SaveStore::Delete(std::string_view id) {
             ok = false;
         }
     };
+    auto removeTemps = [&](const fs::path& record) {
+        const std::string file = record.filename().string();
+        std::vector<fs::path> temps;
+        for (auto it = fs::directory_iterator(record.parent_path(), ec); !ec && it != fs::directory_iterator();
+             it.increment(ec))
+            if (IsTempOf(it->path().filename().string(), file)) temps.push_back(it->path());
+        ec.clear();
+        for (const fs::path& temp : temps) removeFile(temp);
+    };
     const fs::path path = PathOf(id);
     removeFile(path);
-    removeFile(fs::path(path) += ".tmp");
+    removeTemps(path);
     if (id.find('/') == std::string_view::npos) {
         const fs::path dir = root_ / fs::path(std::string(id));
-        if (fs::is_directory(dir, ec)) {
+        if (fs::symlink_status(dir, ec).type() == fs::file_type::directory) {
             std::vector<fs::path> records;
             for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
                 const fs::path& entry = it->path();
-                const bool temp = entry.extension() == ".tmp" && HasRecordExtension(entry.stem());
+                const std::string name = entry.filename().string();
+                const bool temp = name.size() > 4 && name.ends_with(".tmp") && name.find(".nws.") != std::string::npos;
                 if (HasRecordExtension(entry) || temp) records.push_back(entry);
             }
             for (const fs::path& record : records) removeFile(record);
@@ -263,22 +481,25 @@ bool SaveStore::Delete(std::string_view id) {
 }
 
 std::vector<std::string> SaveStore::List() const {
+    Flush();
     std::vector<std::string> ids;
     std::error_code ec;
     for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path& entry = it->path();
         const std::string name = entry.filename().string();
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && HasRecordExtension(entry)) {
+        const fs::file_type type = it->symlink_status(typeError).type();
+        if (type == fs::file_type::regular && HasRecordExtension(entry)) {
             const std::string stem = entry.stem().string();
             if (IsValidIdPart(stem)) ids.push_back(stem);
-        } else if (it->is_directory(typeError) && IsValidIdPart(name)) {
+        } else if (type == fs::file_type::directory && IsValidIdPart(name)) {
             std::error_code inner;
             for (auto sub = fs::directory_iterator(entry, inner); !inner && sub != fs::directory_iterator();
                  sub.increment(inner)) {
                 const std::string stem = sub->path().stem().string();
                 std::error_code subType;
-                if (sub->is_regular_file(subType) && HasRecordExtension(sub->path()) && IsValidIdPart(stem))
+                if (sub->symlink_status(subType).type() == fs::file_type::regular && HasRecordExtension(sub->path()) &&
+                    IsValidIdPart(stem))
                     ids.push_back(name + "/" + stem);
             }
         }

@@ -12,6 +12,8 @@
 // then SaveStorage::Save("Settings", record), SaveStorage::Load<SaveTypeSettings>("Settings").
 // Every failure is one log line and a safe result: false, or no record.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +47,21 @@ enum class SaveInterruption { None, MidWrite, BeforeRename };
 class SaveStore {
 public:
     SaveStore(std::filesystem::path root, SaveDefaults defaults);
+    ~SaveStore();  // waits for saves still being written
+    SaveStore(SaveStore&&) noexcept;
+    SaveStore& operator=(SaveStore&&) noexcept;
+
+    // Background writing: Save encodes the record and returns at once; a worker
+    // thread seals and writes it with the same all-or-nothing replacement.
+    // Reads, lists and deletes first wait for queued saves, so they see them.
+    void SetBackground(bool on);
+    bool Background() const { return writer_ != nullptr; }
+    // Runs done(ok) once every save queued before it is durable (ok) or has
+    // failed (logged, ok false). On the worker thread when writing in the
+    // background, at once otherwise; done must not use this store.
+    void WhenWritten(std::function<void(bool ok)> done);
+    // Waits until every queued save is written.
+    void Flush() const;
 
     const std::filesystem::path& Root() const { return root_; }
     void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
@@ -72,7 +89,7 @@ public:
     // it remains, false on a bad identifier or a file that could not go.
     bool Delete(std::string_view id);
 
-    // Every stored identifier, sorted; files that are not records are skipped.
+    // Every stored identifier, sorted; files that are not records (and links) are skipped.
     std::vector<std::string> List() const;
 
     bool SaveRecord(std::string_view id, const SaveRecordType& type, const void* record);
@@ -85,12 +102,20 @@ public:
     // Test hook: the next save stops at that point and reports failure.
     void InterruptNextSave(SaveInterruption at) { interruption_ = at; }
 
+    // Why the game would refuse the file at an identifier's place without reading
+    // it (a symbolic link, a FIFO, a folder, a linked slot folder); "" for a
+    // regular file or no file.
+    std::string RefusedUnread(std::string_view id) const;
+
 private:
+    class Writer;
     SaveCipher Cipher() const;
 
     std::filesystem::path root_;
     SaveDefaults defaults_;
     SaveInterruption interruption_ = SaveInterruption::None;
+    bool syncFailed_ = false;  // a save failed since the last WhenWritten (not in the background)
+    std::unique_ptr<Writer> writer_;
 };
 
 // The application's save storage, configured once at start-up.
@@ -116,12 +141,17 @@ public:
         return Store().Load<T>(id);
     }
     static bool Delete(std::string_view id) { return Store().Delete(id); }
+    // The application writes in the background (see SaveStore::SetBackground).
+    static void SetBackground(bool on) { Store().SetBackground(on); }
+    static void WhenWritten(std::function<void(bool ok)> done) { Store().WhenWritten(std::move(done)); }
+    static void Flush() { Store().Flush(); }
     static std::vector<std::string> List() { return Store().List(); }
 
     static SaveStore& Store();
 };
 
-// The file extension of a record; the temporary file of a save in progress adds ".tmp".
+// The file extension of a record. The temporary file of a save in progress is
+// "NAME.nws.XXXXXXXX.tmp": created new each time, never through a link.
 inline constexpr std::string_view kSaveFileExtension = ".nws";
 
 }  // namespace nw

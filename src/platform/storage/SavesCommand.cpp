@@ -117,12 +117,16 @@ int Check(const SaveStore& store, std::ostream& out) {
         out << "no save folder at " << store.Root().string() << ": nothing to check\n";
         return 0;
     }
+    // Links are not followed (recursive_directory_iterator does not by default):
+    // whatever is named like a record but is not a regular file is reported below.
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(store.Root(), ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError)) files.push_back(it->path());
-        if (it.depth() >= 1) it.disable_recursion_pending();  // records are at most one folder deep
+        const fs::file_type type = it->symlink_status(typeError).type();
+        const bool recordNamed = it->path().extension() == kSaveFileExtension;
+        if (type != fs::file_type::directory || recordNamed) files.push_back(it->path());
+        if (it.depth() >= 1 || recordNamed) it.disable_recursion_pending();  // records are at most one folder deep
     }
     if (ec) {
         out << "cannot read " << store.Root().string() << ": " << ec.message() << "\n";
@@ -132,9 +136,16 @@ int Check(const SaveStore& store, std::ostream& out) {
     int records = 0;
     int damaged = 0;
     for (const fs::path& file : files) {
-        const std::string relative = fs::relative(file, store.Root(), ec).generic_string();
-        if (file.extension() == ".tmp") {
+        const std::string relative = file.lexically_relative(store.Root()).generic_string();  // links unresolved
+        if (file.extension() == ".tmp" && file.filename().string().find(".nws.") != std::string::npos) {
             out << "note     " << relative << ": left over from an interrupted save; the record itself is untouched\n";
+            continue;
+        }
+        std::error_code typeError;
+        if (fs::symlink_status(file, typeError).type() == fs::file_type::symlink &&
+            fs::is_directory(file, typeError) && IsValidSaveId(relative)) {
+            ++damaged;
+            out << "DAMAGED  " << relative << "/: the folder is a symbolic link; the game reads no record through it\n";
             continue;
         }
         if (file.extension() != kSaveFileExtension) {
@@ -148,6 +159,7 @@ int Check(const SaveStore& store, std::ostream& out) {
         }
         ++records;
         std::string error;
+        // Exactly what Load would say: the same refusals, the same checks.
         const std::optional<DecodedRecord> record = store.Inspect(id, error);
         if (record) error = TypeMismatch(*record);
         if (!record || !error.empty()) {

@@ -55,6 +55,22 @@ TEST_F(AnimationComponentTest, AMissingControllerIsLoggedAndTheAnimatorStaysStil
     EXPECT_NE(log.Lines().front().find("Z: Animator: "), std::string::npos);
 }
 
+// Names that would lead out of the animators or clips folder are refused unread.
+TEST_F(AnimationComponentTest, ControllerAndClipNamesCannotLeaveTheirFolders) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"type": "Animator", "controller": "../scenes/Sandbox"})", "not an animator name: '../scenes/Sandbox'"},
+        {R"({"type": "Animator", "controller": "/etc/passwd"})", "not an animator name: '/etc/passwd'"},
+        {R"({"type": "LegacyAnimation", "clips": ["../animators/Zombie"]})", "not a clip name: '../animators/Zombie'"},
+    };
+    for (const auto& [component, message] : cases) {
+        log.Clear();
+        Load(std::string(R"({"objects": [{"name": "Z", "components": [)") + component + "]}]}");
+        Frames(1);
+        ASSERT_EQ(log.Lines().size(), 1u) << component;
+        EXPECT_NE(log.Lines().front().find(message), std::string::npos) << log.Lines().front();
+    }
+}
+
 TEST_F(AnimationComponentTest, LegacyClipPosesTheObjectAndEnds) {
     Load(R"({"objects": [{"name": "Handle", "components": [
         {"type": "LegacyAnimation", "clips": ["HandleDown"]}]}]})");

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/InputScript.h"
 #include "platform/core/Random.h"
@@ -35,11 +39,47 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"1 mouse 5 down", "s.txt:1: expected: TIME mouse 0|1|2 down|up"},
         {"1 look 30", "s.txt:1: expected: TIME look YAW PITCH (degrees)"},
         {"1 touch 0 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
+        // Not finite, or past what any event means: refused, not silently dropped.
+        {"nan key W down", "s.txt:1: expected a time in seconds, got 'nan'"},
+        {"inf key W down", "s.txt:1: expected a time in seconds, got 'inf'"},
+        {"1e300 key W down", "s.txt:1: times run up to 10000000 seconds"},
+        {"0 look inf 0", "s.txt:1: expected: TIME look YAW PITCH (degrees)"},
+        {"0 look 0 nan", "s.txt:1: expected: TIME look YAW PITCH (degrees)"},
+        {"0 look 1e9 0", "s.txt:1: a look turns at most 3600 degrees each way"},
+        {"0 axis Horizontal nan", "s.txt:1: axis values run from -1 to 1"},
+        {"0 mousemove 0.5 inf", "s.txt:1: expected: TIME mousemove X Y (0..1 of the screen)"},
+        {"0 touch 2147483647 0.5 0.5 down", "s.txt:1: fingers run from 0 to 31"},
+        {"0 touch 99999999999 0.5 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
+        {"0 touch 0 nan 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
+        {"0 touch 0 1.5 0.5 down", "s.txt:1: touch x and y run from 0 to 1"},
     };
     for (const auto& [text, message] : cases) {
         InputScript script;
         EXPECT_EQ(script.Parse(text, "s.txt"), message) << text;
     }
+}
+
+TEST(InputScript, FilesThatAreNotBoundedRegularFilesAreRefusedUnread) {
+    const std::string big = ::testing::TempDir() + "/big_script.txt";
+    std::filesystem::remove(big);
+    std::filesystem::create_directories(::testing::TempDir());
+    { std::ofstream(big) << "0 key W down\n"; }
+    std::filesystem::resize_file(big, InputScript::kMaxBytes + 1);
+    const std::string fifo = ::testing::TempDir() + "/fifo_script.txt";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "/dev/zero: the input script is not a regular file"},
+        {fifo, fifo + ": the input script is not a regular file"},  // would block a plain open for ever
+        {::testing::TempDir(), ::testing::TempDir() + ": the input script is not a regular file"},
+        {big, big + ": the input script is larger than 16777216 bytes"},
+    };
+    for (const auto& [path, message] : cases) {
+        InputScript script;
+        EXPECT_EQ(script.LoadFile(path), message);
+    }
+    std::filesystem::remove(big);
+    std::filesystem::remove(fifo);
 }
 
 class ScriptedInputTest : public WorldFixture {};

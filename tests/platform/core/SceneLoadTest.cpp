@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "TestComponents.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/CallList.h"
 #include "platform/core/Inspector.h"
 #include "support/WorldFixture.h"
@@ -114,6 +118,80 @@ TEST_F(SceneLoadTest, ErrorsNameTheFileTheObjectAndTheBadNameOrValue) {
         const std::string err = LoadError(c.scene, "Bad");
         if (std::string(c.message).empty()) EXPECT_EQ(err, "");
         else EXPECT_EQ(err.substr(0, std::string(c.message).size()), c.message) << err;
+    }
+}
+
+// Values a file can hold but a field cannot: refused with the file, path and
+// field instead of wrapping or turning infinite.
+TEST_F(SceneLoadTest, OutOfRangeValuesAndNamesLeadingOutOfTheirFolderAreRefused) {
+    struct Case {
+        const char* scene;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "count": 18446744073709551615}]}]})",
+         "Bad.json: /D: Configured.count: number out of range"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "count": 2147483648}]}]})",
+         "Bad.json: /D: Configured.count: number out of range"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "numbers": [1, 9223372036854775808]}]}]})",
+         "Bad.json: /D: Configured.numbers: item 1: number out of range"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "speed": 1e39}]}]})",
+         "Bad.json: /D: Configured.speed: number out of range"},
+        {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "offset": [0, -1e39, 0]}]}]})",
+         "Bad.json: /D: Configured.offset: item 1: number out of range"},
+        {R"({"objects": [{"name": "D", "position": [1e300, 0, 0]}]})", "Bad.json: /D: position: item 0: number out of range"},
+        {R"({"objects": [{"name": "D", "layer": 4294967305}]})",
+         "Bad.json: /D: layer: expected a layer name or a number from 0 to 31"},
+        {R"({"objects": [{"name": "D", "layer": -1}]})", "Bad.json: /D: layer: expected a layer name or a number from 0 to 31"},
+        {R"({"objects": [{"name": "P", "prefab": "../scenes/Sandbox"}]})",
+         "Bad.json: /P: prefab: not a prefab name: '../scenes/Sandbox'"},
+        {R"({"objects": [{"name": "P", "prefab": "/etc/passwd"}]})", "Bad.json: /P: prefab: not a prefab name: '/etc/passwd'"},
+        {R"({"objects": [{"name": "P", "prefab": ""}]})", "Bad.json: /P: prefab: not a prefab name: ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string err = LoadError(c.scene, "Bad");
+        EXPECT_EQ(err.substr(0, std::string(c.message).size()), c.message) << err;
+    }
+}
+
+// Nesting is bounded before anything recurses: the error names the file and
+// where the limit was passed, and the refusal is quick however deep the file goes.
+TEST_F(SceneLoadTest, NestingPastItsLimitIsRefusedWithWhereItHappened) {
+    auto nestedObjects = [](int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+        s += R"({"name": "Leaf"})";
+        for (int i = 0; i < depth; ++i) s += "]}";
+        return R"({"objects": [)" + s + "]}";
+    };
+    std::string deepPath;
+    for (int i = 0; i < SceneLoader::kMaxObjectDepth; ++i) deepPath += "/N";
+    EXPECT_EQ(LoadError(nestedObjects(SceneLoader::kMaxObjectDepth - 1), "Deep"), "");
+    EXPECT_EQ(LoadError(nestedObjects(SceneLoader::kMaxObjectDepth), "Deep"),
+              "Deep.json: " + deepPath + "/Leaf: objects nest deeper than 64 levels");
+    EXPECT_EQ(LoadError(nestedObjects(SceneLoader::kMaxObjectDepth + 5), "Deep").substr(0, 11), "Deep.json: ");
+
+    // Files read from disk: 50,000 levels of children and 1,000,000 arrays inside a field.
+    const std::string dir = ::testing::TempDir() + "/deep_content";
+    std::filesystem::create_directories(dir + "/scenes");
+    std::filesystem::create_directories(dir + "/prefabs");
+    World disk{WorldOptions{.contentDir = dir}};
+    std::ofstream(dir + "/scenes/DeepChildren.json") << nestedObjects(50000);
+    std::ofstream(dir + "/scenes/DeepArrays.json")
+        << R"({"objects": [{"name": "D", "components": [{"type": "Configured", "numbers": )" << std::string(1000000, '[')
+        << std::string(1000000, ']') << "}]}]}";
+    // A prefab that instances itself, and one whose children nest too deep only once expanded.
+    std::ofstream(dir + "/prefabs/Loop.json") << R"({"name": "Loop", "children": [{"name": "Again", "prefab": "Loop"}]})";
+    std::ofstream(dir + "/scenes/PrefabLoop.json") << R"({"objects": [{"name": "L", "prefab": "Loop"}]})";
+    const std::pair<const char*, const char*> cases[] = {
+        {"DeepChildren", "DeepChildren.json: line 1: values nest deeper than 128 levels"},
+        {"DeepArrays", "DeepArrays.json: line 1: values nest deeper than 128 levels"},
+        {"PrefabLoop", "prefabs nest deeper than 16 levels"},
+    };
+    for (const auto& [scene, message] : cases) {
+        const std::string err = disk.LoadSceneNow(scene);
+        EXPECT_NE(err.find(message), std::string::npos) << err;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -52,50 +53,81 @@ SaveStore CrashStore() {
     return SaveStore(Env("NW_CRASH_DIR"), defaults);
 }
 
-// NW_CRASH_DIR: the save folder; NW_CRASH_LOG: lines "ID COUNTER" appended after each save returns.
+// NW_CRASH_DIR: the save folder; NW_CRASH_LOG: lines "ID COUNTER" appended
+// once a save is durable; NW_CRASH_QUEUED: lines "ID COUNTER" appended before
+// each save is handed to the store. The store writes in the background, as the
+// game's does, and every few rounds it is closed (waiting for its queue, as the
+// game does when it quits) and opened again, so kills land inside the worker's
+// writes and inside the wait at quitting.
 TEST(SaveCrashHelper, DISABLED_WriteUntilKilled) {
     ASSERT_FALSE(Env("NW_CRASH_DIR").empty());
-    SaveStore store = CrashStore();
-    const int log = ::open(Env("NW_CRASH_LOG").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    auto openLog = [](const char* variable) {
+        return ::open(Env(variable).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    };
+    const int log = openLog("NW_CRASH_LOG");
+    const int queued = openLog("NW_CRASH_QUEUED");
     ASSERT_GE(log, 0);
+    ASSERT_GE(queued, 0);
+    auto append = [](int fd, const std::string& line) {
+        return ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    };
     std::map<std::string, int> counters;
-    for (const char* id : kIds) {
-        auto record = store.Load<CrashRecord>(id);
-        ASSERT_TRUE(!store.Exists(id) || record) << id << " unreadable at start";
-        counters[id] = record ? record->_Counter : 0;
-    }
-    for (int round = 0; round < 100000; ++round) {
+    {
+        SaveStore store = CrashStore();
         for (const char* id : kIds) {
-            const int next = counters[id] + 1;
-            ASSERT_TRUE(store.Save(id, Expected(next)));
-            counters[id] = next;
-            const std::string line = std::string(id) + " " + std::to_string(next) + "\n";
-            ASSERT_EQ(::write(log, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            auto record = store.Load<CrashRecord>(id);
+            ASSERT_TRUE(!store.Exists(id) || record) << id << " unreadable at start";
+            counters[id] = record ? record->_Counter : 0;
         }
     }
+    for (int session = 0; session < 10000; ++session) {
+        SaveStore store = CrashStore();
+        store.SetBackground(true);
+        for (int round = 0; round < 5; ++round) {
+            std::string confirmed;
+            for (const char* id : kIds) {
+                const int next = counters[id] + 1;
+                ASSERT_TRUE(append(queued, std::string(id) + " " + std::to_string(next) + "\n"));
+                ASSERT_TRUE(store.Save(id, Expected(next)));
+                counters[id] = next;
+                confirmed += std::string(id) + " " + std::to_string(next) + "\n";
+            }
+            store.WhenWritten([log, confirmed, append](bool ok) {
+                if (ok) append(log, confirmed);
+            });
+        }
+    }  // each store's end waits for its queue, as quitting does
     ::close(log);
+    ::close(queued);
 }
 
+// Every record is whole, and holds a value from its last durable one up to
+// the last one handed over: nothing reported durable was lost.
 TEST(SaveCrashHelper, DISABLED_CheckAfterKill) {
     ASSERT_FALSE(Env("NW_CRASH_DIR").empty());
-    std::map<std::string, int> confirmed;
-    std::ifstream log(Env("NW_CRASH_LOG"));
-    std::string id;
-    int counter = 0;
-    while (log >> id >> counter) confirmed[id] = counter;
+    auto lastOf = [](const std::string& path) {
+        std::map<std::string, int> last;
+        std::ifstream in(path);
+        std::string id;
+        int counter = 0;
+        while (in >> id >> counter) last[id] = std::max(last[id], counter);
+        return last;
+    };
+    std::map<std::string, int> confirmed = lastOf(Env("NW_CRASH_LOG"));
+    const std::map<std::string, int> queued = lastOf(Env("NW_CRASH_QUEUED"));
     SaveStore store = CrashStore();
     for (const char* recordId : kIds) {
-        if (!confirmed.count(recordId)) {
-            // Never confirmed: either absent or the very first save completed.
-            if (!store.Exists(recordId)) continue;
-            confirmed[recordId] = 0;
+        if (!store.Exists(recordId)) {
+            EXPECT_FALSE(confirmed.count(recordId)) << recordId << " was durable, now it is gone";
+            continue;
         }
         auto record = store.Load<CrashRecord>(recordId);
         ASSERT_TRUE(record) << recordId << " is not loadable";
         EXPECT_TRUE(Whole(*record)) << recordId << " mixes two saves";
-        const int last = confirmed[recordId];
-        EXPECT_TRUE(record->_Counter == last || record->_Counter == last + 1)
-            << recordId << " holds " << record->_Counter << ", last confirmed " << last;
+        const int last = confirmed.count(recordId) ? confirmed[recordId] : 0;
+        const int newest = queued.count(recordId) ? queued.at(recordId) : 0;
+        EXPECT_TRUE(record->_Counter >= last && record->_Counter <= newest)
+            << recordId << " holds " << record->_Counter << ", durable " << last << ", newest handed over " << newest;
     }
 }
 

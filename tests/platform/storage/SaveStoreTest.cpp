@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <limits>
 
 #include "StorageTestSupport.h"
@@ -394,6 +395,71 @@ TEST(SaveStorageTest, ApplicationStorageUsesItsConfiguredDefaults) {
 
     SaveStorage::SetDefaults(before);
     SaveStorage::SetRoot(rootBefore);
+}
+
+}  // namespace
+}  // namespace nw::test
+
+namespace nw::test {
+namespace {
+
+// The game's store writes in the background: Save returns at once, and what
+// the game then reads, lists or deletes already includes every queued save.
+class SaveBackgroundTest : public ::testing::Test {
+protected:
+    void SetUp() override { store.SetBackground(true); }
+    ScratchFolder folder;
+    SaveStore store{folder.Path() / "saves", TestDefaults()};
+};
+
+TEST_F(SaveBackgroundTest, ReadsSeeQueuedSavesAndTheMarkerComesOnceTheyAreOnDisk) {
+    for (int i = 0; i <= 50; ++i) ASSERT_TRUE(store.Save("Savegame_1/Player", TestPlayer{{}, {}, {}, 4, i}));
+    ASSERT_TRUE(store.Save("Savegame_1/SaveGame", TestGame{"", "", "Level_2", 3}));
+    std::promise<std::pair<bool, int>> seen;
+    store.WhenWritten([&](bool ok) {
+        // Read by a second store: this one's worker is busy running us.
+        SaveStore reader{store.Root(), store.Defaults()};
+        auto player = reader.Load<TestPlayer>("Savegame_1/Player");
+        seen.set_value({ok && reader.Load<TestGame>("Savegame_1/SaveGame").has_value(), player ? player->Ammunition : -1});
+    });
+    EXPECT_EQ(seen.get_future().get(), std::make_pair(true, 50));
+    EXPECT_EQ(store.Load<TestPlayer>("Savegame_1/Player")->Ammunition, 50);
+
+    ASSERT_TRUE(store.Save("Settings", TestSettings{1, 1}));
+    EXPECT_EQ(store.List(), (std::vector<std::string>{"Savegame_1/Player", "Savegame_1/SaveGame", "Settings"}));
+    ASSERT_TRUE(store.Save("Settings", TestSettings{2, 2}));
+    EXPECT_TRUE(store.Delete("Settings"));
+    EXPECT_FALSE(store.Exists("Settings"));  // the queued save did not come back after the delete
+}
+
+TEST_F(SaveBackgroundTest, AFailedSaveIsLoggedAndItsMarkerSaysSo) {
+    fs::create_directories(folder.Path());
+    WriteBytes(folder.Path() / "saves", {1});  // a file where the folder should be
+    LogCapture log;
+    ASSERT_TRUE(store.Save("Settings", TestSettings{}));  // queued: the failure comes later
+    std::promise<bool> result;
+    store.WhenWritten([&](bool ok) { result.set_value(ok); });
+    EXPECT_FALSE(result.get_future().get());
+    store.Flush();
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("cannot save Settings"), std::string::npos) << log.Lines()[0];
+    // Later saves are judged on their own.
+    fs::remove(folder.Path() / "saves");
+    ASSERT_TRUE(store.Save("Settings", TestSettings{}));
+    std::promise<bool> again;
+    store.WhenWritten([&](bool ok) { again.set_value(ok); });
+    EXPECT_TRUE(again.get_future().get());
+}
+
+TEST_F(SaveBackgroundTest, ClosingTheStoreWritesEverythingStillQueued) {
+    {
+        SaveStore closing{store.Root(), store.Defaults()};
+        closing.SetBackground(true);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(closing.Save("Crash_" + std::to_string(i), TestSettings{i, i}));
+    }
+    SaveStore reader{store.Root(), store.Defaults()};
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(reader.Load<TestSettings>("Crash_" + std::to_string(i))->_Graphics, i);
 }
 
 }  // namespace
