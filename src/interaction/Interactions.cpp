@@ -20,6 +20,8 @@
 #include "player/Player.h"
 #include "settings/Management.h"
 #include "settings/Settings.h"
+#include "world/Markers.h"
+#include "world/objPickup.h"
 
 namespace nw {
 namespace {
@@ -69,6 +71,7 @@ void Interactions::Start() {
     if (TouchControls* touch = _TouchControls.Get()) touch->Mode_Standard();
 
     _PickupParent = world.FindWithTag("Pickupables");
+    SetUpWatchSlot();
 
     if (SceneObject* man = world.FindWithTag("Management")) _Management = man->GetComponent<Management>();
     if (SceneObject* settings = world.FindWithTag("Settings")) {
@@ -84,6 +87,7 @@ void Interactions::Update() {
     if (!started_) return;
     World& world = GetWorld();
     if (InputMode == 2) VRAutoClick = true;
+    RecoverLostLookObject();
 
     hitObject = nullptr;
     hitDistance = 0;
@@ -114,6 +118,7 @@ void Interactions::Update() {
     }
 
     if (ActionInputFired(world, InputMode, btnFire1)) Action();
+    if (carriedObject && _LookObjDropable && rotateOnPickup) RotateLookObject();
 
     target = lastRecognized ? ObjectPath(lastRecognized.Get()) : std::string();
 }
@@ -213,14 +218,58 @@ void Interactions::Deselect() {
 }
 
 void Interactions::Action() {
-    if (carriedObject) return;  // the look-at mode puts its object back first
+    if (carriedObject) {
+        // A looked-at object is held or on its way back: the press can only put it back.
+        if (_LookObjDropable && _Watching) DropLookObject();
+        return;
+    }
     SceneObject* recognised = lastRecognized.Get();
-    if (!recognised) return;
+    if (!recognised) {
+        // Sitting in a fixed-camera spot, a press at nothing stands the player up: the
+        // spot's own object may be gone or out of sight, and the player must never be stuck.
+        if (fixedCam) FixedCamOff();
+        else if (_PickupObject && _Pickup) DropObject();
+        return;
+    }
     if (Interactable* i = _LastRecognizedInteractable.Get(); i && !i->interactOnCollision) {
         Log("Interactions:Interact");
         i->Action();
     }
-    // The look-at, carry, camera, crouch, teleport and ammunition markers act here once they exist.
+    // Markers sit on the hit object itself.
+    if (const auto* watch = recognised->GetComponent<objWatchable>()) {
+        Log("Interactions:LookUp");
+        LookAtObject(recognised);
+        rotateOnPickup = watch->rotateOnPickup;
+    }
+    if (const auto* pickup = recognised->GetComponent<objPickup>()) {
+        if (_Pickup) {
+            DropObject();
+        } else {
+            Log("Interactions:PickUp");
+            PickupObject(recognised, pickup->_PickupEulerAngles);
+        }
+    }
+    if (const auto* spot = recognised->GetComponent<objCameraMove>()) {
+        if (fixedCam) FixedCamOff();
+        else FixedCam(spot->_CamTransform.Get());
+    }
+    if (const auto* hide = recognised->GetComponent<objCrouch>()) {
+        const SceneObject* stand = hide->StandPosition.Get();
+        const SceneObject* crouch = hide->CrouchPosition.Get();
+        if (Player* player = _Player.Get(); player && stand && crouch)
+            player->CrouchTeleport(stand->transform.Position(), crouch->transform.Position(),
+                                   hide->modifyYPositionForStand, hide->modifyYPositionForCrouch);
+        else if (!stand || !crouch)
+            Log("Interactions: the hiding spot " + recognised->Name() + " has lost its stand or crouch spot");
+    }
+    if (const auto* teleporter = recognised->GetComponent<objTeleporter>())
+        if (Player* player = _Player.Get()) player->SetNewPosition(teleporter->targetPosition, teleporter->modifyYPosition);
+    if (const auto* ammo = recognised->GetComponent<objAmmo>()) {
+        if (RightHand* right = _RightHand.Get()) {
+            right->AddAmmo(ammo->_AmmunitionAmount);
+            right->Animation_Reload();
+        }
+    }
     // An enemy: its hit volume is tagged "Enemy", its Enemy sits on it or above it.
     Component* enemy = nullptr;
     SceneObject* enemyObject = nullptr;
@@ -315,6 +364,14 @@ NW_COMPONENT(Interactions) {
     type.Field("speed", &Interactions::speed);
     type.Field("gotItem", &Interactions::gotItem);
     type.Field("_WatchSlot", &Interactions::_WatchSlot);
+    type.Field("_Watching", &Interactions::_Watching);
+    type.Field("_Pickup", &Interactions::_Pickup);
+    type.Field("_LookObjDropable", &Interactions::_LookObjDropable);
+    type.Field("rotateOnPickup", &Interactions::rotateOnPickup);
+    type.Field("carriedObject", &Interactions::carriedObject);
+    type.Field("_PickupObject", &Interactions::_PickupObject);
+    type.Field("fixedCam", &Interactions::fixedCam);
+    type.Field("_HeadPosition", &Interactions::_HeadPosition);
     type.Field("hitDistance", &Interactions::hitDistance);
     type.Field("InputMode", &Interactions::InputMode);
     type.Field("target", &Interactions::target);
@@ -328,6 +385,9 @@ NW_COMPONENT(Interactions) {
     type.Op("ReticleShow", &Interactions::ReticleShow);
     type.Op("ModForPauseEnter", &Interactions::ModForPauseEnter);
     type.Op("ModForPauseExit", &Interactions::ModForPauseExit);
+    type.Op("DropLookObject", &Interactions::DropLookObject);
+    type.Op("FixedCamOff", &Interactions::FixedCamOff);
+    type.Op("ResetWatchSlotPosition", &Interactions::ResetWatchSlotPosition);
 }
 
 }  // namespace nw

@@ -1,0 +1,53 @@
+#include "world/objItemPlacement.h"
+
+#include "interaction/Interactable.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "world/FlyToPos.h"
+#include "world/objItem.h"
+
+namespace nw {
+
+void objItemPlacement::Action(SceneObject* itemTransform) {
+    if (!itemTransform) {
+        Log("objItemPlacement: no item to place on " + Object()->Name());
+        return;
+    }
+    item = itemTransform;
+    itemTransform->SetParent(Object(), true);
+    itemTransform->SetLayer(0);
+    World& world = GetWorld();
+    if (objItem* it = itemTransform->GetComponent<objItem>()) world.Destroy(it);
+    if (Interactable* own = Object()->GetComponent<Interactable>()) world.Destroy(own);
+    // The item's own glide carries it (an item without one gets one).
+    FlyToPos* fly = itemTransform->GetComponent<FlyToPos>();
+    if (!fly) fly = itemTransform->AddComponent<FlyToPos>();
+    fly->CustomAction(true, placePosition, placeRotation, lerpSpeed);
+    _startPosition = fly->_startPosition;
+    _endPosition = fly->_endPosition;
+    _startRotation = fly->_startRotation;
+    _endRotation = fly->_endRotation;
+    _timeStartedLerping = fly->_timeStartedLerping;
+    timeTakenDuringLerp = fly->timeTakenDuringLerp;
+    _isLerping = true;
+}
+
+void objItemPlacement::Update() {
+    if (!_isLerping) return;
+    const SceneObject* placed = item.Get();
+    const FlyToPos* fly = placed ? placed->GetComponent<FlyToPos>() : nullptr;
+    _isLerping = fly && fly->_isLerping;
+}
+
+NW_COMPONENT(objItemPlacement) {
+    type.Field("placePosition", &objItemPlacement::placePosition);
+    type.Field("placeRotation", &objItemPlacement::placeRotation);
+    type.Field("lerpSpeed", &objItemPlacement::lerpSpeed);
+    type.Field("timeTakenDuringLerp", &objItemPlacement::timeTakenDuringLerp);
+    type.Field("_isLerping", &objItemPlacement::_isLerping);
+    type.Field("item", &objItemPlacement::item);
+    type.Op("Action", &objItemPlacement::Action);
+}
+
+}  // namespace nw
