@@ -1,7 +1,7 @@
 #pragma once
 // What every run does before its first frame: the data folder and save
-// storage, and the first scene — a scene as asked (developer mode for a level),
-// or a new or continued game started the way the menu starts one.
+// storage, and the first scene. The rules of starting a game are the menus'
+// (settings/GameLaunch.h); this only hands them the command line's choices.
 #include <string>
 
 #include "app/RunOptions.h"

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace nw::app {
+#include "settings/ControlScheme.h"
 
-// How the player plays, as the menus choose it.
-enum class Scheme { Touch, Viewer, ViewerTap, ViewerGamepad, Headset };
+namespace nw::app {
 
 struct RunOptions {
     bool headless = false;
@@ -22,7 +21,8 @@ struct RunOptions {
     std::string screenshot;  // PNG of the last frame (windowed runs)
     std::optional<int> newGameSlot;   // start a new game in this slot (1 to 3)
     std::optional<int> continueSlot;  // continue this slot
-    Scheme scheme = Scheme::Touch;
+    // Unset: Touchscreen for --new-game and --continue, Developer for --scene.
+    std::optional<ControlScheme> scheme;
     bool developmentRun = false;      // plays the role of running inside the editor
 };
 

@@ -17,8 +17,8 @@
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
-#include "platform/render/WindowInput.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowInput.h"
 
 namespace nw::app {
 
@@ -36,6 +36,17 @@ int HeadlessInstead(const RunOptions& options, const std::string& why) {
     Log(why + "; running headless" + (options.screenshot.empty() ? "" : ", no screenshot"));
     const int status = RunHeadless(options);
     return status == kExitOk && !options.screenshot.empty() ? kExitNoScreenshot : status;
+}
+
+// The pointer is captured while the game asked for mouse look last frame
+// (developer and viewer play) and the window has focus; it is free in touch
+// play (the mouse stands in for a finger), under a menu or the help panel, and
+// whenever the window is in the background.
+void FollowMouseLook(Window& window, WindowInput& windowInput, const Input& input, bool focused) {
+    const bool look = focused && input.MouseLookWanted();
+    windowInput.mouseLook = look;
+    // Offscreen there is no pointer to capture.
+    if (!window.IsOffscreen() && look != window.RelativeMouseMode()) window.SetRelativeMouseMode(look);
 }
 
 }  // namespace
@@ -104,6 +115,7 @@ int RunWindowed(const RunOptions& options) {
             windowInput.Feed(e, world.GetInput());
         }
         if (!running || Application::IsQuitting()) break;
+        FollowMouseLook(*window, windowInput, world.GetInput(), !paused);
         script.Feed(world.GetTime().time, world.GetInput());
         world.Step(frameSeconds);
         window->SwapBuffers();

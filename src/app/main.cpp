@@ -3,7 +3,8 @@
 // game opens a window and runs in real time. See README.md.
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <map>
+#include <optional>
+#include <string_view>
 
 #include "app/RunOptions.h"
 #include "app/Runs.h"
@@ -12,12 +13,28 @@
 #include "platform/services/Application.h"
 #include "platform/storage/SavesCommand.h"
 
+namespace {
+
+// The command line's names of the control schemes, as the menus offer them.
+std::optional<nw::ControlScheme> SchemeFromCommandLine(std::string_view name) {
+    using nw::ControlScheme;
+    if (name == "touch") return ControlScheme::Touchscreen;
+    if (name == "viewer") return ControlScheme::VR;
+    if (name == "viewer-tap") return ControlScheme::VRTouch;
+    if (name == "viewer-gamepad") return ControlScheme::VRGamepad;
+    if (name == "headset") return ControlScheme::OculusVR;
+    if (name == "developer") return ControlScheme::Developer;
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace nw::app;
     CLI::App app{"Nightward: a first-person horror adventure"};
     RunOptions options;
     app.add_flag("--headless", options.headless, "Run without a window, sound card or GPU at a fixed 60 frames per second");
-    app.add_option("--scene", options.scene, "Scene to start (developer mode when it is a level)");
+    auto* sceneOption = app.add_option("--scene", options.scene, "Scene to start (developer mode unless --scheme says otherwise)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     auto* seconds = app.add_option("--seconds", options.seconds, "Stop after this many seconds (of 60 Hz frames when headless)")
                         ->check(CLI::PositiveNumber);
@@ -34,13 +51,11 @@ int main(int argc, char** argv) {
     auto* continueGame = app.add_option("--continue", options.continueSlot, "Continue save slot 1 to 3, as the menu does")
                              ->check(CLI::Range(1, 3));
     newGame->excludes(continueGame);
-    const std::map<std::string, Scheme> schemes{{"touch", Scheme::Touch},
-                                                {"viewer", Scheme::Viewer},
-                                                {"viewer-tap", Scheme::ViewerTap},
-                                                {"viewer-gamepad", Scheme::ViewerGamepad},
-                                                {"headset", Scheme::Headset}};
-    app.add_option("--scheme", options.scheme, "Control scheme of --new-game or --continue")
-        ->transform(CLI::CheckedTransformer(schemes, CLI::ignore_case));
+    std::string schemeName;
+    auto* scheme = app.add_option("--scheme", schemeName,
+                                  "Control scheme: touch, viewer, viewer-tap, viewer-gamepad, headset or developer");
+    newGame->excludes(sceneOption);
+    continueGame->excludes(sceneOption);
     app.add_flag("--dev", options.developmentRun, "A development run: quitting does not save the settings");
 
     // nightward saves list|show ID|check [--data-dir DIR]
@@ -59,6 +74,18 @@ int main(int argc, char** argv) {
     if (saves->parsed()) {
         if (!savesDataDir.empty()) nw::Application::SetPersistentDataPath(savesDataDir);
         return nw::RunSavesCommand(savesArgs, nw::Application::PersistentDataPath(), std::cout, std::cerr);
+    }
+    if (scheme->count() > 0) {
+        options.scheme = SchemeFromCommandLine(schemeName);
+        if (!options.scheme) {
+            std::cerr << "--scheme " << schemeName
+                      << ": unknown control scheme; use touch, viewer, viewer-tap, viewer-gamepad, headset or developer\n";
+            return kExitBadArguments;
+        }
+        if (*options.scheme == nw::ControlScheme::Developer && (options.newGameSlot || options.continueSlot)) {
+            std::cerr << "--scheme developer plays a --scene without a settings object, so it cannot start or continue a saved game\n";
+            return kExitBadArguments;
+        }
     }
     PrepareServices(options);
     if (options.headless && !options.screenshot.empty()) {

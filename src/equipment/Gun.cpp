@@ -5,15 +5,15 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
 void Gun::Awake() {
-    if (SceneObject* s = GetWorld().FindWithTag("Settings"))
-        if (auto* settings = s->GetComponent<Settings>(); settings && settings->_Ammunition > 0) {
-            _Ammo = 0;
-            _AmmoBackup = settings->_Ammunition;
-        }
+    if (const Settings* settings = GetWorld().FindWithTag<Settings>(tags::Settings); settings && settings->_Ammunition > 0) {
+        _Ammo = 0;
+        _AmmoBackup = settings->_Ammunition;
+    }
     UpdateAmmo();
 }
 

@@ -3,6 +3,7 @@
 #include "interaction/Interactions.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -13,7 +14,7 @@ void DependOnInputMode::Start() { StartRoutine(Check()); }
 
 Routine DependOnInputMode::Check() {
     co_await EndOfFrame();
-    if (SceneObject* player = GetWorld().FindWithTag("Playr"))
+    if (SceneObject* player = GetWorld().FindWithTag(tags::Playr))
         _Interactions = player->GetComponentInChildren<Interactions>(true);
     const Interactions* interactions = _Interactions.Get();
     if (!interactions || interactions->InputMode != _InputMode) Deactivate();

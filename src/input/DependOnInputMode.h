@@ -2,6 +2,7 @@
 // Keeps its object only under one control scheme: the object is deactivated
 // unless the player's Interactions.InputMode equals _InputMode.
 #include "platform/core/Component.h"
+#include "settings/ControlScheme.h"
 
 namespace nw {
 
@@ -9,7 +10,7 @@ class Interactions;
 
 class DependOnInputMode : public Component {
 public:
-    int _InputMode = 0;  // 0 developer .. 5 handheld VR controller
+    ControlScheme _InputMode = ControlScheme::Developer;
     Ref<Interactions> _Interactions;
 
     void Start() override;

@@ -2,13 +2,14 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
 void EditorMouseLook::Start() {
     if (!yawTarget) {
         for (SceneObject* o = Object()->Parent(); o; o = o->Parent()) {
-            if (o->CompareTag("Playr")) {
+            if (o->CompareTag(tags::Playr)) {
                 yawTarget = o->FindChild("Body");
                 break;
             }
@@ -20,7 +21,9 @@ void EditorMouseLook::Start() {
 }
 
 void EditorMouseLook::Update() {
-    Vec2 turn = GetWorld().GetInput().LookDelta() * sensitivity;
+    Input& input = GetWorld().GetInput();
+    input.RequestMouseLook();  // the window captures the pointer while this looks
+    Vec2 turn = input.LookDelta() * sensitivity;
     if (invertY) turn.y = -turn.y;
     if (turn.x == 0.0f && turn.y == 0.0f) return;
     if (SceneObject* body = yawTarget.Get(); body && body != Object()) {

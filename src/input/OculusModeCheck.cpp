@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -14,7 +15,7 @@ void Show(const Ref<SceneObject>& object, bool shown) {
 }  // namespace
 
 void OculusModeCheck::Start() {
-    if (SceneObject* s = GetWorld().FindWithTag("Settings")) _Settings = s->GetComponent<Settings>();
+    _Settings = GetWorld().FindWithTag<Settings>(tags::Settings);
     const Settings* settings = _Settings.Get();
     if (!settings) {
         Log("Can't find Settings for OculusActivate Script");

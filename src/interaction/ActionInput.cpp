@@ -5,19 +5,20 @@
 
 namespace nw {
 
-bool ActionInputFired(World& world, int inputMode, KeyCode btnFire1) {
+bool ActionInputFired(World& world, ControlScheme inputMode, KeyCode btnFire1) {
     const Input& input = world.GetInput();
     switch (inputMode) {
-        case 0:
-        case 1:
-        case 4: return btnFire1 != KeyCode::None && input.GetKeyDown(btnFire1);
-        case 3: return input.GetMouseButton(0) || input.TouchCount() > 0;
-        case 5: {
+        case ControlScheme::Developer:
+        case ControlScheme::Touchscreen:
+        case ControlScheme::VRGamepad: return btnFire1 != KeyCode::None && input.GetKeyDown(btnFire1);
+        case ControlScheme::VRTouch: return input.GetMouseButton(0) || input.TouchCount() > 0;
+        case ControlScheme::OculusVR: {
             VRRuntime* vr = VRRuntime::Of(world);
             return vr && vr->TriggerDown();
         }
-        default: return false;  // 2: head gaze acts by dwelling
+        case ControlScheme::VR: return false;  // head gaze acts by dwelling
     }
+    return false;
 }
 
 }  // namespace nw

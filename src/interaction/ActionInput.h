@@ -12,11 +12,12 @@
 //   4          phone viewer, gamepad          key btnFire1 went down this frame (the gamepad's button)
 //   5          headset, handheld controller   the controller's index trigger went down this frame
 #include "platform/core/KeyCode.h"
+#include "settings/ControlScheme.h"
 
 namespace nw {
 
 class World;
 
-bool ActionInputFired(World& world, int inputMode, KeyCode btnFire1);
+bool ActionInputFired(World& world, ControlScheme inputMode, KeyCode btnFire1);
 
 }  // namespace nw

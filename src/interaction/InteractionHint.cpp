@@ -28,7 +28,7 @@ void InteractionHint::HideUnderHeadGaze() {
     if (!parent || !parent->GetComponent("objWatchable")) return;
     const SceneObject* player = GetWorld().FindWithTag("Playr");
     const Interactions* interactions = player ? player->GetComponentInChildren<Interactions>(true) : nullptr;
-    if (interactions && interactions->InputMode == 2) Object()->SetActive(false);
+    if (interactions && interactions->InputMode == ControlScheme::VR) Object()->SetActive(false);
 }
 
 void InteractionHint::Start() {

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "settings/Tags.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -67,7 +68,7 @@ void Interactions::SetLookLayers(SceneObject& object, bool held) {
     const int layer = held ? kLayerUI : kLayerDefault;
     object.SetLayer(layer);
     for (SceneObject* child : object.Children()) {
-        if (child->CompareTag("InteractionHint")) {
+        if (child->CompareTag(tags::InteractionHint)) {
             if (RenderComponent* r = renderers::FirstColoured(*child)) r->SetEnabled(!held);
         } else {
             child->SetLayer(layer);

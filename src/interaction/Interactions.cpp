@@ -86,7 +86,7 @@ void Interactions::Start() {
 void Interactions::Update() {
     if (!started_) return;
     World& world = GetWorld();
-    if (InputMode == 2) VRAutoClick = true;
+    if (InputMode == ControlScheme::VR) VRAutoClick = true;
     RecoverLostLookObject();
 
     hitObject = nullptr;

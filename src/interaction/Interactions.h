@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/KeyCode.h"
+#include "settings/ControlScheme.h"
 
 namespace nw {
 
@@ -75,8 +76,7 @@ public:
     Ref<Management> _Management;
     Ref<TouchControls> _TouchControls;
     Ref<Settings> _Settings;
-    // 0 developer, 1 touchscreen, 2 head gaze, 3 screen tap, 4 gamepad in a viewer, 5 handheld controller.
-    int InputMode = 0;
+    ControlScheme InputMode = ControlScheme::Developer;  // the scheme being played
     // What is aimed at, for inspection: the recognised object's path ("" when none).
     std::string target;
     // Progress of the gaze dwell toward an automatic action, 0..1 (0 when none runs).

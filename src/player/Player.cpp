@@ -2,6 +2,7 @@
 
 #include "input/ControllerMovement.h"
 #include "input/EditorMouseLook.h"
+#include "input/OculusMovement.h"
 #include "input/TouchMovement.h"
 #include "input/VRMovement.h"
 #include "interaction/Interactions.h"
@@ -293,19 +294,20 @@ void Player::RemovePostProcessing() {
         GetWorld().Destroy(effect);
 }
 
-void Player::SetInputMode(int mode) {
+void Player::SetInputMode(ControlScheme mode) {
     if (Interactions* interactions = _Interactions.Get()) interactions->InputMode = mode;
-    else Log("Player: no Interactions beneath the player; input mode " + std::to_string(mode) + " not recorded");
+    else Log(std::string("Player: no Interactions beneath the player; input mode ") + ControlSchemeName(mode) + " not recorded");
 }
 
 void Player::ShowInterfaceChild(const char* name) {
     if (SceneObject* child = _Interface ? _Interface->FindChild(name) : nullptr) child->SetActive(true);
 }
 
-Component* Player::EnableMovement(const char* typeName) {
-    Component* movement = Object()->GetComponent(typeName);
+template <class M>
+M* Player::EnableMovement() {
+    M* movement = Object()->GetComponent<M>();
     if (!movement) {
-        Log(std::string("Player: no ") + typeName + " on the player; this scheme cannot walk");
+        Log("Player: no " + TypeRegistry::Of<M>().name + " on the player; this scheme cannot walk");
         return nullptr;
     }
     movement->SetEnabled(true);
@@ -314,22 +316,22 @@ Component* Player::EnableMovement(const char* typeName) {
 
 void Player::InitControlsDeveloper() {
     RemovePostProcessing();
-    SetInputMode(0);
-    EnableMovement("ControllerMovement");
+    SetInputMode(ControlScheme::Developer);
+    EnableMovement<ControllerMovement>();
     if (SceneObject* head = _HeadTransform.Get(); head && !head->GetComponent<EditorMouseLook>())
         head->AddComponent<EditorMouseLook>();
 }
 
 void Player::InitControlsTouchscreen() {
-    SetInputMode(1);
-    EnableMovement("TouchMovement");
+    SetInputMode(ControlScheme::Touchscreen);
+    EnableMovement<TouchMovement>();
     ShowInterfaceChild("TouchControls");
 }
 
 void Player::InitControlsVR() {
     RemovePostProcessing();
-    SetInputMode(2);
-    if (auto* vr = dynamic_cast<VRMovement*>(EnableMovement("VRMovement"))) vr->UseTouchButton = false;
+    SetInputMode(ControlScheme::VR);
+    if (auto* vr = EnableMovement<VRMovement>()) vr->UseTouchButton = false;
     // Head gaze acts by resting on a target: every reticle blend takes 3.5 times as long.
     if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->speed /= 3.5f;
     ShowInterfaceChild("VRMenu");
@@ -337,15 +339,15 @@ void Player::InitControlsVR() {
 
 void Player::InitControlsVRTouch() {
     RemovePostProcessing();
-    SetInputMode(3);
-    if (auto* vr = dynamic_cast<VRMovement*>(EnableMovement("VRMovement"))) vr->UseTouchButton = false;
+    SetInputMode(ControlScheme::VRTouch);
+    if (auto* vr = EnableMovement<VRMovement>()) vr->UseTouchButton = false;
     ShowInterfaceChild("VRMenu");
 }
 
 void Player::InitControlsVRGamepad() {
     RemovePostProcessing();
-    SetInputMode(4);
-    auto* pad = dynamic_cast<ControllerMovement*>(EnableMovement("ControllerMovement"));
+    SetInputMode(ControlScheme::VRGamepad);
+    auto* pad = EnableMovement<ControllerMovement>();
     if (RBCharacterController* mover = _RBCC.Get()) mover->_dampXMovement = true;
     if (const Settings* s = _Settings.Get(); pad && s) {
         if (!s->yAxis.empty()) {
@@ -371,8 +373,8 @@ void Player::InitControlsVRGamepad() {
 
 void Player::InitControlsOculusVR() {
     RemovePostProcessing();
-    SetInputMode(5);
-    EnableMovement("OculusMovement");
+    SetInputMode(ControlScheme::OculusVR);
+    EnableMovement<OculusMovement>();
     if (RBCharacterController* mover = _RBCC.Get()) mover->_dampXMovement = true;
     ShowInterfaceChild("VRMenu");
 }

@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
+#include "settings/ControlScheme.h"
 
 namespace nw {
 
@@ -95,10 +96,11 @@ private:
     void Die();
     void CrossFadeWalk(const char* state, float seconds);
     void RemovePostProcessing();
-    void SetInputMode(int mode);
+    void SetInputMode(ControlScheme mode);
     void ShowInterfaceChild(const char* name);
-    // Enables the movement component of that registered type on the player object.
-    Component* EnableMovement(const char* typeName);
+    // Enables the player object's movement component of type M; null (logged) when it has none.
+    template <class M>
+    M* EnableMovement();
 };
 
 }  // namespace nw

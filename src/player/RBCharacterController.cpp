@@ -10,8 +10,32 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
 #include "player/PlayerView.h"
+#include "settings/Tags.h"
 
 namespace nw {
+namespace {
+
+// Runs every started mover after the frame's Updates, in the order they started.
+class CharacterMoverStep : public WorldSystem {
+public:
+    explicit CharacterMoverStep(World&) {}
+    void Add(RBCharacterController* mover) { movers_.emplace_back(mover); }
+    void AfterUpdate(World&) override {
+        std::erase_if(movers_, [](const Ref<RBCharacterController>& m) { return !m; });
+        for (std::size_t i = 0; i < movers_.size(); ++i)
+            if (RBCharacterController* m = movers_[i].Get(); m && m->IsActiveAndEnabled()) m->Step();
+    }
+
+private:
+    std::vector<Ref<RBCharacterController>> movers_;
+};
+NW_SYSTEM(CharacterMoverStep);
+
+}  // namespace
+
+void RBCharacterController::Start() {
+    if (auto* step = GetWorld().GetSystem<CharacterMoverStep>()) step->Add(this);
+}
 
 void RBCharacterController::Awake() {
     _CC = Object()->GetComponent<CharacterController>();
@@ -45,7 +69,7 @@ Vec3 RBCharacterController::RequestedVelocity() const {
     return v;
 }
 
-void RBCharacterController::Update() {
+void RBCharacterController::Step() {
     CharacterController* cc = _CC.Get();
     if (!cc) return;
     if (!active) {
@@ -81,14 +105,14 @@ void RBCharacterController::Board(SceneObject* platform) {
 }
 
 void RBCharacterController::OnTriggerEnter(const ContactInfo& info) {
-    if (!info.other || !info.other->CompareTag("PlayerPlatform")) return;
+    if (!info.other || !info.other->CompareTag(tags::PlayerPlatform)) return;
     if (std::find(platformsInside_.begin(), platformsInside_.end(), info.other) == platformsInside_.end())
         platformsInside_.emplace_back(info.other);
     if (!_onPlatform) Board(info.other);
 }
 
 void RBCharacterController::OnTriggerExit(const ContactInfo& info) {
-    if (!info.other || !info.other->CompareTag("PlayerPlatform")) return;
+    if (!info.other || !info.other->CompareTag(tags::PlayerPlatform)) return;
     std::erase_if(platformsInside_, [&](const Ref<SceneObject>& p) { return !p || p == info.other; });
     if (!_onPlatform) return;
     _onPlatform = false;

@@ -5,7 +5,10 @@
 // speed cap that switches or fades between walking and running, a constant
 // downward pull, a ground probe and riding on "PlayerPlatform" volumes.
 //
-// Movement schemes call Move every frame; Player switches `active`.
+// Movement schemes call Move every frame; Player switches `active`. The mover
+// moves once every component's Update of the frame has run (before the frame's
+// routines), so a scheme's request counts in the frame it is made, whatever the
+// order of the components on the player object.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,7 +41,7 @@ public:
     bool _dampXMovement = false;   // halves sideways speed, divides backwards speed by 3
 
     void Awake() override;
-    void Update() override;
+    void Start() override;
     void OnTriggerEnter(const ContactInfo& info) override;
     void OnTriggerExit(const ContactInfo& info) override;
 
@@ -49,6 +52,8 @@ public:
     void FadeToSpeed(bool walkSpeed, float aTime);
     void Enable() { active = true; }
     void Disable() { active = false; }
+    // One frame of motion (steps 1 to 8); the world runs it after every Update.
+    void Step();
 
     // The horizontal velocity a request asks for before it is turned by the
     // view: x sideways, z forwards, units per second (steps 3 to 5 of a frame).

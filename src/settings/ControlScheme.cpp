@@ -1,6 +1,12 @@
 #include "settings/ControlScheme.h"
 
+#include <array>
+
 namespace nw {
+namespace {
+constexpr std::array kSchemes{ControlScheme::Developer, ControlScheme::Touchscreen, ControlScheme::VR,
+                              ControlScheme::VRTouch,   ControlScheme::VRGamepad,   ControlScheme::OculusVR};
+}
 
 SchemeSetup ChooseScheme(bool oculusVR, bool useVR, bool useController, bool useVRTouch) {
     if (oculusVR) return {ControlScheme::OculusVR, "oculus", true, true};
@@ -16,14 +22,25 @@ SchemeSetup ChooseScheme(bool oculusVR, bool useVR, bool useController, bool use
 
 const char* ControlSchemeName(ControlScheme scheme) {
     switch (scheme) {
-        case ControlScheme::OculusVR: return "OculusVR";
+        case ControlScheme::Developer: return "Developer";
         case ControlScheme::Touchscreen: return "Touchscreen";
         case ControlScheme::VR: return "VR";
         case ControlScheme::VRTouch: return "VRTouch";
         case ControlScheme::VRGamepad: return "VRGamepad";
-        case ControlScheme::Developer: return "Developer";
+        case ControlScheme::OculusVR: return "OculusVR";
     }
     return "Developer";
+}
+
+std::optional<ControlScheme> ControlSchemeFromName(std::string_view name) {
+    for (ControlScheme s : kSchemes)
+        if (name == ControlSchemeName(s)) return s;
+    return std::nullopt;
+}
+
+std::optional<ControlScheme> ControlSchemeFromNumber(long long number) {
+    if (number < 0 || number >= static_cast<long long>(kSchemes.size())) return std::nullopt;
+    return kSchemes[static_cast<std::size_t>(number)];
 }
 
 }  // namespace nw

@@ -12,6 +12,7 @@
 #include "settings/SaveRecords.h"
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 #include "story/Stages.h"
 
 namespace nw {
@@ -22,11 +23,11 @@ Gun* PlayerGun(SceneObject* player) { return player ? player->GetComponentInChil
 void Management::Awake() {
     World& world = GetWorld();
     world.GetTime().timeScale = 1.0f;
-    _GoPlayer = world.FindWithTag("Playr");
-    if (SceneObject* p = _GoPlayer.Get()) _Player = p->GetComponent<Player>();
-    _Objects = world.FindWithTag("Objects");
+    _GoPlayer = world.FindWithTag(tags::Playr);
+    _Player = world.FindWithTag<Player>(tags::Playr);
+    _Objects = world.FindWithTag(tags::Objects);
     _Stages = Object()->GetComponent<Stages>();
-    if (SceneObject* s = world.FindWithTag("Settings")) _Settings = s->GetComponent<Settings>();
+    _Settings = world.FindWithTag<Settings>(tags::Settings);
     Log(Application::PersistentDataPath().string());
 }
 
@@ -83,6 +84,10 @@ void Management::Save() {
     Settings* settings = _Settings.Get();
     if (!settings) return;
     const int slot = settings->_SavegameSlot;
+    if (!IsSaveSlot(slot)) {
+        Log("No save slot in use (" + std::to_string(slot) + "); nothing saved");
+        return;
+    }
     SaveTypePlayer player;
     if (SceneObject* p = _GoPlayer.Get()) {
         player._PlayerPosition = p->transform.Position();
@@ -107,6 +112,7 @@ void Management::Load() {
     Settings* settings = _Settings.Get();
     if (!settings) return;
     const int slot = settings->_SavegameSlot;
+    if (!IsSaveSlot(slot)) return;  // played without a slot: nothing to restore
     const auto game = SaveStorage::Load<SaveTypeGame>(SlotId(slot, "/SaveGame"));
     if (!game) return;  // nothing restored: the opening stage runs as for a new game
     if (game->_Scene != GetWorld().ActiveSceneName()) {

@@ -8,6 +8,9 @@ namespace nw {
 
 inline constexpr int kSaveSlots = 3;
 
+// Slots are numbered 1 to kSaveSlots.
+constexpr bool IsSaveSlot(int slot) { return slot >= 1 && slot <= kSaveSlots; }
+
 // "Savegame_" + slot + sub, e.g. SlotId(2, "/Player") == "Savegame_2/Player".
 std::string SlotId(int slot, const std::string& sub);
 // A slot counts as used when its "/SaveGame" record exists.

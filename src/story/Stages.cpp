@@ -12,6 +12,7 @@
 #include "player/Player.h"
 #include "settings/Management.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 #include "story/StageScript.h"
 #include "ui/TouchMenu.h"
 
@@ -19,7 +20,7 @@ namespace nw {
 
 void Stages::Awake() {
     _Management = Object()->GetComponent<Management>();
-    if (SceneObject* s = GetWorld().FindWithTag("Settings")) {
+    if (SceneObject* s = GetWorld().FindWithTag(tags::Settings)) {
         if (auto* settings = s->GetComponent<Settings>()) {
             _Settings = settings;
             _Difficulty = settings->difficulty;
@@ -32,7 +33,7 @@ void Stages::Awake() {
 }
 
 void Stages::Start() {
-    _GoPlayer = GetWorld().FindWithTag("Playr");
+    _GoPlayer = GetWorld().FindWithTag(tags::Playr);
     if (SceneObject* p = _GoPlayer.Get()) {
         _Player = p->GetComponent<Player>();
         _TouchMenu = p->GetComponentInChildren<TouchMenu>(true);

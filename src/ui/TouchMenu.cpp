@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -12,8 +13,7 @@ void TouchMenu::LoadDeathMenu() {
     if (SceneObject* menu = _DeathMenu.Get()) menu->SetActive(true);
     if (SceneObject* controls = _TouchControls.Get()) controls->SetActive(false);
     Log("Death menu");
-    if (SceneObject* s = GetWorld().FindWithTag("Settings"))
-        if (auto* ads = s->GetComponent<AdService>()) ads->showInterstitial();
+    if (auto* ads = GetWorld().FindWithTag<AdService>(tags::Settings)) ads->showInterstitial();
 }
 
 NW_COMPONENT(TouchMenu) {

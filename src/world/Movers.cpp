@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
 #include "platform/core/World.h"
+#include "settings/Tags.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace nw {
@@ -63,7 +64,7 @@ void Circles::Update() {
 
 // LookAtPlayer ------------------------------------------------------------
 
-void LookAtPlayer::Start() { _PlayerTransform = GetWorld().FindWithTag("Playr"); }
+void LookAtPlayer::Start() { _PlayerTransform = GetWorld().FindWithTag(tags::Playr); }
 
 void LookAtPlayer::Update() {
     const SceneObject* player = _PlayerTransform.Get();

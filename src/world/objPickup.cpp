@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "settings/Tags.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "world/Renderers.h"
@@ -33,8 +34,8 @@ std::string objPickup::CheckLoadedScene(const std::vector<SceneObject*>&) const 
 bool objPickup::Counts(const ContactInfo& contact) const {
     if (!carried_ || !contact.other) return false;
     // The player's own body and hint ranges never block; nor do other trigger volumes.
-    if (contact.other->CompareTag("AvCollider") || contact.other->CompareTag("Playr") ||
-        contact.other->CompareTag("InteractionHint"))
+    if (contact.other->CompareTag(tags::AvCollider) || contact.other->CompareTag(tags::Playr) ||
+        contact.other->CompareTag(tags::InteractionHint))
         return false;
     return !(contact.collider && contact.collider->isTrigger);
 }

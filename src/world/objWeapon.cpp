@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "settings/Tags.h"
 #include "platform/physics/Collider.h"
 #include "world/FlyToPos.h"
 #include "world/Renderers.h"
@@ -28,7 +29,7 @@ void objWeapon::Start() {
 void objWeapon::Action() { StartRoutine(TakeIntoTray()); }
 
 Routine objWeapon::TakeIntoTray() {
-    SceneObject* tray = GetWorld().FindWithTag("ItemTray");
+    SceneObject* tray = GetWorld().FindWithTag(tags::ItemTray);
     if (!tray || renderers::LiveChildCount(*tray) > 0) co_return;
     SceneObject* self = Object();
     if (Collider* c = myCol.Get()) c->SetEnabled(false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -48,6 +49,41 @@ TEST_F(GameStartTest, AnEmptySlotContinuesIntoLevelOneAndBadSlotsAreRefused) {
     EXPECT_EQ(RunGame("--headless --new-game 4" + Data(), out), 2) << out;
     EXPECT_EQ(RunGame("--headless --new-game 1 --continue 1" + Data(), out), 2) << out;
     EXPECT_EQ(RunGame("--headless --new-game 1 --scheme wobble" + Data(), out), 2) << out;
+}
+
+// A level designer plays any scene in any scheme: a settings object with that
+// scheme exists, as the menu would leave it, but no slot is written.
+TEST_F(GameStartTest, SchemeAppliesToAScenePlayedWithoutASlot) {
+    const char* const mode = "Player/Body/UpperBody/Head/Camera/Interaction/Interactions.InputMode";
+    const struct {
+        const char* args;
+        const char* inputMode;
+    } cases[] = {{"", "Developer"},  // --scene alone: developer mode, no settings object
+                 {" --scheme developer", "Developer"},
+                 {" --scheme touch", "Touchscreen"},
+                 {" --scheme viewer", "VR"},
+                 {" --scheme viewer-tap", "VRTouch"},
+                 {" --scheme viewer-gamepad", "VRGamepad"},
+                 {" --scheme headset", "OculusVR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ASSERT_EQ(RunGame("--headless --scene Level_1 --seconds 2 --print " + std::string(mode) + c.args + Data(), out), 0)
+            << out;
+        EXPECT_NE(out.find(std::string(mode) + " = " + c.inputMode), std::string::npos) << out;
+        EXPECT_EQ(out.find("DevMode") != std::string::npos, std::string(c.inputMode) == "Developer") << out;
+        EXPECT_EQ(out.find("Saved!"), std::string::npos) << out;
+    }
+    ASSERT_EQ(RunGame("saves list" + Data(), out), 0) << out;
+    EXPECT_EQ(out.find("Savegame_"), std::string::npos) << out;
+}
+
+TEST_F(GameStartTest, BadSchemeCombinationsExitWithOneClearLine) {
+    EXPECT_EQ(RunGame("--headless --scene Level_1 --scheme wobble" + Data(), out), 2);
+    EXPECT_EQ(out, "--scheme wobble: unknown control scheme; use touch, viewer, viewer-tap, viewer-gamepad, headset or developer\n");
+    EXPECT_EQ(RunGame("--headless --new-game 1 --scheme developer" + Data(), out), 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    // A menu start picks its own scene: a --scene beside it would be ignored.
+    EXPECT_EQ(RunGame("--headless --continue 1 --scene Level_1" + Data(), out), 2) << out;
 }
 
 TEST_F(GameStartTest, SavesCheckNamesADamagedFile) {

@@ -26,6 +26,31 @@ protected:
     SceneObject* Head() { return PlayerObject()->Find("Body/UpperBody/Head"); }
 };
 
+// The movement scheme's request of a frame moves the capsule in that frame,
+// whether the scheme comes before or after the mover on the object.
+TEST_F(CharacterMoverTest, ARequestMovesInItsOwnFrameWhateverTheComponentOrder) {
+    const std::string capsule = R"({"type": "CharacterController", "height": 1.8, "radius": 0.3})";
+    const std::string mover = R"({"type": "RBCharacterController"})";
+    const std::string keys = R"({"type": "ControllerMovement", "btnUp": "W"})";
+    for (const bool schemeFirst : {true, false}) {
+        SCOPED_TRACE(schemeFirst ? "scheme before the mover" : "scheme after the mover");
+        Load(R"({"objects": [
+          {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+          {"name": "Walker", "position": [0, 0.9, 0], "components": [)" +
+             capsule + ", " + (schemeFirst ? keys + ", " + mover : mover + ", " + keys) + "]}]}");
+        SceneObject* walker = Obj("Walker");
+        Frames(10);  // settled on the floor
+        const float start = walker->transform.Position().z;
+        Key(KeyCode::W, true);
+        Frames(1);
+        const float afterPress = walker->transform.Position().z;
+        EXPECT_GT(afterPress - start, 0.01f);  // moved in the frame the key went down
+        Key(KeyCode::W, false);
+        Frames(1);
+        EXPECT_NEAR(walker->transform.Position().z, afterPress, 1e-4f);  // and stopped in the frame it came up
+    }
+}
+
 TEST_F(CharacterMoverTest, SpeedsOfTheRequestsWithAndWithoutDamping) {
     struct Case {
         const char* name;

@@ -69,7 +69,7 @@ TEST_F(InteractionsTest, LookingAwayDeselectsHidesTheLabelAndGoesIdle) {
 // Action inputs per scheme: the table in interaction/ActionInput.h.
 TEST_F(InteractionsTest, TouchUseButtonActsOncePerPress) {
     LoadGallery(Box("Chest", 1.0f), "", true);  // phone play: the touch scheme
-    EXPECT_EQ(Engine()->InputMode, 1);
+    EXPECT_EQ(Engine()->InputMode, ControlScheme::Touchscreen);
     // The Use button sits 110 px left of the right edge and 100 px up.
     const Vec2 use{1280 - 110, 100};
     Finger(0, use, TouchPhase::Began);
@@ -81,7 +81,7 @@ TEST_F(InteractionsTest, TouchUseButtonActsOncePerPress) {
 
 TEST_F(InteractionsTest, ScreenTapInAViewerRepeatsWhileHeld) {
     LoadGallery(Box("Chest", 1.0f), R"("useVR": true, "useVRTouch": true)", true);
-    EXPECT_EQ(Engine()->InputMode, 3);
+    EXPECT_EQ(Engine()->InputMode, ControlScheme::VRTouch);
     MouseButton(true);
     Frames(4);
     MouseButton(false);
@@ -91,7 +91,7 @@ TEST_F(InteractionsTest, ScreenTapInAViewerRepeatsWhileHeld) {
 
 TEST_F(InteractionsTest, GamepadSchemeActsOnTheSettingsKey) {
     LoadGallery(Box("Chest", 1.0f), R"("useVR": true, "useController": true, "btnFire1": "JoystickButton0")", true);
-    EXPECT_EQ(Engine()->InputMode, 4);
+    EXPECT_EQ(Engine()->InputMode, ControlScheme::VRGamepad);
     Press();  // E is not the gamepad's key
     EXPECT_EQ(Count(), 0);
     Key(KeyCode::JoystickButton0, true);
@@ -110,7 +110,7 @@ protected:
 
 TEST_F(GazeTest, ATargetActsOnceAfterItsDwellAndTheRingFills) {
     LoadGaze(Box("Chest", 1.0f));
-    ASSERT_EQ(Engine()->InputMode, 2);
+    ASSERT_EQ(Engine()->InputMode, ControlScheme::VR);
     EXPECT_TRUE(Engine()->VRAutoClick);
     Seconds(0.65);
     EXPECT_NEAR(Engine()->autoClickProgress, 0.5f, 0.05f);

@@ -110,7 +110,7 @@ TEST_F(ManagementTest, TheSchemeLoadsItsDeviceAndTheSameDeviceKeepsTheDisplay) {
     EXPECT_TRUE(log.Contains("Loaded cardboard"));
     // The viewer scheme's set-up ran: head-tilt walking and its input mode.
     EXPECT_TRUE(world.FindWithTag("Playr")->GetComponent<VRMovement>()->Enabled());
-    EXPECT_EQ(world.FindWithTag("Playr")->GetComponentInChildren<Interactions>(true)->InputMode, 2);
+    EXPECT_EQ(world.FindWithTag("Playr")->GetComponentInChildren<Interactions>(true)->InputMode, ControlScheme::VR);
     vr->SetDisplayEnabled(false);
     log.Clear();
     Manager()->StartRoutine(Manager()->LoadDevice("cardboard", true));

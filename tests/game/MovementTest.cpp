@@ -162,17 +162,21 @@ TEST_F(MovementTest, HeadTiltWalksRunsAndStopsWithItsHysteresis) {
 
 TEST_F(MovementTest, SchemeOnlyObjectsStayOnlyUnderTheirInputMode) {
     struct Case {
-        int written;   // by the control set-up
-        int required;  // the object's _InputMode
+        ControlScheme written;  // by the control set-up
+        const char* required;   // the object's _InputMode as the scene writes it: a number or a name
         bool kept;
     };
-    const Case cases[] = {{0, 0, true}, {5, 1, false}, {1, 1, true}, {2, 4, false}};
+    const Case cases[] = {{ControlScheme::Developer, "0", true},
+                          {ControlScheme::OculusVR, "1", false},
+                          {ControlScheme::Touchscreen, "1", true},
+                          {ControlScheme::VR, "4", false},
+                          {ControlScheme::VRGamepad, "\"VRGamepad\"", true}};
     for (const Case& c : cases) {
         LoadRoom(R"(, {"name": "Hint", "components": [{"type": "DependOnInputMode", "_InputMode": )" +
-                 std::to_string(c.required) + "}]}");
+                 std::string(c.required) + "}]}");
         PlayerObject()->GetComponentInChildren<Interactions>(true)->InputMode = c.written;
         Frames(2);
-        EXPECT_EQ(Obj("Hint") != nullptr, c.kept) << c.written << " / " << c.required;
+        EXPECT_EQ(Obj("Hint") != nullptr, c.kept) << ControlSchemeName(c.written) << " / " << c.required;
     }
 }
 

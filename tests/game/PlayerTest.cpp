@@ -233,18 +233,19 @@ TEST_F(PlayerTest, EachControlSetUpAppliesItsRow) {
         const char* name;
         void (Player::*setUp)();
         bool removesPostProcessing;
-        int inputMode;
-        const char* movement;  // enabled on the player; null: none exists
+        ControlScheme inputMode;
+        const char* movement;  // enabled on the player
         const char* shown;     // interface child shown; null: none
         bool damped;
     };
     const Row rows[] = {
-        {"Developer", &Player::InitControlsDeveloper, true, 0, "ControllerMovement", nullptr, false},
-        {"Touchscreen", &Player::InitControlsTouchscreen, false, 1, "TouchMovement", "TouchControls", false},
-        {"VR", &Player::InitControlsVR, true, 2, "VRMovement", "VRMenu", false},
-        {"VRTouch", &Player::InitControlsVRTouch, true, 3, "VRMovement", "VRMenu", false},
-        {"VRGamepad", &Player::InitControlsVRGamepad, true, 4, "ControllerMovement", "VRMenu", true},
-        {"OculusVR", &Player::InitControlsOculusVR, true, 5, nullptr, "VRMenu", true},
+        {"Developer", &Player::InitControlsDeveloper, true, ControlScheme::Developer, "ControllerMovement", nullptr, false},
+        {"Touchscreen", &Player::InitControlsTouchscreen, false, ControlScheme::Touchscreen, "TouchMovement", "TouchControls",
+         false},
+        {"VR", &Player::InitControlsVR, true, ControlScheme::VR, "VRMovement", "VRMenu", false},
+        {"VRTouch", &Player::InitControlsVRTouch, true, ControlScheme::VRTouch, "VRMovement", "VRMenu", false},
+        {"VRGamepad", &Player::InitControlsVRGamepad, true, ControlScheme::VRGamepad, "ControllerMovement", "VRMenu", true},
+        {"OculusVR", &Player::InitControlsOculusVR, true, ControlScheme::OculusVR, "OculusMovement", "VRMenu", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -255,7 +256,7 @@ TEST_F(PlayerTest, EachControlSetUpAppliesItsRow) {
         Frames(1);
         EXPECT_EQ(PlayerObject()->GetComponentInChildren<PostEffectSettings>(true) == nullptr, row.removesPostProcessing);
         EXPECT_EQ(PlayerObject()->GetComponentInChildren<Interactions>(true)->InputMode, row.inputMode);
-        for (const char* type : {"ControllerMovement", "TouchMovement", "VRMovement"}) {
+        for (const char* type : {"ControllerMovement", "TouchMovement", "VRMovement", "OculusMovement"}) {
             const bool on = row.movement && std::string(type) == row.movement;
             EXPECT_EQ(PlayerObject()->GetComponent(type)->Enabled(), on) << type;
         }
@@ -264,15 +265,16 @@ TEST_F(PlayerTest, EachControlSetUpAppliesItsRow) {
             EXPECT_EQ(Interface(child)->ActiveSelf(), on) << child;
         }
         EXPECT_EQ(Mover()->_dampXMovement, row.damped);
-        const bool developer = row.inputMode == 0;
+        const bool developer = row.inputMode == ControlScheme::Developer;
         EXPECT_EQ(ThePlayer()->_HeadTransform->GetComponent<EditorMouseLook>() != nullptr, developer);
-        if (row.inputMode == 2 || row.inputMode == 3) {
+        if (row.inputMode == ControlScheme::VR || row.inputMode == ControlScheme::VRTouch) {
             EXPECT_FALSE(PlayerObject()->GetComponent<VRMovement>()->UseTouchButton);
         }
         const float reticleSpeed = PlayerObject()->GetComponentInChildren<ReticleSprite>(true)->speed;
-        EXPECT_FLOAT_EQ(reticleSpeed, row.inputMode == 2 ? 8.0f / 3.5f : 8.0f);
+        EXPECT_FLOAT_EQ(reticleSpeed, row.inputMode == ControlScheme::VR ? 8.0f / 3.5f : 8.0f);
     }
-    EXPECT_TRUE(log.Contains("Player: no OculusMovement on the player; this scheme cannot walk"));
+    // Headset walking is not built yet, and says so.
+    EXPECT_TRUE(log.Contains("OculusMovement: walking with the headset controller is not built yet"));
 }
 
 TEST_F(PlayerTest, TheGamepadSetUpCopiesAxesOrKeysFromTheSettings) {

@@ -10,15 +10,22 @@
 
 namespace nw::test {
 
-// environment: variable assignments put before the command, e.g. "SDL_VIDEODRIVER=offscreen".
-inline int RunGame(const std::string& args, std::string& out, const std::string& environment = "") {
-    const std::string command = environment + " " + std::string(NW_BINARY_DIR) + "/src/app/nightward " + args + " 2>&1";
+// A shell command line; its exit code, and everything it printed in out.
+inline int RunCommand(const std::string& commandLine, std::string& out) {
+    const std::string command = commandLine + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::array<char, 512> buffer{};
     out.clear();
     while (fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
     const int status = pclose(pipe.release());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string GamePath() { return std::string(NW_BINARY_DIR) + "/src/app/nightward"; }
+
+// environment: variable assignments put before the command, e.g. "SDL_VIDEODRIVER=offscreen".
+inline int RunGame(const std::string& args, std::string& out, const std::string& environment = "") {
+    return RunCommand(environment + " " + GamePath() + " " + args, out);
 }
 
 }  // namespace nw::test

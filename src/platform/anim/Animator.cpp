@@ -108,6 +108,7 @@ NW_COMPONENT(Animator) {
     type.Field("applyRootMotion", &Animator::applyRootMotion);
     type.Field("moveTransform", &Animator::moveTransform);
     type.Field("speed", &Animator::speed);
+    type.Property("currentState", &Animator::CurrentStateName);  // "" before the first state
     type.Op("Play", &Animator::Play);
 }
 

@@ -3,6 +3,7 @@
 // engine keeps every clock and handle itself and only forwards sound to the
 // device, so the null device and OpenAL behave the same to the game.
 #include <memory>
+#include <string>
 #include <span>
 
 #include "platform/core/Math.h"
@@ -36,11 +37,12 @@ public:
 };
 
 std::unique_ptr<AudioDevice> MakeNullAudioDevice();
-// Null when OpenAL has no device to open (no sound card) or fails to set up;
-// the reason is logged.
-std::unique_ptr<AudioDevice> MakeOpenALAudioDevice();
-// OpenAL mixing into memory at sampleRate, for Render; null when the library
-// lacks its loopback extension.
-std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate);
+// Null when OpenAL has no device to open (no sound card) or fails to set up,
+// with the reason in why (the caller logs it, once). Opening is quiet: the
+// sound libraries' own complaints about missing cards are not printed.
+std::unique_ptr<AudioDevice> MakeOpenALAudioDevice(std::string& why);
+// OpenAL mixing into memory at sampleRate, for Render; null (reason in why)
+// when the library lacks its loopback extension.
+std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate, std::string& why);
 
 }  // namespace nw

@@ -18,16 +18,17 @@ float Clamp01OrZero(float v) { return std::isfinite(v) ? mathf::Clamp01(v) : 0.0
 }  // namespace
 
 std::unique_ptr<AudioEngine> AudioEngine::Open(Backend backend) {
+    std::string why;
     if (backend == Backend::Loopback) {
-        if (auto device = MakeOpenALLoopbackDevice(kLoopbackRate)) {
+        if (auto device = MakeOpenALLoopbackDevice(kLoopbackRate, why)) {
             return std::unique_ptr<AudioEngine>(new AudioEngine(Backend::Loopback, std::move(device)));
         }
-        Log("audio: using the null back end (no sound output)");
+        Log("audio: " + why + "; playing silent");
     } else if (backend != Backend::Null) {
-        if (auto device = MakeOpenALAudioDevice()) {
+        if (auto device = MakeOpenALAudioDevice(why)) {
             return std::unique_ptr<AudioEngine>(new AudioEngine(Backend::OpenAL, std::move(device)));
         }
-        Log("audio: using the null back end (no sound output)");
+        Log("audio: " + why + "; playing silent");
     }
     return std::unique_ptr<AudioEngine>(new AudioEngine(Backend::Null, MakeNullAudioDevice()));
 }

@@ -179,12 +179,18 @@ NW_COMPONENT(AudioSource) {
     type.Field("loop", &AudioSource::loop);
     type.Field("playOnAwake", &AudioSource::playOnAwake);
     type.Field("spatial", &AudioSource::spatial);
+    type.Property("isPlaying", &AudioSource::IsPlaying);
     type.Op("Play", &AudioSource::Play);
     type.Op("Stop", &AudioSource::Stop);
     type.Op("PlayOneShot", &AudioSource::PlayOneShotName);
     type.Op("SetClip", &AudioSource::SetClip);
 }
 
-NW_COMPONENT(AudioListener) {}
+NW_COMPONENT(AudioListener) {
+    type.Property("masterVolume", [](const AudioListener& listener) {  // 0 to 1
+        AudioSystem* system = SystemOf(listener.GetWorld());
+        return system ? system->Engine().MasterVolume() : 1.0f;
+    });
+}
 
 }  // namespace nw

@@ -6,9 +6,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,22 @@ constexpr float kRolloff = 1.0f;
 bool g_contextInUse = false;
 
 ALfloat Z(float z) { return -z; }
+
+// ALSA prints about ten lines to stderr when there is no sound card, and
+// OpenAL adds its own; the game says it once itself. OpenAL reads its log
+// level when first used, so this runs before the first device opens.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietOpen {
+public:
+    QuietOpen() {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);  // a level set by the user stays
+        snd_lib_error_set_handler(&QuietAlsa);
+    }
+    ~QuietOpen() { snd_lib_error_set_handler(nullptr); }
+    QuietOpen(const QuietOpen&) = delete;
+    QuietOpen& operator=(const QuietOpen&) = delete;
+};
 
 class OpenALAudioDevice final : public AudioDevice {
 public:
@@ -175,20 +193,24 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> MakeOpenALAudioDevice() {
+std::unique_ptr<AudioDevice> MakeOpenALAudioDevice(std::string& why) {
     if (g_contextInUse) {
-        Log("audio: another engine already holds the OpenAL device");
+        why = "another engine already holds the OpenAL device";
         return nullptr;
     }
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        const QuietOpen quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) {
-        Log("audio: OpenAL found no sound device to open");
+        why = "no sound device";
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-        Log("audio: OpenAL opened '" + std::string(name ? name : "?") + "' but could not create a context");
+        why = "OpenAL opened '" + std::string(name ? name : "?") + "' but could not create a context";
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         return nullptr;
@@ -198,13 +220,13 @@ std::unique_ptr<AudioDevice> MakeOpenALAudioDevice() {
     return std::make_unique<OpenALAudioDevice>(device, context);
 }
 
-std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate) {
+std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate, std::string& why) {
     if (g_contextInUse) {
-        Log("audio: another engine already holds the OpenAL device");
+        why = "another engine already holds the OpenAL device";
         return nullptr;
     }
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
-        Log("audio: this OpenAL has no loopback device");
+        why = "this OpenAL has no loopback device";
         return nullptr;
     }
     // Extension entry points are looked up, not linked, as the extension asks.
@@ -212,14 +234,14 @@ std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate) {
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* device = open && render ? open(nullptr) : nullptr;
     if (!device) {
-        Log("audio: OpenAL could not open a loopback device");
+        why = "OpenAL could not open a loopback device";
         return nullptr;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
-        Log("audio: OpenAL could not mix stereo floats at " + std::to_string(sampleRate) + " Hz");
+        why = "OpenAL could not mix stereo floats at " + std::to_string(sampleRate) + " Hz";
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         return nullptr;

@@ -17,6 +17,8 @@ void Input::NewFrame() {
     wasHeld_ = held_;
     mouseDelta_ = {};
     lookDelta_ = {};
+    mouseLookRequested_ = false;
+    freePointerRequested_ = false;
     // Touches that ended last frame go away; the rest stand still unless moved.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) {
@@ -85,6 +87,8 @@ void Input::Reset() {
     axes_.clear();
     mouseDelta_ = {};
     lookDelta_ = {};
+    mouseLookRequested_ = false;
+    freePointerRequested_ = false;
     touches_.clear();
 }
 

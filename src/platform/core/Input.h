@@ -59,6 +59,14 @@ public:
     // View turn requested this frame, in degrees (yaw right, pitch down positive).
     Vec2 LookDelta() const { return lookDelta_; }
 
+    // The pointer, asked for anew every frame: whatever turns the view with the
+    // mouse asks for mouse look (the window captures the pointer), whatever
+    // needs the pointer to click (a menu, the help panel) asks for it free, and
+    // free wins. The window follows after each frame; a script-fed world ignores it.
+    void RequestMouseLook() { mouseLookRequested_ = true; }
+    void RequestFreePointer() { freePointerRequested_ = true; }
+    bool MouseLookWanted() const { return mouseLookRequested_ && !freePointerRequested_; }
+
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
     const std::vector<Touch>& Touches() const { return touches_; }
@@ -80,6 +88,8 @@ private:
     Vec2 mousePosition_;
     Vec2 mouseDelta_;
     Vec2 lookDelta_;
+    bool mouseLookRequested_ = false;
+    bool freePointerRequested_ = false;
     std::vector<Touch> touches_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;

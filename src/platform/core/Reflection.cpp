@@ -71,6 +71,13 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     return nullptr;
 }
 
+const PropertyInfo* TypeInfo::FindProperty(std::string_view propertyName) const {
+    for (const TypeInfo* t = this; t; t = t->Base())
+        for (const PropertyInfo& p : t->properties)
+            if (p.name == propertyName) return &p;
+    return nullptr;
+}
+
 const OpInfo* TypeInfo::FindOp(std::string_view opName) const {
     for (const TypeInfo* t = this; t; t = t->Base())
         for (const OpInfo& op : t->ops)

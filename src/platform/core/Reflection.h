@@ -6,10 +6,13 @@
 //       type.Field("speed", &objDoor::speed);       // degrees per second
 //       type.Op("OpenDoorManual", &objDoor::OpenDoorManual);
 //       type.Op("Stage3", &Stages::Stage3);          // a routine: started when called by name
+//       type.Property("isOpen", &objDoor::IsOpen);   // read-only, for the inspector
 //   }
 //
 // Scene loading, call lists, named routines, repeating timers and the --print
-// inspector all read these tables; nothing else repeats them.
+// inspector all read these tables; nothing else repeats them. A property is a
+// value the component works out (a voice playing, the fade's coverage): scenes
+// cannot set it, the inspector reads it like a field.
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -35,6 +38,12 @@ struct FieldInfo {
     std::function<std::string(const Component&)> text;
 };
 
+struct PropertyInfo {
+    std::string name;
+    std::string typeName;
+    std::function<std::string(const Component&)> text;
+};
+
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
@@ -49,11 +58,13 @@ struct TypeInfo {
     std::type_index baseType = typeid(void);  // void for direct components
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;
+    std::vector<PropertyInfo> properties;
     std::vector<OpInfo> ops;
 
     const TypeInfo* Base() const;
     // Own entries first, then the base chain's.
     const FieldInfo* FindField(std::string_view fieldName) const;
+    const PropertyInfo* FindProperty(std::string_view propertyName) const;
     const OpInfo* FindOp(std::string_view opName) const;
     bool IsA(const TypeInfo& other) const;
     // Every field, base fields first, in declaration order.
@@ -123,6 +134,24 @@ public:
         };
         f.text = [member](const Component& c) { return FieldCodec<F>::Text(static_cast<const T&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A read-only value: a const member function, or any callable taking const T&
+    // (for values kept elsewhere, such as the listener's master volume).
+    template <class C, class R>
+    TypeBuilder& Property(std::string name, R (C::*getter)() const) {
+        static_assert(std::is_base_of_v<C, T>);
+        return Property(std::move(name), [getter](const T& c) { return (c.*getter)(); });
+    }
+    template <class F>
+    TypeBuilder& Property(std::string name, F getter) {
+        using R = std::decay_t<std::invoke_result_t<F, const T&>>;
+        PropertyInfo p;
+        p.name = std::move(name);
+        p.typeName = std::string(FieldCodec<R>::TypeName());
+        p.text = [getter](const Component& c) { return FieldCodec<R>::Text(getter(static_cast<const T&>(c))); };
+        info_.properties.push_back(std::move(p));
         return *this;
     }
 

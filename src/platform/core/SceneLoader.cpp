@@ -19,7 +19,9 @@ struct LoadError {
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name", "prefab", "tag", "layer", "active", "persistent",
                                                         "position", "rotation", "scale", "components", "children",
-                                                        "overrides", "$instance"};
+                                                        "overrides", "building", "$instance"};
+
+BuildingExpander gBuildingExpander = nullptr;
 
 json ReadJsonFile(const std::string& path, const std::string& label) {
     std::ifstream in(path);
@@ -64,6 +66,17 @@ public:
             result = object;
             result.erase("children");
             result["children"] = json::array();
+        }
+        if (object.contains("building")) {
+            result.erase("building");
+            if (!gBuildingExpander) throw LoadError{file_ + ": " + path + ": building: level geometry is not built into this program"};
+            std::string error;
+            const json built = gBuildingExpander(object["building"], error);
+            if (!error.empty() || !built.is_array()) {
+                throw LoadError{file_ + ": " + path + ": building" + (error.empty() || error[0] == ':' ? "" : "/") + error};
+            }
+            for (const json& child : built)
+                result["children"].push_back(Expand(child, path + "/" + child.value("name", std::string("?")), depth));
         }
         if (object.contains("children")) {
             if (!object["children"].is_array()) throw LoadError{file_ + ": " + path + ": children: expected a list"};
@@ -126,6 +139,10 @@ private:
 };
 
 }  // namespace
+
+void SetBuildingExpander(BuildingExpander expander) {
+    gBuildingExpander = expander;
+}
 
 // Builds the object trees; a friend of SceneObject to attach components before Awake.
 class SceneBuilder {

@@ -12,6 +12,13 @@ namespace nw {
 class World;
 class SceneObject;
 
+// Expands an object's "building" section (level geometry written as rooms,
+// walls with openings, blocks, ramps and stairs) into its child objects, in the
+// scene format. On bad input it returns null and sets error to "where: reason",
+// where is a path inside the section. Set once by platform/level.
+using BuildingExpander = nlohmann::json (*)(const nlohmann::json& building, std::string& error);
+void SetBuildingExpander(BuildingExpander expander);
+
 class SceneLoader {
 public:
     explicit SceneLoader(World& world) : world_(world) {}

@@ -89,6 +89,9 @@ public:
     // also accepts a path "Root/Child/Grandchild".
     SceneObject* Find(std::string_view nameOrPath) const;
     SceneObject* FindWithTag(std::string_view tag) const;
+    // The T on the object FindWithTag finds; null when there is no such object or it has no T.
+    template <class T>
+    T* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
@@ -166,6 +169,12 @@ private:
     std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
     World* previousCurrent_ = nullptr;
 };
+
+template <class T>
+T* World::FindWithTag(std::string_view tag) const {
+    SceneObject* object = FindWithTag(tag);
+    return object ? object->GetComponent<T>() : nullptr;
+}
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {

@@ -221,11 +221,11 @@ unsigned CharacterMover::Move(Vec3 motion, float deltaTime) {
 
     const auto walkable = [&](Vec3 n) { return n.y >= impl_->cosSlope - 1e-4f; };
 
-    const auto sweep = [&](Vec3 from, Vec3 delta) -> std::optional<SweepHit> {
+    const auto sweepShape = [&](const btCapsuleShape* shape, Vec3 from, Vec3 delta) -> std::optional<SweepHit> {
         const btTransform a(btQuaternion::getIdentity(), ToBt(from));
         const btTransform b(btQuaternion::getIdentity(), ToBt(from + delta));
         SweepCallback cb(w, *self, a.getOrigin(), b.getOrigin());
-        w.world.convexSweepTest(impl_->sweepShape.get(), a, b, cb);
+        w.world.convexSweepTest(shape, a, b, cb);
         if (!cb.hasHit()) return std::nullopt;
         SweepHit h;
         h.fraction = cb.m_closestHitFraction;
@@ -234,6 +234,7 @@ unsigned CharacterMover::Move(Vec3 motion, float deltaTime) {
         h.record = PhysicsWorld::Impl::RecordOf(cb.m_hitCollisionObject);
         return h;
     };
+    const auto sweep = [&](Vec3 from, Vec3 delta) { return sweepShape(impl_->sweepShape.get(), from, delta); };
 
     // Moves pos along delta up to the first hit, stopping a hair short of it;
     // returns what is left of delta.
@@ -246,7 +247,7 @@ unsigned CharacterMover::Move(Vec3 motion, float deltaTime) {
         return delta * (1.0f - moved / length);
     };
 
-    const auto record = [&](const SweepHit& h, Vec3 delta) {
+    const auto record = [&](std::vector<ControllerHit>& into, const SweepHit& h, Vec3 delta) {
         if (!h.record) return;
         ControllerHit hit;
         hit.body = h.record->id;
@@ -256,7 +257,7 @@ unsigned CharacterMover::Move(Vec3 motion, float deltaTime) {
         const float length = delta.Magnitude();
         hit.moveDirection = delta / length;
         hit.moveLength = length * (1.0f - h.fraction);
-        hits_.push_back(hit);
+        into.push_back(hit);
     };
 
     // A box edge under the capsule gives a slanted contact normal although the
@@ -304,46 +305,74 @@ unsigned CharacterMover::Move(Vec3 motion, float deltaTime) {
     const float up = std::max(motion.y, 0.0f);
     const float down = std::max(-motion.y, 0.0f);
     const bool movesSideways = side.SqrMagnitude() > 1e-12f;
-    // Steps are climbed from the ground only: lift, move across, put down again.
-    const float lift = movesSideways && wasGrounded ? desc_.stepOffset : 0.0f;
 
-    float lifted = 0;
-    if (up + lift > 0) {
-        const Vec3 delta(0, up + lift, 0);
-        const float y0 = c.y;
-        if (auto h = sweep(c, delta)) {
-            (void)advance(c, delta, *h);
-            record(*h, delta);
-            flags_ |= CollisionFlags::kAbove;
-        } else {
-            c += delta;
+    // Straight up first; the ceiling stops it.
+    const auto rise = [&](Vec3& pos, float height, std::vector<ControllerHit>& into) {
+        const Vec3 delta(0, height, 0);
+        const float y0 = pos.y;
+        if (auto h = sweep(pos, delta)) {
+            (void)advance(pos, delta, *h);
+            record(into, *h, delta);
+            return std::pair{pos.y - y0, true};
         }
-        lifted = mathf::Clamp(c.y - y0 - up, 0.0f, lift);
-    }
+        pos += delta;
+        return std::pair{height, false};
+    };
+    if (up > 0 && rise(c, up, hits_).second) flags_ |= CollisionFlags::kAbove;
 
-    if (movesSideways) {
+    // Across, sliding along what is in the way. Reports whether something low
+    // enough to be a step stopped it.
+    struct Across {
+        Vec3 pos;
+        std::vector<ControllerHit> hits;
+        bool touched = false;
+        bool blockedLow = false;
+    };
+    const auto across = [&](Vec3 from) {
+        Across r;
+        r.pos = from;
         Vec3 remaining = side;
         Vec3 firstNormal;
         bool haveFirst = false;
         for (int i = 0; i < kSlideIterations && remaining.SqrMagnitude() > 1e-10f; ++i) {
-            const auto h = sweep(c, remaining);
+            auto h = sweep(r.pos, remaining);
             if (!h) {
-                c += remaining;
+                r.pos += remaining;
                 break;
             }
-            Vec3 rest = advance(c, remaining, *h);
-            record(*h, remaining);
-            flags_ |= CollisionFlags::kSides;
+            // A loose body is walked up to with the capsule itself, not its
+            // skin, so that the capsule's body shoves it on the next step.
+            if (h->record && h->record->IsDynamic()) {
+                const auto touch = sweepShape(impl_->bodyShape.get(), r.pos, remaining);
+                if (!touch) {
+                    r.pos += remaining;
+                    record(r.hits, *h, remaining);
+                    r.touched = true;
+                    break;
+                }
+                h = touch;
+            }
+            Vec3 rest = advance(r.pos, remaining, *h);
+            record(r.hits, *h, remaining);
+            r.touched = true;
             Vec3 n = h->normal;
             // Only a walkable slope no higher than a step is walked up; everything
             // else is a wall to slide along horizontally.
-            const bool climbable = walkable(n) && h->point.y - impl_->footAtStart <= desc_.stepOffset + 1e-3f;
+            const bool low = h->point.y - impl_->footAtStart <= desc_.stepOffset + 1e-3f;
+            const bool climbable = walkable(n) && low;
             if (!climbable) {
+                if (low) r.blockedLow = true;
                 n.y = 0;
                 n = n.Normalized();
                 if (n == Vec3::Zero()) break;
             }
-            rest -= n * Vec3::Dot(rest, n);
+            if (climbable && n.y > 0.05f) {
+                // Up the slope at the same pace across the ground: a ramp is
+                // walked as fast as the floor.
+                rest = Vec3(rest.x, -(n.x * rest.x + n.z * rest.z) / n.y, rest.z);
+            } else {
+                rest -= n * Vec3::Dot(rest, n);
+            }
             if (haveFirst && Vec3::Dot(rest, firstNormal) < 0) {
                 // Wedged between two surfaces: go along their crease, or stop.
                 const Vec3 crease = Vec3::Cross(firstNormal, n);
@@ -355,6 +384,41 @@ unsigned CharacterMover::Move(Vec3 motion, float deltaTime) {
             haveFirst = true;
             remaining = rest;
         }
+        return r;
+    };
+
+    float lifted = 0;
+    if (movesSideways) {
+        Across plain = across(c);
+        // A step is climbed from the ground only, and only when one is in the
+        // way: lift by as much of stepOffset as the headroom allows, go across,
+        // and keep that if it got further. Lifting before every move would
+        // need stepOffset of headroom everywhere (a lintel just above the head
+        // would stop the walk).
+        if (plain.blockedLow && wasGrounded && desc_.stepOffset > 0) {
+            Vec3 high = c;
+            std::vector<ControllerHit> liftHits;
+            const auto [rose, capped] = rise(high, desc_.stepOffset, liftHits);
+            if (rose > 1e-3f) {
+                Across stepped = across(high);
+                const Vec3 dir = side.Normalized();
+                const auto progress = [&](Vec3 p) { return Vec3::Dot(p - c, dir); };
+                // What it got onto must be something to stand on: a slope too
+                // steep to walk is not climbed a step at a time.
+                const auto below = sweep(stepped.pos, Vec3(0, -rose, 0));
+                const bool lands = !below || ground(*below, stepped.pos);
+                if (lands && progress(stepped.pos) > progress(plain.pos) + 1e-4f) {
+                    if (capped) flags_ |= CollisionFlags::kAbove;
+                    liftHits.insert(liftHits.end(), stepped.hits.begin(), stepped.hits.end());
+                    stepped.hits = std::move(liftHits);
+                    plain = std::move(stepped);
+                    lifted = rose;
+                }
+            }
+        }
+        c = plain.pos;
+        hits_.insert(hits_.end(), plain.hits.begin(), plain.hits.end());
+        if (plain.touched) flags_ |= CollisionFlags::kSides;
     }
 
     const float fall = down + lifted;
@@ -367,7 +431,7 @@ unsigned CharacterMover::Move(Vec3 motion, float deltaTime) {
                 break;
             }
             Vec3 rest = advance(c, remaining, *h);
-            record(*h, remaining);
+            record(hits_, *h, remaining);
             flags_ |= h->normal.y > 0.01f ? CollisionFlags::kBelow : CollisionFlags::kSides;
             if (ground(*h, c)) break;
             // Too steep (or too high) to stand on: slide down it.

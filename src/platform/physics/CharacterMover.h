@@ -1,6 +1,7 @@
 #pragma once
 // The capsule character mover: an upright capsule moved by sweeps that slide
-// along what they hit, climb steps up to stepOffset, stand on slopes up to
+// along what they hit, climb steps up to stepOffset where there is headroom
+// for it (a step is tried only when one is in the way), stand on slopes up to
 // slopeLimit and never pass through geometry however long one move is. It is
 // not simulated; it is also a kinematic body of the world on its layer, so rays
 // and trigger volumes see it and dynamic bodies bump into it.

@@ -9,7 +9,7 @@
 #include "platform/render/RenderComponent.h"
 #include "platform/render/RenderHooks.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
+#include "platform/window/Window.h"
 
 namespace nw {
 

@@ -1,6 +1,6 @@
 #include "platform/render/Renderer.h"
 
-#include "platform/render/DriverAllocations.h"
+#include "platform/window/DriverAllocations.h"
 
 #include <epoxy/gl.h>
 
@@ -13,7 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Shaders.h"
-#include "platform/render/Window.h"
+#include "platform/window/Window.h"
 
 namespace nw {
 

@@ -72,6 +72,8 @@ NW_COMPONENT(ScreenFade) {
     type.Field("fadeTime", &ScreenFade::fadeTime);  // game seconds
     type.Field("fadeColor", &ScreenFade::fadeColor);
     type.Field("fadeOnStart", &ScreenFade::fadeOnStart);
+    type.Property("coverage", &ScreenFade::Alpha);  // 0 the view is clear .. 1 fully covered
+    type.Property("isFading", &ScreenFade::IsFading);
     type.Op("FadeIn", &ScreenFade::FadeIn);
     type.Op("FadeOut", &ScreenFade::FadeOut);
     type.Op("SetFadeTime", &ScreenFade::SetFadeTime);

@@ -126,9 +126,10 @@ void VRRuntime::SetFoveation(FoveationLevel level) {
 }
 
 void VRRuntime::AfterUpdate(World& world) {
-    const Input& in = world.GetInput();
+    Input& in = world.GetInput();
     if (in.GetKeyDown(keys_.toggleController)) controllerPowered_ = !controllerPowered_;
     if (!IsHeadMountedActive()) return;
+    in.RequestMouseLook();  // on the desktop the mouse stands in for the head
     if (in.GetKeyDown(keys_.recenter)) Recenter();
     const Vec2 look = in.LookDelta();
     headYaw_ = mathf::DeltaAngle(0.0f, headYaw_ + look.x);  // kept in (-180, 180]

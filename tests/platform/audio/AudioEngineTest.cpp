@@ -313,7 +313,7 @@ TEST(AudioEngine, TheNullBackendIsUsedWhenAskedAndNeverTouchesADevice) {
     auto first = AudioEngine::Open(AudioEngine::Backend::Auto);
     auto second = AudioEngine::Open(AudioEngine::Backend::OpenAL);
     EXPECT_EQ(second->ActiveBackend(), AudioEngine::Backend::Null);
-    EXPECT_TRUE(log.Contains("audio: using the null back end (no sound output)"));
+    EXPECT_TRUE(log.Contains("audio: another engine already holds the OpenAL device; playing silent"));
 }
 
 }  // namespace

@@ -118,6 +118,20 @@ TEST_F(LifecycleTest, FindsByNameTagPathAndTypeAmongActiveObjects) {
     EXPECT_NE(Obj("Head")->GetComponentInParent<Recorder>(), nullptr);
 }
 
+TEST_F(LifecycleTest, TypedTagLookupFindsTheComponentOnTheTaggedObjectOnly) {
+    Load(R"({"objects": [
+        {"name": "Hidden", "tag": "Settings", "active": false, "components": [{"type": "Recorder", "label": "hidden"}]},
+        {"name": "Settings", "tag": "Settings", "components": [{"type": "Recorder", "label": "settings"}],
+         "children": [{"name": "Child", "components": [{"type": "Stepper"}]}]},
+        {"name": "Bare", "tag": "Management"}
+    ]})");
+    ASSERT_NE(world.FindWithTag<Recorder>("Settings"), nullptr);
+    EXPECT_EQ(world.FindWithTag<Recorder>("Settings")->label, "settings");  // active objects only
+    EXPECT_EQ(world.FindWithTag<Stepper>("Settings"), nullptr);             // not from its children
+    EXPECT_EQ(world.FindWithTag<Recorder>("Management"), nullptr);          // tagged, but without one
+    EXPECT_EQ(world.FindWithTag<Recorder>("Playr"), nullptr);               // no such tag
+}
+
 TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
     Load(R"({"objects": [{"name": "Settings", "persistent": true}, {"name": "Level"}]})", "First");
     Ref<SceneObject> settings = Obj("Settings");

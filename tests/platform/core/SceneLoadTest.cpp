@@ -24,6 +24,9 @@ public:
     std::vector<Ref<SceneObject>> targets;
     CallList onUse;
     AssetRef clip;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>&) const override {
+        return count < 0 ? "count must be 0 or more" : "";
+    }
 };
 
 NW_COMPONENT(Configured) {
@@ -89,6 +92,8 @@ TEST_F(SceneLoadTest, ErrorsNameTheFileTheObjectAndTheBadNameOrValue) {
          "Bad.json: /D: Configured: no object at path 'Nowhere/X'"},
         {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "stepper": "D"}]}]})",
          "Bad.json: /D: Configured: 'D': the object has no component of the referenced type"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "D", "components": [{"type": "Configured", "count": -1}]}]}]})",
+         "Bad.json: /A/D: Configured: count must be 0 or more"},
         {R"({"objects": [{"name": "D", "layer": "Lava"}]})", "Bad.json: /D: layer: unknown layer 'Lava'"},
         {R"({"objects": [{"name": "D", "posiiton": [0, 0, 0]}]})", "Bad.json: /D: unknown key 'posiiton'"},
         {R"({"objects": [{"name": "D", "components": [{"type": "Configured", "key": "Shift"}]}]})",
@@ -144,6 +149,59 @@ TEST_F(SceneLoadTest, CallListRunsInOrderAndSkipsAMissingTargetWithALogLine) {
     EXPECT_TRUE(log.Contains("Call list: target Gone is gone; Stepper.Tick skipped"));
 }
 
+// Values the component works out rather than stores: read-only properties.
+class Gauge : public Component {
+public:
+    int level = 2;
+    int Doubled() const { return level * 2; }
+    const std::string& State() const { return state_; }
+
+private:
+    std::string state_ = "Idle";
+};
+
+NW_COMPONENT(Gauge) {
+    type.Field("level", &Gauge::level);
+    type.Property("doubled", &Gauge::Doubled);
+    type.Property("state", &Gauge::State);
+    type.Property("outside", [](const Gauge& g) { return g.level > 1; });
+}
+
+TEST_F(SceneLoadTest, InspectorReadsInactiveObjectsAndReadOnlyProperties) {
+    Load(R"({"objects": [
+        {"name": "Shelf", "active": false, "tag": "Shelf", "children": [
+            {"name": "Jar", "components": [{"type": "Gauge", "level": 5}]}]},
+        {"name": "Jar", "active": false, "components": [{"type": "Gauge", "level": 7}]},
+        {"name": "Box", "children": [{"name": "Lid", "active": false, "components": [{"type": "Gauge"}]}]}
+    ]})");
+    Frames(1);
+    struct Case {
+        const char* address;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Shelf/Jar/Gauge.level", "5"},  // a child of an inactive root, by path
+        {"name:Jar/Gauge.level", "5"},   // by name: the first in scene order, inactive ones included
+        {"tag:Shelf/active", "false"},
+        {"Box/Lid/activeSelf", "false"},
+        {"Box/Lid/Gauge.doubled", "4"},  // a property of an inactive object
+        {"Box/Lid/Gauge.state", "Idle"},
+        {"Box/Lid/Gauge.outside", "true"},
+        {"Box/Lid/Gauge.enabled", "true"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(Inspect(world, c.address, error), c.value) << c.address;
+        EXPECT_EQ(error, "") << c.address;
+    }
+    // An active object wins over an inactive one of the same name.
+    Obj("Box")->GetComponentInChildren<Gauge>(true)->Object()->SetActive(true);
+    std::string error;
+    EXPECT_EQ(Inspect(world, "name:Lid/Gauge.level", error), "2");
+    // Properties are read-only: a scene cannot set one.
+    EXPECT_NE(LoadError(R"({"objects": [{"name": "Bad", "components": [{"type": "Gauge", "doubled": 3}]}]})"), "");
+}
+
 TEST_F(SceneLoadTest, InspectorReadsTransformsAndFieldsByTagNameOrPath) {
     Load(R"({"objects": [{"name": "Management", "tag": "Management", "position": [1, 0, 2],
                           "components": [{"type": "Stepper", "steps": 7}]}]})");
@@ -152,9 +210,9 @@ TEST_F(SceneLoadTest, InspectorReadsTransformsAndFieldsByTagNameOrPath) {
     EXPECT_EQ(Inspect(world, "tag:Management/transform.position", error), "(1.00, 0.00, 2.00)");
     EXPECT_EQ(Inspect(world, "name:Management/Stepper.enabled", error), "true");
     EXPECT_EQ(Inspect(world, "tag:Playr/transform.position", error), "");
-    EXPECT_EQ(error, "no active object 'tag:Playr'");
+    EXPECT_EQ(error, "no object 'tag:Playr'");
     EXPECT_EQ(Inspect(world, "Management/Stepper.nope", error), "");
-    EXPECT_EQ(error, "Stepper has no field 'nope'");
+    EXPECT_EQ(error, "Stepper has no field or property 'nope'");
 }
 
 }  // namespace

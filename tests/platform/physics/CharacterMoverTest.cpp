@@ -233,6 +233,75 @@ TEST_F(MoverTest, ClimbsAStepButNotAWall) {
     }
 }
 
+// The player's capsule (1.8 high, radius 0.3, steps of 0.35, slopes to 45
+// degrees) walking +x for three seconds through a piece of level. A step is
+// climbed only when one is in the way and there is room above it for the
+// head, so a lintel just above the head is walked under.
+TEST(MoverHeadroom, WhatThePlayerWalksUnderAndOnto) {
+    constexpr float kPlayerStand = 0.9f + kSkin;  // standing on y = 0
+    constexpr float kTop = 1.8f + 2 * kSkin;      // top of the swept capsule above the floor
+    struct Case {
+        const char* name;
+        float lintel;     // underside of a beam across the way at x 3..3.2 (0: none)
+        float step;       // a step from x = 3 on (0: none)
+        float ceiling;    // underside of a ceiling over the whole way (0: none)
+        float ramp;       // degrees of a ramp rising from x = 3 (0: none)
+        bool stopped;     // stays short of x = 3, or walks on to the end
+        float standY;     // floor height it ends on (-1: on the ramp)
+    };
+    const Case cases[] = {
+        {"lintel at 2.2 (a doorway)", 2.2f, 0, 0, 0, false, 0},
+        {"lintel at 2.3", 2.3f, 0, 0, 0, false, 0},
+        {"lintel just above the capsule", kTop + 0.01f, 0, 0, 0, false, 0},
+        {"lintel lower than the capsule", 1.85f, 0, 0, 0, true, 0},
+        {"step just under the step height", 0, 0.33f, 0, 0, false, 0.33f},
+        {"step just over the step height", 0, 0.37f, 0, 0, true, 0},
+        {"step with just room for the head above it", 0, 0.3f, 0.3f + kTop + 0.02f, 0, false, 0.3f},
+        {"step without room for the head above it", 0, 0.3f, 0.3f + kTop - 0.05f, 0, true, 0},
+        {"low ceiling over flat floor", 0, 0, kTop + 0.02f, 0, false, 0},
+        {"ramp at 15 degrees", 0, 0, 0, 15, false, -1},
+        {"ramp at 15 degrees under a ceiling close over the head", 0, 0, 3.55f, 15, false, -1},
+        {"ramp just under the slope limit", 0, 0, 0, 44, false, -1},
+        {"ramp past the slope limit", 0, 0, 0, 47, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        Box(w, {0, -0.5f, 0}, {50, 0.5f, 50});
+        if (c.lintel > 0) Box(w, {3.1f, c.lintel + 1, 0}, {0.1f, 1, 5});
+        if (c.step > 0) Box(w, {8, c.step / 2, 0}, {5, c.step / 2, 5});
+        if (c.ceiling > 0) Box(w, {0, c.ceiling + 0.5f, 0}, {50, 0.5f, 50});
+        if (c.ramp > 0) {
+            // Rising toward +x from x = 3, 4 long across the ground.
+            const Quat q = Quat::AngleAxis(c.ramp, Vec3::Forward());
+            Box(w, Vec3(3, 0, 0) + q * Vec3(10, -0.5f, 0), {10, 0.5f, 5}, q);
+        }
+        MoverDesc d;
+        d.height = 1.8f;
+        d.radius = 0.3f;
+        d.stepOffset = 0.35f;
+        d.slopeLimit = 45;
+        d.position = {0, kPlayerStand, 0};
+        CharacterMover m(w, d);
+        for (int i = 0; i < 180; ++i) m.Move((Vec3(2.9f, 0, 0) + Vec3(0, kGravity, 0)) * kFrame, kFrame);
+        const Vec3 p = m.Position();
+        EXPECT_TRUE(m.IsGrounded());
+        if (c.stopped) {
+            // Short of the obstacle and up on nothing (a round foot may rest on its edge).
+            EXPECT_LT(p.x, 3.0f);
+            EXPECT_LT(p.y, kPlayerStand + 0.3f);
+        } else if (c.standY >= 0) {
+            EXPECT_GT(p.x, 8.5f);
+            EXPECT_NEAR(p.y, c.standY + kPlayerStand, 0.02f);
+        } else {
+            EXPECT_GT(p.x, 8.5f);
+            // On the ramp: as high as the ramp is where it stands, give or take the capsule's round foot.
+            const float rampY = (p.x - 3) * std::tan(c.ramp * mathf::kDeg2Rad);
+            EXPECT_GT(p.y, kPlayerStand + rampY - 0.1f);
+        }
+    }
+}
+
 TEST_F(MoverTest, ReportsLooseBodiesItRunsIntoOrStandsOn) {
     const BodyId crate = Box(w, {2, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, {}, BodyType::Dynamic, 5);
     w.Step(PhysicsWorld::kFixedStep);

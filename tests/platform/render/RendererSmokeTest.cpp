@@ -6,7 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
+#include "platform/window/Window.h"
 
 namespace nw {
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "platform/core/Input.h"
-#include "platform/render/Window.h"
+#include "platform/window/Window.h"
 
 namespace nw {
 

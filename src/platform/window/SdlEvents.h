@@ -1,10 +1,10 @@
 #pragma once
-// Internal to platform/render: SDL event translation, separate from Window so
+// Internal to platform/window: SDL event translation, separate from Window so
 // that tests can feed it hand-made SDL events.
 #include <string_view>
 #include <vector>
 
-#include "platform/render/Window.h"
+#include "platform/window/Window.h"
 
 union SDL_Event;
 

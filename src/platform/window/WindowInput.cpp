@@ -1,4 +1,4 @@
-#include "platform/render/WindowInput.h"
+#include "platform/window/WindowInput.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/render/SdlEvents.h"
+#include "platform/window/SdlEvents.h"
 
 #include <SDL.h>
 

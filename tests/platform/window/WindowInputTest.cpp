@@ -1,7 +1,7 @@
 // Window events as the game's input facade sees them.
 #include <gtest/gtest.h>
 
-#include "platform/render/WindowInput.h"
+#include "platform/window/WindowInput.h"
 
 namespace nw {
 namespace {

@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/core/KeyCode.h"
-#include "platform/render/SdlEvents.h"
+#include "platform/window/SdlEvents.h"
 
 namespace nw {
 namespace {

@@ -1,13 +1,15 @@
-#include "platform/render/Window.h"
+#include "platform/window/Window.h"
 
 #include <SDL.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
 
 #include "platform/core/Log.h"
-#include "platform/render/DriverAllocations.h"
-#include "platform/render/SdlEvents.h"
+#include "platform/window/DriverAllocations.h"
+#include "platform/window/SdlEvents.h"
 
 namespace nw {
 
@@ -19,6 +21,7 @@ struct Window::Impl {
     bool relativeMouse = false;
     bool warnedRelative = false;
     bool sdlOpen = false;  // this window holds SDL's video subsystems
+    std::string runtimeDir;  // the private XDG_RUNTIME_DIR made for this window, if any
     std::map<SDL_JoystickID, SDL_GameController*> pads;
 
     ~Impl() {
@@ -27,6 +30,25 @@ struct Window::Impl {
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
         if (sdlOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        if (!runtimeDir.empty()) {
+            const char* now = std::getenv("XDG_RUNTIME_DIR");
+            if (now != nullptr && runtimeDir == now) unsetenv("XDG_RUNTIME_DIR");
+            rmdir(runtimeDir.c_str());
+        }
+    }
+
+    // Without XDG_RUNTIME_DIR, SDL's probe for a Wayland display prints an
+    // error to the console on every run with no X display. With no Wayland
+    // display named either, no compositor can be reached anyway: an empty
+    // private folder lets the probe fail quietly.
+    void QuietWaylandProbe() {
+        const char* dir = std::getenv("XDG_RUNTIME_DIR");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((dir != nullptr && *dir != '\0') || (wayland != nullptr && *wayland != '\0')) return;
+        std::string path = "/tmp/nightward-runtime-XXXXXX";
+        if (mkdtemp(path.data()) == nullptr) return;  // then the probe prints its error; harmless
+        runtimeDir = path;
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
     }
 
     sdl::EventContext Context() const {
@@ -99,6 +121,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     std::unique_ptr<Window> win(new Window());
     Impl& im = *win->impl_;
     std::string error;
+    im.QuietWaylandProbe();
     const char* envDriver = std::getenv("SDL_VIDEODRIVER");
     const bool wantOffscreen = config.offscreen || (envDriver != nullptr && std::string(envDriver) == "offscreen");
     bool ok = OpenWith(config.offscreen ? "offscreen" : nullptr, config, im.window, im.context, error);

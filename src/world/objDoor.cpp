@@ -1,0 +1,191 @@
+#include "world/objDoor.h"
+
+#include <cmath>
+
+#include "interaction/Interactable.h"
+#include "platform/anim/LegacyAnimation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
+#include "platform/core/World.h"
+
+namespace nw {
+
+int objDoor::DirectionOf(Vec3 f) {
+    if (std::abs(f.x) > std::abs(f.z)) return f.x >= 0 ? 4 : 3;
+    return f.z <= 0 ? 2 : 1;
+}
+
+Interactable* objDoor::TheInteractable() const { return Object()->GetComponent<Interactable>(); }
+
+void objDoor::Start() {
+    if (Interactable* i = TheInteractable()) onCollision = i->interactOnCollision;
+    direct = DirectionOf(GetTransform().Forward());
+
+    // The hinge angle is read on the hinge's own axis: a z-up model keeps its
+    // authored closed pose instead of jumping to its y angle on the first close.
+    const Vec3 e = GetTransform().LocalEulerAngles();
+    const float hinge = rotationOrientation == rotOrient::Z_Axis_Up ? e.z : e.y;
+    const float c = std::round(hinge);
+    doorClosedAngle = c;
+    doorOpenAngle = invertDoorOpen ? c - 90 : c + 90;
+    doorOpenAngle2 = _OnlyOneWay ? doorOpenAngle : (invertDoorOpen ? c + 90 : c - 90);
+
+    if (!audSource) audSource = Object()->GetComponent<AudioSource>();
+    _GoPlayer = GetWorld().FindWithTag("Playr");
+
+    auto pose = [&](float angle) {
+        return rotationOrientation == rotOrient::Z_Axis_Up ? Quat::Euler(e.x, e.y, angle) : Quat::Euler(e.x, angle, e.z);
+    };
+    doorOpen = pose(doorOpenAngle);
+    doorOpen2 = pose(doorOpenAngle2);
+    doorClosed = pose(doorClosedAngle);
+
+    handle_ = Object()->GetComponentInChildren<LegacyAnimation>();
+}
+
+void objDoor::StopSwing() {
+    StopRoutine(moveRoutine);
+    StopRoutine(closeDoorAutoRoutine);
+    moveRoutine = {};
+    closeDoorAutoRoutine = {};
+}
+
+void objDoor::StartSwing(Quat target, bool autoClose) { moveRoutine = StartRoutine(MoveDoor(target, speed, autoClose)); }
+
+void objDoor::Action() {
+    Vec3 p = -GetTransform().Position();  // no player: as if they stood at the world's origin
+    if (SceneObject* player = _GoPlayer.Get()) p += player->transform.Position();
+
+    if (doorStatus != 0) {
+        if (onCollision) return;  // contact doors close by themselves
+        StopSwing();
+        PlayCloseSound();
+        StartSwing(doorClosed, onCollision);
+        doorStatus = 0;
+        return;
+    }
+
+    StopSwing();
+    PlayOpenSound();
+    bool first = false;
+    switch (direct) {
+        case 1: first = p.z > 0; break;
+        case 2: first = p.z < 0; break;
+        case 3: first = p.x < 0; break;
+        default: first = p.x > 0; break;
+    }
+    // The status changes at once; the leaf follows over the next frames.
+    doorStatus = first ? 1 : 2;
+    StartSwing(first ? doorOpen : doorOpen2, onCollision);
+}
+
+void objDoor::OpenDoorManual() {
+    StopSwing();
+    StartSwing(doorOpen, false);
+    doorStatus = 1;
+    PlayOpenSound();
+}
+
+void objDoor::Action2() {
+    StopSwing();
+    StartSwing(doorClosed, onCollision);
+    doorStatus = 0;
+    PlayCloseSound();
+}
+
+void objDoor::UnlockDoor() {
+    if (Interactable* i = TheInteractable()) i->locked = false;
+}
+
+void objDoor::LockDoor() {
+    if (Interactable* i = TheInteractable()) i->locked = true;
+}
+
+void objDoor::PlayOpenSound() { PlayOneOf(doorOpenSound, doorOpenSound2); }
+void objDoor::PlayCloseSound() { PlayOneOf(doorCloseSound, doorCloseSound2); }
+
+void objDoor::PlayOneOf(const AssetRef& a, const AssetRef& b) {
+    // A missing pick stays silent: the other clip is not tried.
+    const AssetRef& clip = Random::Range(0, 2) == 0 ? a : b;
+    if (AudioSource* source = audSource.Get(); source && !clip.Empty()) source->PlayOneShot(clip.name);
+}
+
+Routine objDoor::MoveDoor(Quat target, float rate, bool autoClose) {
+    if (LegacyAnimation* handle = handle_.Get(); handle && !moving) {
+        handle->PlayDefault();
+        co_await Wait(kHandleDelay);
+    }
+    moving = true;
+    if (autoClose && (target == doorOpen || target == doorOpen2)) closeDoorAutoRoutine = StartRoutine(CloseDoorAuto());
+    co_await tween::EaseOut(rate, [this, target](float f) {
+        Transform& t = GetTransform();
+        if (Quat::Angle(t.LocalRotation(), target) > kArriveAngle) {
+            t.SetLocalRotation(Quat::Lerp(t.LocalRotation(), target, f));
+            return true;
+        }
+        t.SetLocalRotation(target);
+        moving = false;
+        return false;
+    });
+    co_await NextFrame();
+}
+
+Routine objDoor::CloseDoorAuto() {
+    for (;;) {
+        co_await Wait(kAutoCloseInterval);
+        float distance = 0;  // no player: nobody walked through, the door stays open
+        if (SceneObject* player = _GoPlayer.Get()) {
+            const Vec3 door = GetTransform().Position();
+            Vec3 at = player->transform.Position();
+            at.y = door.y;
+            distance = Vec3::Distance(door, at);
+        }
+        co_await NextFrame();
+        if (distance > kAutoCloseDistance) {
+            Action2();  // stops this watcher
+            co_return;
+        }
+    }
+}
+
+std::string objDoor::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    if (doorStatus != 0)
+        return "doorStatus must be 0: doors are authored closed (the closed angle is read from the pose)";
+    if (!TheInteractable()) return "needs an Interactable on the same object (it holds the lock; its call list calls Action)";
+    const bool sounds = !doorOpenSound.Empty() || !doorOpenSound2.Empty() || !doorCloseSound.Empty() ||
+                        !doorCloseSound2.Empty();
+    if (sounds && !audSource && !Object()->GetComponent<AudioSource>())
+        return "has door sounds but no AudioSource on the same object to play them";
+    return "";
+}
+
+NW_COMPONENT(objDoor) {
+    type.Field("rotationOrientation", &objDoor::rotationOrientation);
+    type.Field("doorOpenAngle", &objDoor::doorOpenAngle);
+    type.Field("doorOpenAngle2", &objDoor::doorOpenAngle2);
+    type.Field("doorClosedAngle", &objDoor::doorClosedAngle);
+    type.Field("speed", &objDoor::speed);
+    type.Field("doorOpenSound", &objDoor::doorOpenSound);
+    type.Field("doorOpenSound2", &objDoor::doorOpenSound2);
+    type.Field("doorCloseSound", &objDoor::doorCloseSound);
+    type.Field("doorCloseSound2", &objDoor::doorCloseSound2);
+    type.Field("audSource", &objDoor::audSource);
+    type.Field("doorOpen", &objDoor::doorOpen);
+    type.Field("doorOpen2", &objDoor::doorOpen2);
+    type.Field("doorClosed", &objDoor::doorClosed);
+    type.Field("doorStatus", &objDoor::doorStatus);
+    type.Field("moving", &objDoor::moving);
+    type.Field("direct", &objDoor::direct);
+    type.Field("invertDoorOpen", &objDoor::invertDoorOpen);
+    type.Field("onCollision", &objDoor::onCollision);
+    type.Field("_OnlyOneWay", &objDoor::_OnlyOneWay);
+    type.Op("Action", &objDoor::Action);
+    type.Op("OpenDoorManual", &objDoor::OpenDoorManual);
+    type.Op("Action2", &objDoor::Action2);
+    type.Op("UnlockDoor", &objDoor::UnlockDoor);
+    type.Op("LockDoor", &objDoor::LockDoor);
+}
+
+}  // namespace nw
