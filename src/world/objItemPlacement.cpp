@@ -9,6 +9,14 @@
 
 namespace nw {
 
+std::string objItemPlacement::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    // The placement takes its item when its own Interactable's item lock opens.
+    const Interactable* lock = Object()->GetComponent<Interactable>();
+    if (!lock) return "needs an Interactable on the same object (its item lock takes the item)";
+    if (lock->itemName.empty()) return "itemName: the Interactable beside it names no item to place";
+    return {};
+}
+
 void objItemPlacement::Action(SceneObject* itemTransform) {
     if (!itemTransform) {
         Log("objItemPlacement: no item to place on " + Object()->Name());

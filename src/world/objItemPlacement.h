@@ -2,6 +2,9 @@
 // Where an item is put. When the placement's Interactable opens its item lock,
 // the item leaves the tray, glides into placePosition/placeRotation under the
 // placement (on the item's FlyToPos) and stays there; the placement is used once.
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
 
 namespace nw {
@@ -18,6 +21,7 @@ public:
     Ref<SceneObject> item;  // the placed item
 
     void Update() override;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
     void Action(SceneObject* itemTransform);
 };
 
