@@ -6,6 +6,6 @@ namespace nw {
 
 void AdService::showInterstitial() { Log("AdService.showInterstitial: interstitials not built yet"); }
 
-NW_COMPONENT(AdService) { type.Op("showInterstitial", &AdService::showInterstitial); }
+NW_COMPONENT(AdService) { NW_OPS(type, showInterstitial); }
 
 }  // namespace nw

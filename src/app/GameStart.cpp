@@ -8,7 +8,6 @@
 #include "settings/Settings.h"
 
 namespace nw::app {
-
 void PrepareServices(const RunOptions& options) {
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     if (options.developmentRun) Application::SetDevelopmentRun(true);

@@ -1,9 +1,11 @@
 // Headless runs: a fixed simulated 60 frames per second, scripted input, no
 // window, sound card or GPU.
 #include <cstdio>
+#include <limits>
 #include <iostream>
 
 #include "app/GameStart.h"
+#include "autoplay/Autoplay.h"
 #include "app/Runs.h"
 #include "platform/services/Application.h"
 #include "platform/core/InputScript.h"
@@ -35,6 +37,19 @@ int PrintReport(World& world, const RunOptions& options) {
     return status;
 }
 
+std::unique_ptr<Autoplay> StartAutoplay(World& world, const RunOptions& options, std::string& error) {
+    if (!options.autoplay) return nullptr;
+    auto bot = std::make_unique<Autoplay>();
+    error = bot->Begin(world, options.walkthrough);
+    return bot;
+}
+
+int FinishAutoplay(World& world, Autoplay* bot, int status) {
+    if (!bot) return status;
+    bot->RunEnded(world);  // a failure when goals are left
+    return bot->CurrentState() == Autoplay::State::Complete ? status : kExitWalkthroughFailed;
+}
+
 int RunHeadless(const RunOptions& options) {
     if (options.seed) nw::Random::Seed(*options.seed);
     nw::InputScript script;
@@ -45,19 +60,30 @@ int RunHeadless(const RunOptions& options) {
         }
     }
     nw::World world({.contentDir = options.contentDir, .headless = true});
+    world.GetInput().SetScreenSize(options.screenWidth, options.screenHeight);
     if (std::string err = StartFirstScene(world, options); !err.empty()) {
         std::cerr << err << "\n";
         return kExitSceneFailed;
     }
+    std::string botError;
+    std::unique_ptr<Autoplay> bot = StartAutoplay(world, options, botError);
+    if (!botError.empty()) {
+        std::cerr << botError << "\n";
+        return kExitBadArguments;
+    }
+    // The bot's goals have time limits of their own, so it plays until it is done.
     const long long frames = options.frames ? *options.frames
-                                            : options.seconds ? static_cast<long long>(*options.seconds * 60.0 + 0.5)
-                                                              : 600;
+                             : options.seconds ? static_cast<long long>(*options.seconds * 60.0 + 0.5)
+                             : bot ? std::numeric_limits<long long>::max()
+                                   : 600;
     for (long long i = 0; i < frames && !Application::IsQuitting(); ++i) {
         script.Feed(world.GetTime().time, world.GetInput());
+        if (bot && bot->Tick(world) != Autoplay::State::Running) break;
         world.Step(kFrameSeconds);
     }
     Application::Quit();  // the end of a run is a quit: quit handlers (the settings record) run
-    return PrintReport(world, options);
+    const int status = PrintReport(world, options);
+    return FinishAutoplay(world, bot.get(), status);
 }
 
 }  // namespace nw::app

@@ -24,6 +24,10 @@ struct RunOptions {
     // Unset: Touchscreen for --new-game and --continue, Developer for --scene.
     std::optional<ControlScheme> scheme;
     bool developmentRun = false;      // plays the role of running inside the editor
+    bool autoplay = false;            // the walkthrough bot plays the scene
+    std::string walkthrough;          // its goals; empty: content/walkthroughs/SCENE.txt
+    int screenWidth = 1280;           // the headless run's virtual screen, pixels
+    int screenHeight = 720;
 };
 
 // Exit codes.
@@ -31,5 +35,6 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitSceneFailed = 1;
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitNoScreenshot = 3;  // a screenshot was asked for but could not be taken
+inline constexpr int kExitWalkthroughFailed = 4;  // a walkthrough goal was not met in its time
 
 }  // namespace nw::app

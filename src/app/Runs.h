@@ -3,7 +3,10 @@
 // or in a window in real time.
 #include "app/RunOptions.h"
 
+#include <memory>
+
 namespace nw {
+class Autoplay;
 class World;
 }
 
@@ -17,5 +20,12 @@ int RunWindowed(const RunOptions& options);
 
 // The closing summary line and the --print values; 1 if a --print target was bad.
 int PrintReport(World& world, const RunOptions& options);
+
+// With --autoplay: the bot, its walkthrough read and checked against the first
+// scene; null without. A bad walkthrough sets error.
+std::unique_ptr<Autoplay> StartAutoplay(World& world, const RunOptions& options, std::string& error);
+// The run's exit status once the bot is done with it (a walkthrough left
+// unfinished fails).
+int FinishAutoplay(World& world, Autoplay* bot, int status);
 
 }  // namespace nw::app

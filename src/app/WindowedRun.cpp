@@ -10,6 +10,7 @@
 
 #include "app/GameStart.h"
 #include "app/Runs.h"
+#include "autoplay/Autoplay.h"
 #include "platform/services/Application.h"
 #include "platform/core/InputScript.h"
 #include "platform/core/Log.h"
@@ -83,6 +84,12 @@ int RunWindowed(const RunOptions& options) {
         std::cerr << err << "\n";
         return kExitSceneFailed;
     }
+    std::string botError;
+    std::unique_ptr<Autoplay> bot = StartAutoplay(world, options, botError);
+    if (!botError.empty()) {
+        std::cerr << botError << "\n";
+        return kExitBadArguments;
+    }
     RenderSystem* render = RenderSystem::Of(world);
     if (render != nullptr) {
         render->Attach(renderer, window.get());
@@ -117,6 +124,7 @@ int RunWindowed(const RunOptions& options) {
         if (!running || Application::IsQuitting()) break;
         FollowMouseLook(*window, windowInput, world.GetInput(), !paused);
         script.Feed(world.GetTime().time, world.GetInput());
+        if (bot && bot->Tick(world) != Autoplay::State::Running) break;
         world.Step(frameSeconds);
         window->SwapBuffers();
         ++frames;
@@ -134,7 +142,7 @@ int RunWindowed(const RunOptions& options) {
     }
 
     Application::Quit();  // quit handlers (the settings record) run while the world still exists
-    int status = PrintReport(world, options);
+    int status = FinishAutoplay(world, bot.get(), PrintReport(world, options));
     if (!options.screenshot.empty()) {
         if (renderer.Screenshot(options.screenshot)) Log("Screenshot written: " + options.screenshot);
         else if (status == kExitOk) status = kExitNoScreenshot;

@@ -2,6 +2,7 @@
 // simulated 60 frames per second with scripted input; without --headless the
 // game opens a window and runs in real time. See README.md.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,17 @@ std::optional<nw::ControlScheme> SchemeFromCommandLine(std::string_view name) {
     if (name == "headset") return ControlScheme::OculusVR;
     if (name == "developer") return ControlScheme::Developer;
     return std::nullopt;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    const auto number = [](std::string_view s, int& out) {
+        auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && ptr == s.data() + s.size() && out >= 16 && out <= 16384;
+    };
+    const std::string_view all(text);
+    return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
 }
 
 }  // namespace
@@ -57,6 +69,11 @@ int main(int argc, char** argv) {
     newGame->excludes(sceneOption);
     continueGame->excludes(sceneOption);
     app.add_flag("--dev", options.developmentRun, "A development run: quitting does not save the settings");
+    app.add_flag("--autoplay", options.autoplay, "The walkthrough bot plays the scene (docs/walkthrough.md)");
+    app.add_option("--walkthrough", options.walkthrough, "Walkthrough file for --autoplay (default content/walkthroughs/SCENE.txt)")
+        ->check(CLI::ExistingFile);
+    std::string size;
+    app.add_option("--size", size, "Virtual screen of a headless run, WxH pixels (default 1280x720)");
 
     // nightward saves list|show ID|check [--data-dir DIR]
     CLI::App* saves = app.add_subcommand("saves", "Inspect the save folder: list, show ID, check");
@@ -86,6 +103,11 @@ int main(int argc, char** argv) {
             std::cerr << "--scheme developer plays a --scene without a settings object, so it cannot start or continue a saved game\n";
             return kExitBadArguments;
         }
+    }
+    if (!options.walkthrough.empty()) options.autoplay = true;
+    if (!size.empty() && !ParseSize(size, options.screenWidth, options.screenHeight)) {
+        std::cerr << "--size: expected WIDTHxHEIGHT in pixels (each 16 to 16384), got '" << size << "'\n";
+        return kExitBadArguments;
     }
     PrepareServices(options);
     if (options.headless && !options.screenshot.empty()) {

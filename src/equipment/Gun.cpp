@@ -37,11 +37,11 @@ void Gun::UpdateAmmo() {
 }
 
 NW_COMPONENT(Gun) {
-    type.Field("_Ammo", &Gun::_Ammo);
-    type.Field("_AmmoBackup", &Gun::_AmmoBackup);
-    type.Op("SetAmmo", &Gun::SetAmmo);
-    type.Op("AddAmmo", &Gun::AddAmmo);
-    type.Op("UpdateAmmo", &Gun::UpdateAmmo);
+    NW_FIELDS(type, _Ammo);
+    NW_FIELDS(type, _AmmoBackup);
+    NW_OPS(type, SetAmmo);
+    NW_OPS(type, AddAmmo);
+    NW_OPS(type, UpdateAmmo);
 }
 
 }  // namespace nw

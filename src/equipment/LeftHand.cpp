@@ -15,10 +15,10 @@ void LeftHand::Start() {
 
 
 NW_COMPONENT(LeftHand) {
-    type.Field("speed", &LeftHand::speed);
-    type.Op("ShowHand", &LeftHand::ShowHand);
-    type.Op("HideHand", &LeftHand::HideHand);
-    type.Op("Animation_Push", &LeftHand::Animation_Push);
+    NW_FIELDS(type, speed);
+    NW_OPS(type, ShowHand);
+    NW_OPS(type, HideHand);
+    NW_OPS(type, Animation_Push);
 }
 
 }  // namespace nw

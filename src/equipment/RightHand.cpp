@@ -38,16 +38,16 @@ void RightHand::AddAmmo(int amount) {
 }
 
 NW_COMPONENT(RightHand) {
-    type.Field("_Gun", &RightHand::_Gun);
-    type.Field("armed", &RightHand::armed);
-    type.Field("speed", &RightHand::speed);
-    type.Op("Armed", &RightHand::Armed);
-    type.Op("NotArmed", &RightHand::NotArmed);
-    type.Op("ShowHand", &RightHand::ShowHand);
-    type.Op("HideHand", &RightHand::HideHand);
-    type.Op("AimEnemy", &RightHand::AimEnemy);
-    type.Op("AddAmmo", &RightHand::AddAmmo);
-    type.Op("Animation_Reload", &RightHand::Animation_Reload);
+    NW_FIELDS(type, _Gun);
+    NW_FIELDS(type, armed);
+    NW_FIELDS(type, speed);
+    NW_OPS(type, Armed);
+    NW_OPS(type, NotArmed);
+    NW_OPS(type, ShowHand);
+    NW_OPS(type, HideHand);
+    NW_OPS(type, AimEnemy);
+    NW_OPS(type, AddAmmo);
+    NW_OPS(type, Animation_Reload);
 }
 
 }  // namespace nw

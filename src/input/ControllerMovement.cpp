@@ -40,18 +40,18 @@ void ControllerMovement::Update() {
 }
 
 NW_COMPONENT(ControllerMovement) {
-    type.Field("xAxis", &ControllerMovement::xAxis);
-    type.Field("yAxis", &ControllerMovement::yAxis);
-    type.Field("xAxisInv", &ControllerMovement::xAxisInv);
-    type.Field("yAxisInv", &ControllerMovement::yAxisInv);
-    type.Field("btnUp", &ControllerMovement::btnUp);
-    type.Field("btnDown", &ControllerMovement::btnDown);
-    type.Field("btnLeft", &ControllerMovement::btnLeft);
-    type.Field("btnRight", &ControllerMovement::btnRight);
-    type.Field("btnFire1", &ControllerMovement::btnFire1);
-    type.Field("btnFire2", &ControllerMovement::btnFire2);
-    type.Field("useAxis", &ControllerMovement::useAxis);
-    type.Field("active", &ControllerMovement::active);
+    NW_FIELDS(type, xAxis);
+    NW_FIELDS(type, yAxis);
+    NW_FIELDS(type, xAxisInv);
+    NW_FIELDS(type, yAxisInv);
+    NW_FIELDS(type, btnUp);
+    NW_FIELDS(type, btnDown);
+    NW_FIELDS(type, btnLeft);
+    NW_FIELDS(type, btnRight);
+    NW_FIELDS(type, btnFire1);
+    NW_FIELDS(type, btnFire2);
+    NW_FIELDS(type, useAxis);
+    NW_FIELDS(type, active);
 }
 
 }  // namespace nw

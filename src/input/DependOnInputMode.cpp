@@ -23,8 +23,8 @@ Routine DependOnInputMode::Check() {
 void DependOnInputMode::Deactivate() { Object()->SetActive(false); }
 
 NW_COMPONENT(DependOnInputMode) {
-    type.Field("_InputMode", &DependOnInputMode::_InputMode);
-    type.Op("Deactivate", &DependOnInputMode::Deactivate);
+    NW_FIELDS(type, _InputMode);
+    NW_OPS(type, Deactivate);
 }
 
 }  // namespace nw

@@ -38,11 +38,11 @@ void EditorMouseLook::Update() {
 }
 
 NW_COMPONENT(EditorMouseLook) {
-    type.Field("sensitivity", &EditorMouseLook::sensitivity);
-    type.Field("invertY", &EditorMouseLook::invertY);
-    type.Field("minPitch", &EditorMouseLook::minPitch);  // degrees
-    type.Field("maxPitch", &EditorMouseLook::maxPitch);  // degrees
-    type.Field("yawTarget", &EditorMouseLook::yawTarget);
+    NW_FIELDS(type, sensitivity);
+    NW_FIELDS(type, invertY);
+    NW_FIELDS(type, minPitch);  // degrees
+    NW_FIELDS(type, maxPitch);  // degrees
+    NW_FIELDS(type, yawTarget);
 }
 
 }  // namespace nw

@@ -29,10 +29,10 @@ void OculusGamepadCheck::Deactivate() {
 }
 
 NW_COMPONENT(OculusGamepadCheck) {
-    type.Field("_ShowText", &OculusGamepadCheck::_ShowText);
-    type.Field("_Text", &OculusGamepadCheck::_Text);
-    type.Op("Activate", &OculusGamepadCheck::Activate);
-    type.Op("Deactivate", &OculusGamepadCheck::Deactivate);
+    NW_FIELDS(type, _ShowText);
+    NW_FIELDS(type, _Text);
+    NW_OPS(type, Activate);
+    NW_OPS(type, Deactivate);
 }
 
 }  // namespace nw

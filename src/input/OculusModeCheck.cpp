@@ -29,8 +29,8 @@ void OculusModeCheck::Start() {
 }
 
 NW_COMPONENT(OculusModeCheck) {
-    type.Field("_NormalObject", &OculusModeCheck::_NormalObject);
-    type.Field("_OculusObject", &OculusModeCheck::_OculusObject);
+    NW_FIELDS(type, _NormalObject);
+    NW_FIELDS(type, _OculusObject);
 }
 
 }  // namespace nw

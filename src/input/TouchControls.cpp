@@ -22,9 +22,9 @@ void TouchControls::Show(bool stick, bool fire1, bool fire2) {
 }
 
 NW_COMPONENT(TouchControls) {
-    type.Op("Mode_Standard", &TouchControls::Mode_Standard);
-    type.Op("Mode_Interact", &TouchControls::Mode_Interact);
-    type.Op("Mode_Watching", &TouchControls::Mode_Watching);
+    NW_OPS(type, Mode_Standard);
+    NW_OPS(type, Mode_Interact);
+    NW_OPS(type, Mode_Watching);
 }
 
 }  // namespace nw

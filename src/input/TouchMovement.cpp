@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/touch/Vec2CallList.h"
 #include "player/RBCharacterController.h"
 
 namespace nw {
@@ -31,10 +30,10 @@ void TouchMovement::StopRun() {
 }
 
 NW_COMPONENT(TouchMovement) {
-    type.Field("active", &TouchMovement::active);
-    type.Op("StartRun", &TouchMovement::StartRun);
-    type.Op("StopRun", &TouchMovement::StopRun);
+    NW_FIELDS(type, active);
+    NW_OPS(type, StartRun);
+    NW_OPS(type, StopRun);
+    NW_OPS(type, GrabSpeed);  // takes the joystick's value
 }
-NW_VEC2_OP(TouchMovement, GrabSpeed);
 
 }  // namespace nw

@@ -73,11 +73,11 @@ void VRMovement::Action() {
 }
 
 NW_COMPONENT(VRMovement) {
-    type.Field("allowMovement", &VRMovement::allowMovement);
-    type.Field("UseTouchButton", &VRMovement::UseTouchButton);
-    type.Op("SetMove", &VRMovement::SetMove);
-    type.Op("AllowMovement", &VRMovement::AllowMovement);
-    type.Op("Action", &VRMovement::Action);
+    NW_FIELDS(type, allowMovement);
+    NW_FIELDS(type, UseTouchButton);
+    NW_OPS(type, SetMove);
+    NW_OPS(type, AllowMovement);
+    NW_OPS(type, Action);
 }
 
 }  // namespace nw

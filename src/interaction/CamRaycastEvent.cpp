@@ -42,10 +42,10 @@ void CamRaycastEvent::Deactivate() {
 }
 
 NW_COMPONENT(CamRaycastEvent) {
-    type.Field("_HitObject", &CamRaycastEvent::_HitObject);
-    type.Field("_HitDistance", &CamRaycastEvent::_HitDistance);
-    type.Field("_Activated", &CamRaycastEvent::_Activated);
-    type.Op("Deactivate", &CamRaycastEvent::Deactivate);
+    NW_FIELDS(type, _HitObject);
+    NW_FIELDS(type, _HitDistance);
+    NW_FIELDS(type, _Activated);
+    NW_OPS(type, Deactivate);
 }
 
 }  // namespace nw

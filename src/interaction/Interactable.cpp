@@ -192,23 +192,23 @@ void Interactable::ReticleDeFocus() {
 }
 
 NW_COMPONENT(Interactable) {
-    type.Field("interactOnCollision", &Interactable::interactOnCollision);
-    type.Field("_Name", &Interactable::_Name);
-    type.Field("_UnlockText", &Interactable::_UnlockText);
-    type.Field("locked", &Interactable::locked);
-    type.Field("dependOnItem", &Interactable::dependOnItem);
-    type.Field("itemName", &Interactable::itemName);
-    type.Field("_UseUpItem", &Interactable::_UseUpItem);
-    type.Field("dependOnStage", &Interactable::dependOnStage);
-    type.Field("stageNumber", &Interactable::stageNumber);
-    type.Field("_PermanentUnlock", &Interactable::_PermanentUnlock);
-    type.Field("_used", &Interactable::_used);
-    type.Field("_DestroyAfter", &Interactable::_DestroyAfter);
-    type.Field("avCollision", &Interactable::avCollision);
-    type.Field("actionEvent", &Interactable::actionEvent);
-    type.Op("Action", &Interactable::Action);
-    type.Op("ReticleFocus", &Interactable::ReticleFocus);
-    type.Op("ReticleDeFocus", &Interactable::ReticleDeFocus);
+    NW_FIELDS(type, interactOnCollision);
+    NW_FIELDS(type, _Name);
+    NW_FIELDS(type, _UnlockText);
+    NW_FIELDS(type, locked);
+    NW_FIELDS(type, dependOnItem);
+    NW_FIELDS(type, itemName);
+    NW_FIELDS(type, _UseUpItem);
+    NW_FIELDS(type, dependOnStage);
+    NW_FIELDS(type, stageNumber);
+    NW_FIELDS(type, _PermanentUnlock);
+    NW_FIELDS(type, _used);
+    NW_FIELDS(type, _DestroyAfter);
+    NW_FIELDS(type, avCollision);
+    NW_FIELDS(type, actionEvent);
+    NW_OPS(type, Action);
+    NW_OPS(type, ReticleFocus);
+    NW_OPS(type, ReticleDeFocus);
 }
 
 }  // namespace nw

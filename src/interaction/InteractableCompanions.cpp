@@ -51,27 +51,27 @@ void Interactable_UnlockRemove::Action() {
 }
 
 NW_COMPONENT(Interactable_Animation) {
-    type.Field("_AnimationObject", &Interactable_Animation::_AnimationObject);
-    type.Field("_AnimationIdle", &Interactable_Animation::_AnimationIdle);
-    type.Field("_AnimationAction", &Interactable_Animation::_AnimationAction);
-    type.Field("_AnimationLocked", &Interactable_Animation::_AnimationLocked);
-    type.Op("Action", &Interactable_Animation::Action);
-    type.Op("Locked", &Interactable_Animation::Locked);
+    NW_FIELDS(type, _AnimationObject);
+    NW_FIELDS(type, _AnimationIdle);
+    NW_FIELDS(type, _AnimationAction);
+    NW_FIELDS(type, _AnimationLocked);
+    NW_OPS(type, Action);
+    NW_OPS(type, Locked);
 }
 
 NW_COMPONENT(Interactable_Audio) {
-    type.Field("_Volume", &Interactable_Audio::_Volume);
-    type.Field("_ActionClip", &Interactable_Audio::_ActionClip);
-    type.Field("_UnlockClip", &Interactable_Audio::_UnlockClip);
-    type.Field("_LockedClip", &Interactable_Audio::_LockedClip);
-    type.Op("Action", &Interactable_Audio::Action);
-    type.Op("Locked", &Interactable_Audio::Locked);
-    type.Op("Unlocked", &Interactable_Audio::Unlocked);
+    NW_FIELDS(type, _Volume);
+    NW_FIELDS(type, _ActionClip);
+    NW_FIELDS(type, _UnlockClip);
+    NW_FIELDS(type, _LockedClip);
+    NW_OPS(type, Action);
+    NW_OPS(type, Locked);
+    NW_OPS(type, Unlocked);
 }
 
 NW_COMPONENT(Interactable_UnlockRemove) {
-    type.Field("_GameObject", &Interactable_UnlockRemove::_GameObject);
-    type.Op("Action", &Interactable_UnlockRemove::Action);
+    NW_FIELDS(type, _GameObject);
+    NW_OPS(type, Action);
 }
 
 }  // namespace nw

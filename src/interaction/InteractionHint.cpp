@@ -143,21 +143,21 @@ std::string Underline::Text() const {
 }
 
 NW_COMPONENT(InteractionHint) {
-    type.Field("_Icon", &InteractionHint::_Icon);
-    type.Field("_Active", &InteractionHint::_Active);
-    type.Field("_Lit", &InteractionHint::_Lit);
-    type.Field("_MinIconPixels", &InteractionHint::_MinIconPixels);
-    type.Op("Visible", &InteractionHint::Visible);
-    type.Op("Transparent", &InteractionHint::Transparent);
+    NW_FIELDS(type, _Icon);
+    NW_FIELDS(type, _Active);
+    NW_FIELDS(type, _Lit);
+    NW_FIELDS(type, _MinIconPixels);
+    NW_OPS(type, Visible);
+    NW_OPS(type, Transparent);
 }
 
 NW_COMPONENT(Underline) {
-    type.Field("points", &Underline::points);
-    type.Field("minPixels", &Underline::minPixels);
-    type.Field("_PixelSize", &Underline::_PixelSize);
-    type.Op("UpdateText", &Underline::UpdateText);
-    type.Op("ShowText", &Underline::ShowText);
-    type.Op("HideText", &Underline::HideText);
+    NW_FIELDS(type, points);
+    NW_FIELDS(type, minPixels);
+    NW_FIELDS(type, _PixelSize);
+    NW_OPS(type, UpdateText);
+    NW_OPS(type, ShowText);
+    NW_OPS(type, HideText);
 }
 
 }  // namespace nw

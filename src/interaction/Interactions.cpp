@@ -355,39 +355,39 @@ void Interactions::ModForPauseExit() {
 }
 
 NW_COMPONENT(Interactions) {
-    type.Field("rayDistance", &Interactions::rayDistance);
-    type.Field("enemyDistance", &Interactions::enemyDistance);
-    type.Field("lastRecognized", &Interactions::lastRecognized);
-    type.Field("btnFire1", &Interactions::btnFire1);
-    type.Field("VRAutoClick", &Interactions::VRAutoClick);
-    type.Field("VRAutoClickWait", &Interactions::VRAutoClickWait);
-    type.Field("speed", &Interactions::speed);
-    type.Field("gotItem", &Interactions::gotItem);
-    type.Field("_WatchSlot", &Interactions::_WatchSlot);
-    type.Field("_Watching", &Interactions::_Watching);
-    type.Field("_Pickup", &Interactions::_Pickup);
-    type.Field("_LookObjDropable", &Interactions::_LookObjDropable);
-    type.Field("rotateOnPickup", &Interactions::rotateOnPickup);
-    type.Field("carriedObject", &Interactions::carriedObject);
-    type.Field("_PickupObject", &Interactions::_PickupObject);
-    type.Field("fixedCam", &Interactions::fixedCam);
-    type.Field("_HeadPosition", &Interactions::_HeadPosition);
-    type.Field("hitDistance", &Interactions::hitDistance);
-    type.Field("InputMode", &Interactions::InputMode);
-    type.Field("target", &Interactions::target);
-    type.Field("autoClickProgress", &Interactions::autoClickProgress);
-    type.Op("Action", &Interactions::Action);
-    type.Op("Deselect", &Interactions::Deselect);
-    type.Op("ReticleNegative", &Interactions::ReticleNegative);
-    type.Op("ReticleIdle", &Interactions::ReticleIdle);
-    type.Op("ReticleHighlight", &Interactions::ReticleHighlight);
-    type.Op("ReticleHide", &Interactions::ReticleHide);
-    type.Op("ReticleShow", &Interactions::ReticleShow);
-    type.Op("ModForPauseEnter", &Interactions::ModForPauseEnter);
-    type.Op("ModForPauseExit", &Interactions::ModForPauseExit);
-    type.Op("DropLookObject", &Interactions::DropLookObject);
-    type.Op("FixedCamOff", &Interactions::FixedCamOff);
-    type.Op("ResetWatchSlotPosition", &Interactions::ResetWatchSlotPosition);
+    NW_FIELDS(type, rayDistance);
+    NW_FIELDS(type, enemyDistance);
+    NW_FIELDS(type, lastRecognized);
+    NW_FIELDS(type, btnFire1);
+    NW_FIELDS(type, VRAutoClick);
+    NW_FIELDS(type, VRAutoClickWait);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, gotItem);
+    NW_FIELDS(type, _WatchSlot);
+    NW_FIELDS(type, _Watching);
+    NW_FIELDS(type, _Pickup);
+    NW_FIELDS(type, _LookObjDropable);
+    NW_FIELDS(type, rotateOnPickup);
+    NW_FIELDS(type, carriedObject);
+    NW_FIELDS(type, _PickupObject);
+    NW_FIELDS(type, fixedCam);
+    NW_FIELDS(type, _HeadPosition);
+    NW_FIELDS(type, hitDistance);
+    NW_FIELDS(type, InputMode);
+    NW_FIELDS(type, target);
+    NW_FIELDS(type, autoClickProgress);
+    NW_OPS(type, Action);
+    NW_OPS(type, Deselect);
+    NW_OPS(type, ReticleNegative);
+    NW_OPS(type, ReticleIdle);
+    NW_OPS(type, ReticleHighlight);
+    NW_OPS(type, ReticleHide);
+    NW_OPS(type, ReticleShow);
+    NW_OPS(type, ModForPauseEnter);
+    NW_OPS(type, ModForPauseExit);
+    NW_OPS(type, DropLookObject);
+    NW_OPS(type, FixedCamOff);
+    NW_OPS(type, ResetWatchSlotPosition);
 }
 
 }  // namespace nw

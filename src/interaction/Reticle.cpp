@@ -51,12 +51,12 @@ void Reticle::HideReticle() {
 }
 
 NW_COMPONENT(Reticle) {
-    type.Field("_active", &Reticle::_active);
-    type.Field("_HitDistance", &Reticle::_HitDistance);
-    type.Field("_MinRayDistance", &Reticle::_MinRayDistance);
-    type.Field("_MaxRayDistance", &Reticle::_MaxRayDistance);
-    type.Op("HideReticle", &Reticle::HideReticle);
-    type.Op("ShowReticle", &Reticle::ShowReticle);
+    NW_FIELDS(type, _active);
+    NW_FIELDS(type, _HitDistance);
+    NW_FIELDS(type, _MinRayDistance);
+    NW_FIELDS(type, _MaxRayDistance);
+    NW_OPS(type, HideReticle);
+    NW_OPS(type, ShowReticle);
 }
 
 }  // namespace nw

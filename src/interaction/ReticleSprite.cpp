@@ -139,27 +139,27 @@ void ReticleSprite::SetDwell(float progress) {
 }
 
 NW_COMPONENT(ReticleSprite) {
-    type.Field("speed", &ReticleSprite::speed);  // per second
-    type.Field("_ActiveReticleScale", &ReticleSprite::_ActiveReticleScale);
-    type.Field("_PositiveColor", &ReticleSprite::_PositiveColor);
-    type.Field("_NegativeColor", &ReticleSprite::_NegativeColor);
-    type.Field("_HideColor", &ReticleSprite::_HideColor);
-    type.Field("_IdleSprite", &ReticleSprite::_IdleSprite);
-    type.Field("_ActiveSprite", &ReticleSprite::_ActiveSprite);
-    type.Field("_Status", &ReticleSprite::_Status);
-    type.Field("look", &ReticleSprite::look);
-    type.Field("_Dwell", &ReticleSprite::_Dwell);
-    type.Field("_DwellBeads", &ReticleSprite::_DwellBeads);
-    type.Field("_DwellLit", &ReticleSprite::_DwellLit);
-    type.Op("PositiveReticle", &ReticleSprite::PositiveReticle);
-    type.Op("NegativeReticle", &ReticleSprite::NegativeReticle);
-    type.Op("IdleReticle", &ReticleSprite::IdleReticle);
-    type.Op("HideReticle", &ReticleSprite::HideReticle);
-    type.Op("ShowReticle", &ReticleSprite::ShowReticle);
-    type.Op("ModReticleVRPause", &ReticleSprite::ModReticleVRPause);
-    type.Op("ModReticleVRNormal", &ReticleSprite::ModReticleVRNormal);
-    type.Op("FadeOut", &ReticleSprite::FadeOut);
-    type.Op("SetSprite", &ReticleSprite::SetSprite);
+    NW_FIELDS(type, speed);  // per second
+    NW_FIELDS(type, _ActiveReticleScale);
+    NW_FIELDS(type, _PositiveColor);
+    NW_FIELDS(type, _NegativeColor);
+    NW_FIELDS(type, _HideColor);
+    NW_FIELDS(type, _IdleSprite);
+    NW_FIELDS(type, _ActiveSprite);
+    NW_FIELDS(type, _Status);
+    NW_FIELDS(type, look);
+    NW_FIELDS(type, _Dwell);
+    NW_FIELDS(type, _DwellBeads);
+    NW_FIELDS(type, _DwellLit);
+    NW_OPS(type, PositiveReticle);
+    NW_OPS(type, NegativeReticle);
+    NW_OPS(type, IdleReticle);
+    NW_OPS(type, HideReticle);
+    NW_OPS(type, ShowReticle);
+    NW_OPS(type, ModReticleVRPause);
+    NW_OPS(type, ModReticleVRNormal);
+    NW_OPS(type, FadeOut);
+    NW_OPS(type, SetSprite);
 }
 
 }  // namespace nw

@@ -38,11 +38,11 @@ void Arm::Update() {
 }
 
 NW_COMPONENT(Arm) {
-    type.Field("speed", &Arm::speed);
-    type.Field("lerpTime", &Arm::lerpTime);  // seconds
-    type.Field("locked", &Arm::locked);
-    type.Op("LockArm", &Arm::LockArm);
-    type.Op("UnlockArm", &Arm::UnlockArm);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, lerpTime);  // seconds
+    NW_FIELDS(type, locked);
+    NW_OPS(type, LockArm);
+    NW_OPS(type, UnlockArm);
 }
 
 }  // namespace nw

@@ -69,13 +69,13 @@ Routine Eyes::SetEndValue(float value, float waitTime) {
 }
 
 NW_COMPONENT(Eyes) {
-    type.Field("myImage", &Eyes::myImage);
-    type.Field("time", &Eyes::time);  // seconds
-    type.Field("maxAlpha", &Eyes::maxAlpha);
-    type.Field("minAlpha", &Eyes::minAlpha);
-    type.Op("CloseEyes", &Eyes::CloseEyes);
-    type.Op("OpenEyes", &Eyes::OpenEyes);
-    type.Op("SetAlpha", &Eyes::SetAlpha);
+    NW_FIELDS(type, myImage);
+    NW_FIELDS(type, time);  // seconds
+    NW_FIELDS(type, maxAlpha);
+    NW_FIELDS(type, minAlpha);
+    NW_OPS(type, CloseEyes);
+    NW_OPS(type, OpenEyes);
+    NW_OPS(type, SetAlpha);
 }
 
 }  // namespace nw

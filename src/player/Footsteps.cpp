@@ -49,16 +49,16 @@ void Footsteps::PlayFootstep() {
 }
 
 NW_COMPONENT(Footsteps) {
-    type.Field("minVolume", &Footsteps::minVolume);
-    type.Field("maxVolume", &Footsteps::maxVolume);
-    type.Field("footStepClip1", &Footsteps::footStepClip1);
-    type.Field("footStepClip2", &Footsteps::footStepClip2);
-    type.Field("footStepClip3", &Footsteps::footStepClip3);
-    type.Field("footStepClip4", &Footsteps::footStepClip4);
-    type.Field("_Footsteps", &Footsteps::_Footsteps);
-    type.Field("distanceBetweenSteps", &Footsteps::distanceBetweenSteps);  // units
-    type.Op("AdvanceStepCycle", &Footsteps::AdvanceStepCycle);
-    type.Op("PlayFootstep", &Footsteps::PlayFootstep);
+    NW_FIELDS(type, minVolume);
+    NW_FIELDS(type, maxVolume);
+    NW_FIELDS(type, footStepClip1);
+    NW_FIELDS(type, footStepClip2);
+    NW_FIELDS(type, footStepClip3);
+    NW_FIELDS(type, footStepClip4);
+    NW_FIELDS(type, _Footsteps);
+    NW_FIELDS(type, distanceBetweenSteps);  // units
+    NW_OPS(type, AdvanceStepCycle);
+    NW_OPS(type, PlayFootstep);
 }
 
 }  // namespace nw

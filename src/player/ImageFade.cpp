@@ -60,15 +60,15 @@ Routine ImageFade::FadeToAlpha(float aValue, float aTime) {
 }
 
 NW_COMPONENT(ImageFade) {
-    type.Field("myImage", &ImageFade::myImage);
-    type.Field("time", &ImageFade::time);  // seconds
-    type.Field("fadeInOnStart", &ImageFade::fadeInOnStart);
-    type.Field("fadeOutOnStart", &ImageFade::fadeOutOnStart);
-    type.Field("maxAlpha", &ImageFade::maxAlpha);
-    type.Field("minAlpha", &ImageFade::minAlpha);
-    type.Op("FadeIn", &ImageFade::FadeIn);
-    type.Op("FadeOut", &ImageFade::FadeOut);
-    type.Op("SetAlpha", &ImageFade::SetAlpha);
+    NW_FIELDS(type, myImage);
+    NW_FIELDS(type, time);  // seconds
+    NW_FIELDS(type, fadeInOnStart);
+    NW_FIELDS(type, fadeOutOnStart);
+    NW_FIELDS(type, maxAlpha);
+    NW_FIELDS(type, minAlpha);
+    NW_OPS(type, FadeIn);
+    NW_OPS(type, FadeOut);
+    NW_OPS(type, SetAlpha);
 }
 
 }  // namespace nw

@@ -380,38 +380,38 @@ void Player::InitControlsOculusVR() {
 }
 
 NW_COMPONENT(Player) {
-    type.Field("HP", &Player::HP);
-    type.Field("alive", &Player::alive);
-    type.Field("_IsStanding", &Player::_IsStanding);
-    type.Field("_CrouchHeight", &Player::_CrouchHeight);  // units
-    type.Field("_Voice", &Player::_Voice);
-    type.Field("_Heartbeat", &Player::_Heartbeat);
-    type.Field("DeathSound", &Player::DeathSound);
-    type.Field("HitSound1", &Player::HitSound1);
-    type.Field("HitSound2", &Player::HitSound2);
-    type.Field("HitSound3", &Player::HitSound3);
-    type.Field("isMoving", &Player::isMoving);
-    type.Op("GetHit", &Player::GetHit);
-    type.Op("OpenEyes", &Player::OpenEyes);
-    type.Op("OpenEyesFast", &Player::OpenEyesFast);
-    type.Op("OpenEyesSuperFast", &Player::OpenEyesSuperFast);
-    type.Op("CloseEyes", &Player::CloseEyes);
-    type.Op("CloseEyesFast", &Player::CloseEyesFast);
-    type.Op("CloseEyesSuperFast", &Player::CloseEyesSuperFast);
-    type.Op("DisableControls", &Player::DisableControls);
-    type.Op("EnableControls", &Player::EnableControls);
-    type.Op("SwitchStanding", &Player::SwitchStanding);
-    type.Op("Crouch", &Player::Crouch);
-    type.Op("Stand", &Player::Stand);
-    type.Op("StartMoving", &Player::StartMoving);
-    type.Op("StopMoving", &Player::StopMoving);
-    type.Op("WakeEnd", &Player::WakeEnd);
-    type.Op("InitControlsDeveloper", &Player::InitControlsDeveloper);
-    type.Op("InitControlsTouchscreen", &Player::InitControlsTouchscreen);
-    type.Op("InitControlsVR", &Player::InitControlsVR);
-    type.Op("InitControlsVRTouch", &Player::InitControlsVRTouch);
-    type.Op("InitControlsVRGamepad", &Player::InitControlsVRGamepad);
-    type.Op("InitControlsOculusVR", &Player::InitControlsOculusVR);
+    NW_FIELDS(type, HP);
+    NW_FIELDS(type, alive);
+    NW_FIELDS(type, _IsStanding);
+    NW_FIELDS(type, _CrouchHeight);  // units
+    NW_FIELDS(type, _Voice);
+    NW_FIELDS(type, _Heartbeat);
+    NW_FIELDS(type, DeathSound);
+    NW_FIELDS(type, HitSound1);
+    NW_FIELDS(type, HitSound2);
+    NW_FIELDS(type, HitSound3);
+    NW_FIELDS(type, isMoving);
+    NW_OPS(type, GetHit);
+    NW_OPS(type, OpenEyes);
+    NW_OPS(type, OpenEyesFast);
+    NW_OPS(type, OpenEyesSuperFast);
+    NW_OPS(type, CloseEyes);
+    NW_OPS(type, CloseEyesFast);
+    NW_OPS(type, CloseEyesSuperFast);
+    NW_OPS(type, DisableControls);
+    NW_OPS(type, EnableControls);
+    NW_OPS(type, SwitchStanding);
+    NW_OPS(type, Crouch);
+    NW_OPS(type, Stand);
+    NW_OPS(type, StartMoving);
+    NW_OPS(type, StopMoving);
+    NW_OPS(type, WakeEnd);
+    NW_OPS(type, InitControlsDeveloper);
+    NW_OPS(type, InitControlsTouchscreen);
+    NW_OPS(type, InitControlsVR);
+    NW_OPS(type, InitControlsVRTouch);
+    NW_OPS(type, InitControlsVRGamepad);
+    NW_OPS(type, InitControlsOculusVR);
 }
 
 }  // namespace nw

@@ -26,8 +26,8 @@ void PushRigidbodys::OnControllerColliderHit(const ControllerColliderHit& hit) {
 }
 
 NW_COMPONENT(PushRigidbodys) {
-    type.Field("pushPower", &PushRigidbodys::pushPower);
-    type.Field("weight", &PushRigidbodys::weight);
+    NW_FIELDS(type, pushPower);
+    NW_FIELDS(type, weight);
 }
 
 }  // namespace nw

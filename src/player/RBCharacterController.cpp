@@ -152,19 +152,19 @@ Routine RBCharacterController::FadeSpeed(float start, float target, float aTime)
 }
 
 NW_COMPONENT(RBCharacterController) {
-    type.Field("active", &RBCharacterController::active);
-    type.Field("_acceleration", &RBCharacterController::_acceleration);
-    type.Field("_maxSpeed", &RBCharacterController::_maxSpeed);            // units per second
-    type.Field("_addMaxSpeedRun", &RBCharacterController::_addMaxSpeedRun);  // units per second
-    type.Field("GroundDistance", &RBCharacterController::GroundDistance);  // units
-    type.Field("Ground", &RBCharacterController::Ground);                  // layer names
-    type.Field("_Gravity", &RBCharacterController::_Gravity);              // units per second
-    type.Field("_dampXMovement", &RBCharacterController::_dampXMovement);
-    type.Op("SetSpeed", &RBCharacterController::SetSpeed);
-    type.Op("RunSpeed", &RBCharacterController::RunSpeed);
-    type.Op("WalkSpeed", &RBCharacterController::WalkSpeed);
-    type.Op("Enable", &RBCharacterController::Enable);
-    type.Op("Disable", &RBCharacterController::Disable);
+    NW_FIELDS(type, active);
+    NW_FIELDS(type, _acceleration);
+    NW_FIELDS(type, _maxSpeed);            // units per second
+    NW_FIELDS(type, _addMaxSpeedRun);  // units per second
+    NW_FIELDS(type, GroundDistance);  // units
+    NW_FIELDS(type, Ground);          // layer names
+    NW_FIELDS(type, _Gravity);        // units per second
+    NW_FIELDS(type, _dampXMovement);
+    NW_OPS(type, SetSpeed);
+    NW_OPS(type, RunSpeed);
+    NW_OPS(type, WalkSpeed);
+    NW_OPS(type, Enable);
+    NW_OPS(type, Disable);
 }
 
 }  // namespace nw

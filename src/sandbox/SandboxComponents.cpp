@@ -51,31 +51,31 @@ Routine StageRunner::Stage2() {
     Log("Sandbox complete");
 }
 
-NW_COMPONENT(Spinner) { type.Field("degreesPerSecond", &Spinner::degreesPerSecond); }
+NW_COMPONENT(Spinner) { NW_FIELDS(type, degreesPerSecond); }
 
 NW_COMPONENT(Blinker) {
-    type.Field("target", &Blinker::target);
-    type.Field("interval", &Blinker::interval);
-    type.Field("blinks", &Blinker::blinks);
-    type.Op("Blink", &Blinker::Blink);
+    NW_FIELDS(type, target);
+    NW_FIELDS(type, interval);
+    NW_FIELDS(type, blinks);
+    NW_OPS(type, Blink);
 }
 
 NW_COMPONENT(Counter) {
-    type.Field("count", &Counter::count);
-    type.Op("Increment", &Counter::Increment);
-    type.Op("Add", &Counter::Add);
+    NW_FIELDS(type, count);
+    NW_OPS(type, Increment);
+    NW_OPS(type, Add);
 }
 
 NW_COMPONENT(Countdown) {
-    type.Field("seconds", &Countdown::seconds);
-    type.Field("onDone", &Countdown::onDone);
+    NW_FIELDS(type, seconds);
+    NW_FIELDS(type, onDone);
 }
 
 NW_COMPONENT(StageRunner) {
-    type.Field("stage", &StageRunner::stage);
-    type.Op("GoToStage", &StageRunner::GoToStage);
-    type.Op("Stage1", &StageRunner::Stage1);
-    type.Op("Stage2", &StageRunner::Stage2);
+    NW_FIELDS(type, stage);
+    NW_OPS(type, GoToStage);
+    NW_OPS(type, Stage1);
+    NW_OPS(type, Stage2);
 }
 
 }  // namespace nw::sandbox

@@ -138,14 +138,14 @@ void Management::OnApplicationPause(bool paused) {
 }
 
 NW_COMPONENT(Management) {
-    type.Field("Stage", &Management::Stage);
-    type.Field("loadableStage", &Management::loadableStage);
-    type.Field("_DevMode", &Management::_DevMode);
-    type.Op("Save", &Management::Save);
-    type.Op("Load", &Management::Load);
-    type.Op("InitializeGame", &Management::InitializeGame);
-    type.Op("GoToNextStage", &Management::GoToNextStage);
-    type.Op("GoToStage", &Management::GoToStage);
+    NW_FIELDS(type, Stage);
+    NW_FIELDS(type, loadableStage);
+    NW_FIELDS(type, _DevMode);
+    NW_OPS(type, Save);
+    NW_OPS(type, Load);
+    NW_OPS(type, InitializeGame);
+    NW_OPS(type, GoToNextStage);
+    NW_OPS(type, GoToStage);
 }
 
 }  // namespace nw

@@ -84,27 +84,27 @@ const char* GraphicsLabel(int graphics) {
 }
 
 NW_COMPONENT(Settings) {
-    type.Field("OculusVR", &Settings::OculusVR);
-    type.Field("useVR", &Settings::useVR);
-    type.Field("useController", &Settings::useController);
-    type.Field("useVRTouch", &Settings::useVRTouch);
-    type.Field("xAxis", &Settings::xAxis);
-    type.Field("yAxis", &Settings::yAxis);
-    type.Field("xAxisInv", &Settings::xAxisInv);
-    type.Field("yAxisInv", &Settings::yAxisInv);
-    type.Field("btnFire1", &Settings::btnFire1);
-    type.Field("btnFire2", &Settings::btnFire2);
-    type.Field("btnUp", &Settings::btnUp);
-    type.Field("btnDown", &Settings::btnDown);
-    type.Field("btnLeft", &Settings::btnLeft);
-    type.Field("btnRight", &Settings::btnRight);
-    type.Field("loadNextStage", &Settings::loadNextStage);
-    type.Field("difficulty", &Settings::difficulty);
-    type.Field("graphics", &Settings::graphics);
-    type.Field("_SavegameSlot", &Settings::_SavegameSlot);
-    type.Field("_Ammunition", &Settings::_Ammunition);
-    type.Op("LoadSettings", &Settings::LoadSettings);
-    type.Op("SaveSettings", &Settings::SaveSettings);
+    NW_FIELDS(type, OculusVR);
+    NW_FIELDS(type, useVR);
+    NW_FIELDS(type, useController);
+    NW_FIELDS(type, useVRTouch);
+    NW_FIELDS(type, xAxis);
+    NW_FIELDS(type, yAxis);
+    NW_FIELDS(type, xAxisInv);
+    NW_FIELDS(type, yAxisInv);
+    NW_FIELDS(type, btnFire1);
+    NW_FIELDS(type, btnFire2);
+    NW_FIELDS(type, btnUp);
+    NW_FIELDS(type, btnDown);
+    NW_FIELDS(type, btnLeft);
+    NW_FIELDS(type, btnRight);
+    NW_FIELDS(type, loadNextStage);
+    NW_FIELDS(type, difficulty);
+    NW_FIELDS(type, graphics);
+    NW_FIELDS(type, _SavegameSlot);
+    NW_FIELDS(type, _Ammunition);
+    NW_OPS(type, LoadSettings);
+    NW_OPS(type, SaveSettings);
 }
 
 }  // namespace nw

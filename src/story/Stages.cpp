@@ -189,12 +189,12 @@ StageRegistrar::StageRegistrar(int number, StageScript script) {
 }
 
 NW_COMPONENT(Stages) {
-    type.Field("_Difficulty", &Stages::_Difficulty);
-    type.Field("_VRMode", &Stages::_VRMode);
-    type.Op("NextStage", &Stages::NextStage);
-    type.Op("Startup", &Stages::Startup);
-    type.Op("Death", &Stages::Death);
-    type.Op("LoadLevel", &Stages::LoadLevel);
+    NW_FIELDS(type, _Difficulty);
+    NW_FIELDS(type, _VRMode);
+    NW_OPS(type, NextStage);
+    NW_OPS(type, Startup);
+    NW_OPS(type, Death);
+    NW_OPS(type, LoadLevel);
 }
 
 }  // namespace nw

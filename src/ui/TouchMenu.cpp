@@ -17,9 +17,9 @@ void TouchMenu::LoadDeathMenu() {
 }
 
 NW_COMPONENT(TouchMenu) {
-    type.Field("_DeathMenu", &TouchMenu::_DeathMenu);
-    type.Field("_TouchControls", &TouchMenu::_TouchControls);
-    type.Op("LoadDeathMenu", &TouchMenu::LoadDeathMenu);
+    NW_FIELDS(type, _DeathMenu);
+    NW_FIELDS(type, _TouchControls);
+    NW_OPS(type, LoadDeathMenu);
 }
 
 }  // namespace nw

@@ -44,20 +44,20 @@ void FlyToPos::Stop() {
 }
 
 NW_COMPONENT(FlyToPos) {
-    type.Field("_timeStartedLerping", &FlyToPos::_timeStartedLerping);
-    type.Field("lerpSpeed", &FlyToPos::lerpSpeed);
-    type.Field("timeTakenDuringLerp", &FlyToPos::timeTakenDuringLerp);
-    type.Field("_isLerping", &FlyToPos::_isLerping);
-    type.Field("_startPosition", &FlyToPos::_startPosition);
-    type.Field("_endPosition", &FlyToPos::_endPosition);
-    type.Field("_startRotation", &FlyToPos::_startRotation);
-    type.Field("_endRotation", &FlyToPos::_endRotation);
-    type.Field("_Speed", &FlyToPos::_Speed);
-    type.Field("_TargetPosition", &FlyToPos::_TargetPosition);
-    type.Field("_TargetRotation", &FlyToPos::_TargetRotation);
-    type.Field("Local", &FlyToPos::Local);
-    type.Op("Action", &FlyToPos::Action);
-    type.Op("Stop", &FlyToPos::Stop);
+    NW_FIELDS(type, _timeStartedLerping);
+    NW_FIELDS(type, lerpSpeed);
+    NW_FIELDS(type, timeTakenDuringLerp);
+    NW_FIELDS(type, _isLerping);
+    NW_FIELDS(type, _startPosition);
+    NW_FIELDS(type, _endPosition);
+    NW_FIELDS(type, _startRotation);
+    NW_FIELDS(type, _endRotation);
+    NW_FIELDS(type, _Speed);
+    NW_FIELDS(type, _TargetPosition);
+    NW_FIELDS(type, _TargetRotation);
+    NW_FIELDS(type, Local);
+    NW_OPS(type, Action);
+    NW_OPS(type, Stop);
 }
 
 }  // namespace nw

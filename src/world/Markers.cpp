@@ -37,32 +37,32 @@ void objStage::Action() {
 
 void objSpriteBtn::Action() { myEvent.Invoke(); }
 
-NW_COMPONENT(objWatchable) { type.Field("rotateOnPickup", &objWatchable::rotateOnPickup); }
+NW_COMPONENT(objWatchable) { NW_FIELDS(type, rotateOnPickup); }
 
-NW_COMPONENT(objCameraMove) { type.Field("_CamTransform", &objCameraMove::_CamTransform); }
+NW_COMPONENT(objCameraMove) { NW_FIELDS(type, _CamTransform); }
 
 NW_COMPONENT(objCrouch) {
-    type.Field("CrouchPosition", &objCrouch::CrouchPosition);
-    type.Field("StandPosition", &objCrouch::StandPosition);
-    type.Field("modifyYPositionForCrouch", &objCrouch::modifyYPositionForCrouch);
-    type.Field("modifyYPositionForStand", &objCrouch::modifyYPositionForStand);
+    NW_FIELDS(type, CrouchPosition);
+    NW_FIELDS(type, StandPosition);
+    NW_FIELDS(type, modifyYPositionForCrouch);
+    NW_FIELDS(type, modifyYPositionForStand);
 }
 
 NW_COMPONENT(objTeleporter) {
-    type.Field("targetPosition", &objTeleporter::targetPosition);
-    type.Field("modifyYPosition", &objTeleporter::modifyYPosition);
+    NW_FIELDS(type, targetPosition);
+    NW_FIELDS(type, modifyYPosition);
 }
 
-NW_COMPONENT(objAmmo) { type.Field("_AmmunitionAmount", &objAmmo::_AmmunitionAmount); }
+NW_COMPONENT(objAmmo) { NW_FIELDS(type, _AmmunitionAmount); }
 
 NW_COMPONENT(objStage) {
-    type.Field("nextStage", &objStage::nextStage);
-    type.Op("Action", &objStage::Action);
+    NW_FIELDS(type, nextStage);
+    NW_OPS(type, Action);
 }
 
 NW_COMPONENT(objSpriteBtn) {
-    type.Field("myEvent", &objSpriteBtn::myEvent);
-    type.Op("Action", &objSpriteBtn::Action);
+    NW_FIELDS(type, myEvent);
+    NW_OPS(type, Action);
 }
 
 }  // namespace nw

@@ -78,20 +78,20 @@ void LookAtPlayer::Update() {
 }
 
 NW_COMPONENT(MoveTo) {
-    type.Field("_TargetPosition", &MoveTo::_TargetPosition);
-    type.Field("time", &MoveTo::time);
-    type.Field("_OriginalPosition", &MoveTo::_OriginalPosition);
-    type.Op("MoveToTargetPosition", &MoveTo::MoveToTargetPosition);
-    type.Op("MoveToOriginalPosition", &MoveTo::MoveToOriginalPosition);
+    NW_FIELDS(type, _TargetPosition);
+    NW_FIELDS(type, time);
+    NW_FIELDS(type, _OriginalPosition);
+    NW_OPS(type, MoveToTargetPosition);
+    NW_OPS(type, MoveToOriginalPosition);
 }
 
 NW_COMPONENT(Circles) {
-    type.Field("_Range", &Circles::_Range);
-    type.Field("_Speed", &Circles::_Speed);
-    type.Field("Latency", &Circles::Latency);
-    type.Field("Timer", &Circles::Timer);
-    type.Field("_Active", &Circles::_Active);
-    type.Op("ResetCircle", &Circles::ResetCircle);
+    NW_FIELDS(type, _Range);
+    NW_FIELDS(type, _Speed);
+    NW_FIELDS(type, Latency);
+    NW_FIELDS(type, Timer);
+    NW_FIELDS(type, _Active);
+    NW_OPS(type, ResetCircle);
 }
 
 NW_COMPONENT(LookAtPlayer) {}

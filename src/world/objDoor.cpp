@@ -162,30 +162,30 @@ std::string objDoor::CheckLoadedScene(const std::vector<SceneObject*>&) const {
 }
 
 NW_COMPONENT(objDoor) {
-    type.Field("rotationOrientation", &objDoor::rotationOrientation);
-    type.Field("doorOpenAngle", &objDoor::doorOpenAngle);
-    type.Field("doorOpenAngle2", &objDoor::doorOpenAngle2);
-    type.Field("doorClosedAngle", &objDoor::doorClosedAngle);
-    type.Field("speed", &objDoor::speed);
-    type.Field("doorOpenSound", &objDoor::doorOpenSound);
-    type.Field("doorOpenSound2", &objDoor::doorOpenSound2);
-    type.Field("doorCloseSound", &objDoor::doorCloseSound);
-    type.Field("doorCloseSound2", &objDoor::doorCloseSound2);
-    type.Field("audSource", &objDoor::audSource);
-    type.Field("doorOpen", &objDoor::doorOpen);
-    type.Field("doorOpen2", &objDoor::doorOpen2);
-    type.Field("doorClosed", &objDoor::doorClosed);
-    type.Field("doorStatus", &objDoor::doorStatus);
-    type.Field("moving", &objDoor::moving);
-    type.Field("direct", &objDoor::direct);
-    type.Field("invertDoorOpen", &objDoor::invertDoorOpen);
-    type.Field("onCollision", &objDoor::onCollision);
-    type.Field("_OnlyOneWay", &objDoor::_OnlyOneWay);
-    type.Op("Action", &objDoor::Action);
-    type.Op("OpenDoorManual", &objDoor::OpenDoorManual);
-    type.Op("Action2", &objDoor::Action2);
-    type.Op("UnlockDoor", &objDoor::UnlockDoor);
-    type.Op("LockDoor", &objDoor::LockDoor);
+    NW_FIELDS(type, rotationOrientation);
+    NW_FIELDS(type, doorOpenAngle);
+    NW_FIELDS(type, doorOpenAngle2);
+    NW_FIELDS(type, doorClosedAngle);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, doorOpenSound);
+    NW_FIELDS(type, doorOpenSound2);
+    NW_FIELDS(type, doorCloseSound);
+    NW_FIELDS(type, doorCloseSound2);
+    NW_FIELDS(type, audSource);
+    NW_FIELDS(type, doorOpen);
+    NW_FIELDS(type, doorOpen2);
+    NW_FIELDS(type, doorClosed);
+    NW_FIELDS(type, doorStatus);
+    NW_FIELDS(type, moving);
+    NW_FIELDS(type, direct);
+    NW_FIELDS(type, invertDoorOpen);
+    NW_FIELDS(type, onCollision);
+    NW_FIELDS(type, _OnlyOneWay);
+    NW_OPS(type, Action);
+    NW_OPS(type, OpenDoorManual);
+    NW_OPS(type, Action2);
+    NW_OPS(type, UnlockDoor);
+    NW_OPS(type, LockDoor);
 }
 
 }  // namespace nw

@@ -97,23 +97,23 @@ void objDrawerContact::OnCollisionEnter(const ContactInfo& contact) {
 }
 
 NW_COMPONENT(objDrawer) {
-    type.Field("_State", &objDrawer::_State);
-    type.Field("_OpenDistance", &objDrawer::_OpenDistance);
-    type.Field("speed", &objDrawer::speed);
-    type.Field("doorOpenSound", &objDrawer::doorOpenSound);
-    type.Field("doorOpenSound2", &objDrawer::doorOpenSound2);
-    type.Field("doorCloseSound", &objDrawer::doorCloseSound);
-    type.Field("doorCloseSound2", &objDrawer::doorCloseSound2);
-    type.Field("audSource", &objDrawer::audSource);
-    type.Field("_Moving", &objDrawer::_Moving);
-    type.Field("_OpenPosition", &objDrawer::_OpenPosition);
-    type.Field("_ClosedPosition", &objDrawer::_ClosedPosition);
-    type.Field("_DrawerModel", &objDrawer::_DrawerModel);
-    type.Op("Action", &objDrawer::Action);
-    type.Op("UnlockDrawer", &objDrawer::UnlockDrawer);
-    type.Op("LockDrawer", &objDrawer::LockDrawer);
+    NW_FIELDS(type, _State);
+    NW_FIELDS(type, _OpenDistance);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, doorOpenSound);
+    NW_FIELDS(type, doorOpenSound2);
+    NW_FIELDS(type, doorCloseSound);
+    NW_FIELDS(type, doorCloseSound2);
+    NW_FIELDS(type, audSource);
+    NW_FIELDS(type, _Moving);
+    NW_FIELDS(type, _OpenPosition);
+    NW_FIELDS(type, _ClosedPosition);
+    NW_FIELDS(type, _DrawerModel);
+    NW_OPS(type, Action);
+    NW_OPS(type, UnlockDrawer);
+    NW_OPS(type, LockDrawer);
 }
 
-NW_COMPONENT(objDrawerContact) { type.Field("drawer", &objDrawerContact::drawer); }
+NW_COMPONENT(objDrawerContact) { NW_FIELDS(type, drawer); }
 
 }  // namespace nw

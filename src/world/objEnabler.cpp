@@ -50,9 +50,9 @@ Routine objEnabler::RemoveWhenQuiet() {
 }
 
 NW_COMPONENT(objEnabler) {
-    type.Field("pickupSound", &objEnabler::pickupSound);
-    type.Field("goToEnable", &objEnabler::goToEnable);
-    type.Op("Action", &objEnabler::Action);
+    NW_FIELDS(type, pickupSound);
+    NW_FIELDS(type, goToEnable);
+    NW_OPS(type, Action);
 }
 
 }  // namespace nw

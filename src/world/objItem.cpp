@@ -70,9 +70,9 @@ Routine objItem::FadeAndDestroy() {
 }
 
 NW_COMPONENT(objItem) {
-    type.Field("origCol", &objItem::origCol);
-    type.Op("Action", &objItem::Action);
-    type.Op("DestroyThisItem", &objItem::DestroyThisItem);
+    NW_FIELDS(type, origCol);
+    NW_OPS(type, Action);
+    NW_OPS(type, DestroyThisItem);
 }
 
 }  // namespace nw

@@ -49,13 +49,13 @@ void objItemPlacement::Update() {
 }
 
 NW_COMPONENT(objItemPlacement) {
-    type.Field("placePosition", &objItemPlacement::placePosition);
-    type.Field("placeRotation", &objItemPlacement::placeRotation);
-    type.Field("lerpSpeed", &objItemPlacement::lerpSpeed);
-    type.Field("timeTakenDuringLerp", &objItemPlacement::timeTakenDuringLerp);
-    type.Field("_isLerping", &objItemPlacement::_isLerping);
-    type.Field("item", &objItemPlacement::item);
-    type.Op("Action", &objItemPlacement::Action);
+    NW_FIELDS(type, placePosition);
+    NW_FIELDS(type, placeRotation);
+    NW_FIELDS(type, lerpSpeed);
+    NW_FIELDS(type, timeTakenDuringLerp);
+    NW_FIELDS(type, _isLerping);
+    NW_FIELDS(type, item);
+    NW_OPS(type, Action);
 }
 
 }  // namespace nw

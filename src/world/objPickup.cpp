@@ -89,14 +89,14 @@ void objPickup::SetLayerUI() { renderers::SetLayerWithChildren(*Object(), kLayer
 void objPickup::SetLayerStandard() { renderers::SetLayerWithChildren(*Object(), kLayerDropped); }
 
 NW_COMPONENT(objPickup) {
-    type.Field("_PickupEulerAngles", &objPickup::_PickupEulerAngles);
-    type.Field("_CollisionCount", &objPickup::_CollisionCount);
-    type.Op("Hide", &objPickup::Hide);
-    type.Op("Show", &objPickup::Show);
-    type.Op("EnableIsTrigger", &objPickup::EnableIsTrigger);
-    type.Op("DisableIsTrigger", &objPickup::DisableIsTrigger);
-    type.Op("SetLayerUI", &objPickup::SetLayerUI);
-    type.Op("SetLayerStandard", &objPickup::SetLayerStandard);
+    NW_FIELDS(type, _PickupEulerAngles);
+    NW_FIELDS(type, _CollisionCount);
+    NW_OPS(type, Hide);
+    NW_OPS(type, Show);
+    NW_OPS(type, EnableIsTrigger);
+    NW_OPS(type, DisableIsTrigger);
+    NW_OPS(type, SetLayerUI);
+    NW_OPS(type, SetLayerStandard);
 }
 
 }  // namespace nw

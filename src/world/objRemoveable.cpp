@@ -39,6 +39,6 @@ Routine objRemoveable::FallAway() {
     Object()->SetActive(false);
 }
 
-NW_COMPONENT(objRemoveable) { type.Op("Action", &objRemoveable::Action); }
+NW_COMPONENT(objRemoveable) { NW_OPS(type, Action); }
 
 }  // namespace nw

@@ -67,13 +67,13 @@ Routine objWeapon::DetachAndDestroy() {
 }
 
 NW_COMPONENT(objWeapon) {
-    type.Field("flytoPos", &objWeapon::flytoPos);
-    type.Field("pickupRotation", &objWeapon::pickupRotation);
-    type.Field("lerpSpeed", &objWeapon::lerpSpeed);
-    type.Field("timeTakenDuringLerp", &objWeapon::timeTakenDuringLerp);
-    type.Field("_isLerping", &objWeapon::_isLerping);
-    type.Op("Action", &objWeapon::Action);
-    type.Op("DestroyThisItem", &objWeapon::DestroyThisItem);
+    NW_FIELDS(type, flytoPos);
+    NW_FIELDS(type, pickupRotation);
+    NW_FIELDS(type, lerpSpeed);
+    NW_FIELDS(type, timeTakenDuringLerp);
+    NW_FIELDS(type, _isLerping);
+    NW_OPS(type, Action);
+    NW_OPS(type, DestroyThisItem);
 }
 
 }  // namespace nw

@@ -104,12 +104,12 @@ void Animator::OnDisable() {
 }
 
 NW_COMPONENT(Animator) {
-    type.Field("controller", &Animator::controller);
-    type.Field("applyRootMotion", &Animator::applyRootMotion);
-    type.Field("moveTransform", &Animator::moveTransform);
-    type.Field("speed", &Animator::speed);
+    NW_FIELDS(type, controller);
+    NW_FIELDS(type, applyRootMotion);
+    NW_FIELDS(type, moveTransform);
+    NW_FIELDS(type, speed);
     type.Property("currentState", &Animator::CurrentStateName);  // "" before the first state
-    type.Op("Play", &Animator::Play);
+    NW_OPS(type, Play);
 }
 
 }  // namespace nw

@@ -70,12 +70,12 @@ void LegacyAnimation::Step(float dt) {
 }
 
 NW_COMPONENT(LegacyAnimation) {
-    type.Field("clips", &LegacyAnimation::clips);
-    type.Field("defaultClip", &LegacyAnimation::defaultClip);
-    type.Field("playAutomatically", &LegacyAnimation::playAutomatically);
-    type.Op("Play", &LegacyAnimation::Play);
-    type.Op("PlayDefault", &LegacyAnimation::PlayDefault);
-    type.Op("Stop", &LegacyAnimation::Stop);
+    NW_FIELDS(type, clips);
+    NW_FIELDS(type, defaultClip);
+    NW_FIELDS(type, playAutomatically);
+    NW_OPS(type, Play);
+    NW_OPS(type, PlayDefault);
+    NW_OPS(type, Stop);
 }
 
 }  // namespace nw

@@ -174,16 +174,16 @@ NW_SYSTEM(AudioSystem);
 }  // namespace
 
 NW_COMPONENT(AudioSource) {
-    type.Field("clip", &AudioSource::clip);
-    type.Field("volume", &AudioSource::volume);
-    type.Field("loop", &AudioSource::loop);
-    type.Field("playOnAwake", &AudioSource::playOnAwake);
-    type.Field("spatial", &AudioSource::spatial);
+    NW_FIELDS(type, clip);
+    NW_FIELDS(type, volume);
+    NW_FIELDS(type, loop);
+    NW_FIELDS(type, playOnAwake);
+    NW_FIELDS(type, spatial);
     type.Property("isPlaying", &AudioSource::IsPlaying);
-    type.Op("Play", &AudioSource::Play);
-    type.Op("Stop", &AudioSource::Stop);
+    NW_OPS(type, Play);
+    NW_OPS(type, Stop);
     type.Op("PlayOneShot", &AudioSource::PlayOneShotName);
-    type.Op("SetClip", &AudioSource::SetClip);
+    NW_OPS(type, SetClip);
 }
 
 NW_COMPONENT(AudioListener) {

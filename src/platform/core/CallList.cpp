@@ -15,13 +15,56 @@ bool ObjectOpArg(std::string_view op, ArgKind& arg) {
     return false;
 }
 
+std::string TakesText(ArgKind kind) {
+    return kind == ArgKind::None ? "no argument" : "a " + std::string(ArgKindName(kind)) + " argument";
+}
+
+// The constant of an entry; object paths are resolved later by the caller.
+bool ReadConstant(ArgKind kind, const nlohmann::json& arg, Value& out, LoadContext& ctx) {
+    switch (kind) {
+        case ArgKind::None: return false;
+        case ArgKind::Bool:
+            if (!arg.is_boolean()) return false;
+            out = arg.get<bool>();
+            return true;
+        case ArgKind::Int:
+            if (!arg.is_number_integer()) return false;
+            out = arg.get<int>();
+            return true;
+        case ArgKind::Float:
+            if (!arg.is_number()) return false;
+            out = arg.get<float>();
+            return true;
+        case ArgKind::String:
+            if (!arg.is_string()) return false;
+            out = arg.get<std::string>();
+            return true;
+        case ArgKind::Object:
+            if (!arg.is_string() && !arg.is_null()) return false;
+            out = Ref<SceneObject>();
+            return true;
+        case ArgKind::Vec2: {
+            Vec2 v;
+            std::string ignored;
+            if (!FieldCodec<Vec2>::Read(arg, v, ctx, ignored)) return false;
+            out = v;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void CallList::Add(SceneObject* target, std::string component, std::string operation, Value argument) {
     calls.push_back({target, ObjectPath(target), std::move(component), std::move(operation), std::move(argument)});
 }
 
-void CallList::Invoke() const {
+void CallList::AddPassing(SceneObject* target, std::string component, std::string operation) {
+    calls.push_back({target, ObjectPath(target), std::move(component), std::move(operation), {}, true});
+}
+
+void CallList::Invoke(const Value& passed) const {
     // Copy: a call may change the list's owner (or destroy it).
     const std::vector<Call> snapshot = calls;
     for (const Call& call : snapshot) {
@@ -30,8 +73,9 @@ void CallList::Invoke() const {
             Log("Call list: target " + call.targetPath + " is gone; " + call.component + "." + call.operation + " skipped");
             continue;
         }
+        const Value& argument = call.takesPassed ? passed : call.argument;
         if (call.component == kObjectPseudoType) {
-            if (call.operation == "SetActive") target->SetActive(std::get_if<bool>(&call.argument) && std::get<bool>(call.argument));
+            if (call.operation == "SetActive") target->SetActive(std::get_if<bool>(&argument) && std::get<bool>(argument));
             continue;
         }
         Component* component = target->GetComponent(call.component);
@@ -39,7 +83,7 @@ void CallList::Invoke() const {
             Log("Call list: " + call.targetPath + " has no " + call.component + "; " + call.operation + " skipped");
             continue;
         }
-        component->Call(call.operation, call.argument);
+        component->Call(call.operation, argument);
     }
 }
 
@@ -48,6 +92,7 @@ bool FieldCodec<CallList>::Read(const nlohmann::json& j, CallList& out, LoadCont
     if (!j.is_array()) return err = "expected a list of calls", false;
     out.calls.clear();
     out.calls.reserve(j.size());  // entries must stay put: their targets resolve later
+    const ArgKind passes = out.Passes();
     for (std::size_t i = 0; i < j.size(); ++i) {
         const auto& e = j[i];
         const std::string at = "call " + std::to_string(i) + ": ";
@@ -72,34 +117,21 @@ bool FieldCodec<CallList>::Read(const nlohmann::json& j, CallList& out, LoadCont
             if (!op) return err = at + call.component + " has no operation '" + call.operation + "'", false;
             kind = op->arg;
         }
+        const std::string name = at + call.component + "." + call.operation;
         const bool hasArg = e.contains("arg");
-        const nlohmann::json arg = hasArg ? e["arg"] : nlohmann::json();
-        const std::string argErr = at + call.component + "." + call.operation + " takes " +
-                                   (kind == ArgKind::None ? "no argument" : "a " + std::string(ArgKindName(kind)) + " argument");
-        switch (kind) {
-            case ArgKind::None:
-                if (hasArg) return err = argErr, false;
-                break;
-            case ArgKind::Bool:
-                if (!arg.is_boolean()) return err = argErr, false;
-                call.argument = arg.get<bool>();
-                break;
-            case ArgKind::Int:
-                if (!arg.is_number_integer()) return err = argErr, false;
-                call.argument = arg.get<int>();
-                break;
-            case ArgKind::Float:
-                if (!arg.is_number()) return err = argErr, false;
-                call.argument = arg.get<float>();
-                break;
-            case ArgKind::String:
-                if (!arg.is_string()) return err = argErr, false;
-                call.argument = arg.get<std::string>();
-                break;
-            case ArgKind::Object:
-                if (!arg.is_string() && !arg.is_null()) return err = argErr + " (an object path or null)", false;
-                call.argument = Ref<SceneObject>();
-                break;
+        if (hasArg) {
+            if (kind == ArgKind::None) return err = name + " takes no argument", false;
+            if (!ReadConstant(kind, e["arg"], call.argument, ctx))
+                return err = name + " takes " + TakesText(kind) + (kind == ArgKind::Object ? " (an object path or null)" : ""),
+                       false;
+        } else if (kind != ArgKind::None) {
+            // Without a constant the entry must take what the list passes.
+            if (kind != passes) {
+                err = name + " takes " + TakesText(kind);
+                if (passes != ArgKind::None) err += ", but this list passes " + TakesText(passes) + "; write \"arg\"";
+                return false;
+            }
+            call.takesPassed = true;
         }
         out.calls.push_back(std::move(call));
         Call* stored = &out.calls.back();
@@ -107,8 +139,8 @@ bool FieldCodec<CallList>::Read(const nlohmann::json& j, CallList& out, LoadCont
             stored->target = o;
             return std::string();
         });
-        if (kind == ArgKind::Object && arg.is_string())
-            ctx.deferObject(arg.get<std::string>(), [stored](SceneObject* o) {
+        if (kind == ArgKind::Object && hasArg && e["arg"].is_string())
+            ctx.deferObject(e["arg"].get<std::string>(), [stored](SceneObject* o) {
                 stored->argument = Ref<SceneObject>(o);
                 return std::string();
             });
@@ -121,7 +153,8 @@ std::string FieldCodec<CallList>::Text(const CallList& list) {
     for (std::size_t i = 0; i < list.calls.size(); ++i) {
         const Call& c = list.calls[i];
         s += (i ? ", " : "") + c.targetPath + ":" + c.component + "." + c.operation;
-        if (!std::holds_alternative<std::monostate>(c.argument)) s += "(" + ValueToText(c.argument) + ")";
+        if (c.takesPassed) s += "(" + std::string(ArgKindName(list.Passes())) + ")";
+        else if (!std::holds_alternative<std::monostate>(c.argument)) s += "(" + ValueToText(c.argument) + ")";
     }
     return s + "]";
 }

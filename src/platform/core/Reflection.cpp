@@ -154,6 +154,7 @@ std::string_view ArgKindName(ArgKind kind) {
         case ArgKind::Float: return "float";
         case ArgKind::String: return "string";
         case ArgKind::Object: return "object";
+        case ArgKind::Vec2: return "vector2";
     }
     return "none";
 }
@@ -166,6 +167,7 @@ std::string ValueToText(const Value& value) {
         std::string operator()(float f) const { return detail::FormatFloat(f); }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(const Ref<SceneObject>& r) const { return r ? ObjectPath(r.Get()) : "null"; }
+        std::string operator()(Vec2 v) const { return detail::FormatFloat(v.x) + ", " + detail::FormatFloat(v.y); }
     };
     return std::visit(Visitor{}, value);
 }

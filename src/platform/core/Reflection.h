@@ -1,12 +1,14 @@
 #pragma once
 // Reflection: each component class declares once, next to its definition, the
-// fields a scene may configure and the operations reachable by name:
+// fields a scene may configure and the operations reachable by name. A member
+// is known in scenes by its own name, written once:
 //
 //   NW_COMPONENT(objDoor) {
-//       type.Field("speed", &objDoor::speed);       // degrees per second
-//       type.Op("OpenDoorManual", &objDoor::OpenDoorManual);
-//       type.Op("Stage3", &Stages::Stage3);          // a routine: started when called by name
-//       type.Property("isOpen", &objDoor::IsOpen);   // read-only, for the inspector
+//       NW_FIELDS(type, speed);                 // degrees per second
+//       NW_FIELDS(type, openAngle, locked);
+//       NW_OPS(type, OpenDoorManual, Swing);    // Swing returns Routine: started when called by name
+//       type.Field("doorSound", &objDoor::sound_);  // the rare member whose scene name differs
+//       type.Property("isOpen", &objDoor::IsOpen);  // read-only, for the inspector
 //   }
 //
 // Scene loading, call lists, named routines, repeating timers and the --print
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/core/FieldCodec.h"
+#include "platform/core/NameList.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Value.h"
 
@@ -94,6 +97,7 @@ template <> struct ArgTraits<int> { static constexpr ArgKind kind = ArgKind::Int
 template <> struct ArgTraits<float> { static constexpr ArgKind kind = ArgKind::Float; };
 template <> struct ArgTraits<std::string> { static constexpr ArgKind kind = ArgKind::String; };
 template <> struct ArgTraits<SceneObject*> { static constexpr ArgKind kind = ArgKind::Object; };
+template <> struct ArgTraits<Vec2> { static constexpr ArgKind kind = ArgKind::Vec2; };
 
 template <class A>
 std::decay_t<A> FromValue(const Value& v) {
@@ -112,6 +116,8 @@ std::string DemangledName(const std::type_info& info);
 template <class T>
 class TypeBuilder {
 public:
+    using Built = T;
+
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // Fields and operations of a base component class are inherited when the
@@ -191,6 +197,10 @@ private:
     TypeInfo& info_;
 };
 
+// The component class a builder describes (for the name-once macros).
+template <class Builder>
+using BuiltBy = typename std::remove_reference_t<Builder>::Built;
+
 template <class T>
 struct TypeRegistrar {
     TypeRegistrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
@@ -214,3 +224,9 @@ const TypeInfo& TypeRegistry::Of() {
     static void nwDescribe_##T(::nw::TypeBuilder<T>& type);                                \
     [[maybe_unused]] static const ::nw::TypeRegistrar<T> nwRegistrar_##T{#T, &nwDescribe_##T}; \
     static void nwDescribe_##T([[maybe_unused]] ::nw::TypeBuilder<T>& type)
+
+// Fields and operations registered under their members' own names.
+#define NW_FIELDS(builder, ...) builder NW_FOR_EACH(NW_FIELD_NAMED_AS_MEMBER, builder, __VA_ARGS__)
+#define NW_OPS(builder, ...) builder NW_FOR_EACH(NW_OP_NAMED_AS_MEMBER, builder, __VA_ARGS__)
+#define NW_FIELD_NAMED_AS_MEMBER(builder, member) .Field(#member, &::nw::BuiltBy<decltype(builder)>::member)
+#define NW_OP_NAMED_AS_MEMBER(builder, member) .Op(#member, &::nw::BuiltBy<decltype(builder)>::member)

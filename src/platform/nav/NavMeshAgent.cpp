@@ -69,17 +69,17 @@ void NavMeshAgent::OnDisable() {
 }
 
 NW_COMPONENT(NavMeshAgent) {
-    type.Field("speed", &NavMeshAgent::speed);
-    type.Field("angularSpeed", &NavMeshAgent::angularSpeed);
-    type.Field("acceleration", &NavMeshAgent::acceleration);
-    type.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-    type.Field("autoBraking", &NavMeshAgent::autoBraking);
-    type.Field("isStopped", &NavMeshAgent::isStopped);
-    type.Field("updatePosition", &NavMeshAgent::updatePosition);
-    type.Field("updateRotation", &NavMeshAgent::updateRotation);
-    type.Op("Stop", &NavMeshAgent::Stop);
-    type.Op("Resume", &NavMeshAgent::Resume);
-    type.Op("ResetPath", &NavMeshAgent::ResetPath);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, angularSpeed);
+    NW_FIELDS(type, acceleration);
+    NW_FIELDS(type, stoppingDistance);
+    NW_FIELDS(type, autoBraking);
+    NW_FIELDS(type, isStopped);
+    NW_FIELDS(type, updatePosition);
+    NW_FIELDS(type, updateRotation);
+    NW_OPS(type, Stop);
+    NW_OPS(type, Resume);
+    NW_OPS(type, ResetPath);
 }
 
 }  // namespace nw

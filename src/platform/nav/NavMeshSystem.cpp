@@ -134,6 +134,6 @@ void NavMeshSystem::AfterUpdate(World& world) {
 }
 NW_SYSTEM(NavMeshSystem);
 
-NW_COMPONENT(NavMeshModifier) { type.Field("ignore", &NavMeshModifier::ignore); }
+NW_COMPONENT(NavMeshModifier) { NW_FIELDS(type, ignore); }
 
 }  // namespace nw

@@ -101,13 +101,13 @@ void CharacterController::OnDestroy() {
 
 NW_COMPONENT(CharacterController) {
     type.Base<Collider>();
-    type.Field("height", &CharacterController::height);
-    type.Field("radius", &CharacterController::radius);
-    type.Field("center", &CharacterController::center);
-    type.Field("stepOffset", &CharacterController::stepOffset);
-    type.Field("slopeLimit", &CharacterController::slopeLimit);
-    type.Field("skinWidth", &CharacterController::skinWidth);
-    type.Field("minMoveDistance", &CharacterController::minMoveDistance);
+    NW_FIELDS(type, height);
+    NW_FIELDS(type, radius);
+    NW_FIELDS(type, center);
+    NW_FIELDS(type, stepOffset);
+    NW_FIELDS(type, slopeLimit);
+    NW_FIELDS(type, skinWidth);
+    NW_FIELDS(type, minMoveDistance);
 }
 
 }  // namespace nw

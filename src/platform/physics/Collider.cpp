@@ -100,34 +100,34 @@ ShapeDesc MeshCollider::Shape() const {
 }
 
 NW_COMPONENT(Collider) {
-    type.Field("isTrigger", &Collider::isTrigger);
-    type.Op("SetTrigger", &Collider::SetTrigger);
+    NW_FIELDS(type, isTrigger);
+    NW_OPS(type, SetTrigger);
 }
 
 NW_COMPONENT(BoxCollider) {
     type.Base<Collider>();
-    type.Field("size", &BoxCollider::size);
-    type.Field("center", &BoxCollider::center);
+    NW_FIELDS(type, size);
+    NW_FIELDS(type, center);
 }
 
 NW_COMPONENT(SphereCollider) {
     type.Base<Collider>();
-    type.Field("radius", &SphereCollider::radius);
-    type.Field("center", &SphereCollider::center);
+    NW_FIELDS(type, radius);
+    NW_FIELDS(type, center);
 }
 
 NW_COMPONENT(CapsuleCollider) {
     type.Base<Collider>();
-    type.Field("radius", &CapsuleCollider::radius);
-    type.Field("height", &CapsuleCollider::height);
-    type.Field("center", &CapsuleCollider::center);
+    NW_FIELDS(type, radius);
+    NW_FIELDS(type, height);
+    NW_FIELDS(type, center);
 }
 
 NW_COMPONENT(MeshCollider) {
     type.Base<Collider>();
-    type.Field("mesh", &MeshCollider::mesh);
-    type.Field("vertices", &MeshCollider::vertices);
-    type.Field("indices", &MeshCollider::indices);
+    NW_FIELDS(type, mesh);
+    NW_FIELDS(type, vertices);
+    NW_FIELDS(type, indices);
 }
 
 }  // namespace nw

@@ -96,14 +96,14 @@ void Rigidbody::WakeUp() {
 }
 
 NW_COMPONENT(Rigidbody) {
-    type.Field("mass", &Rigidbody::mass);
-    type.Field("drag", &Rigidbody::drag);
-    type.Field("angularDrag", &Rigidbody::angularDrag);
-    type.Field("useGravity", &Rigidbody::useGravity);
-    type.Field("isKinematic", &Rigidbody::isKinematic);
-    type.Op("SetKinematic", &Rigidbody::SetKinematic);
-    type.Op("SetUseGravity", &Rigidbody::SetUseGravity);
-    type.Op("WakeUp", &Rigidbody::WakeUp);
+    NW_FIELDS(type, mass);
+    NW_FIELDS(type, drag);
+    NW_FIELDS(type, angularDrag);
+    NW_FIELDS(type, useGravity);
+    NW_FIELDS(type, isKinematic);
+    NW_OPS(type, SetKinematic);
+    NW_OPS(type, SetUseGravity);
+    NW_OPS(type, WakeUp);
 }
 
 }  // namespace nw

@@ -46,10 +46,10 @@ Vec3 Camera::WorldToViewportPoint(Vec3 worldPoint) const {
 }
 
 NW_COMPONENT(Camera) {
-    type.Field("fieldOfView", &Camera::fieldOfView);
-    type.Field("nearClip", &Camera::nearClip);
-    type.Field("farClip", &Camera::farClip);
-    type.Field("background", &Camera::background);
+    NW_FIELDS(type, fieldOfView);
+    NW_FIELDS(type, nearClip);
+    NW_FIELDS(type, farClip);
+    NW_FIELDS(type, background);
 }
 
 }  // namespace nw

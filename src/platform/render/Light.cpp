@@ -39,13 +39,13 @@ void Light::Collect(FrameContext& ctx) const {
 
 NW_COMPONENT(Light) {
     type.Field("lightType", &Light::type);
-    type.Field("color", &Light::color);
-    type.Field("intensity", &Light::intensity);
-    type.Field("range", &Light::range);
-    type.Field("spotAngle", &Light::spotAngle);
-    type.Field("halo", &Light::halo);
-    type.Field("haze", &Light::haze);
-    type.Op("SetIntensity", &Light::SetIntensity);
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, intensity);
+    NW_FIELDS(type, range);
+    NW_FIELDS(type, spotAngle);
+    NW_FIELDS(type, halo);
+    NW_FIELDS(type, haze);
+    NW_OPS(type, SetIntensity);
 }
 
 }  // namespace nw

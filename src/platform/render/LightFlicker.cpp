@@ -67,14 +67,14 @@ void LightFlicker::Apply(float factor) {
 }
 
 NW_COMPONENT(LightFlicker) {
-    type.Field("light", &LightFlicker::light);
-    type.Field("bulb", &LightFlicker::bulb);
-    type.Field("minimum", &LightFlicker::minimum);
-    type.Field("speed", &LightFlicker::speed);
-    type.Field("dropoutsPerSecond", &LightFlicker::dropoutsPerSecond);
-    type.Field("dropoutLevel", &LightFlicker::dropoutLevel);
-    type.Field("dropoutLength", &LightFlicker::dropoutLength);
-    type.Field("seed", &LightFlicker::seed);
+    NW_FIELDS(type, light);
+    NW_FIELDS(type, bulb);
+    NW_FIELDS(type, minimum);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, dropoutsPerSecond);
+    NW_FIELDS(type, dropoutLevel);
+    NW_FIELDS(type, dropoutLength);
+    NW_FIELDS(type, seed);
 }
 
 }  // namespace nw

@@ -67,18 +67,18 @@ void MeshRenderer::Collect(FrameContext& ctx) const {
 }
 
 NW_COMPONENT(MeshRenderer) {
-    type.Field("mesh", &MeshRenderer::mesh);
-    type.Field("color", &MeshRenderer::color);
-    type.Field("texture", &MeshRenderer::texture);
-    type.Field("textureScale", &MeshRenderer::textureScale);
-    type.Field("meshUV", &MeshRenderer::meshUV);
-    type.Field("emission", &MeshRenderer::emission);
-    type.Field("blend", &MeshRenderer::blend);
-    type.Field("unlit", &MeshRenderer::unlit);
-    type.Field("specular", &MeshRenderer::specular);
-    type.Field("doubleSided", &MeshRenderer::doubleSided);
-    type.Op("SetTexture", &MeshRenderer::SetTexture);
-    type.Op("SetAlpha", &MeshRenderer::SetAlpha);
+    NW_FIELDS(type, mesh);
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, texture);
+    NW_FIELDS(type, textureScale);
+    NW_FIELDS(type, meshUV);
+    NW_FIELDS(type, emission);
+    NW_FIELDS(type, blend);
+    NW_FIELDS(type, unlit);
+    NW_FIELDS(type, specular);
+    NW_FIELDS(type, doubleSided);
+    NW_OPS(type, SetTexture);
+    NW_OPS(type, SetAlpha);
 }
 
 }  // namespace nw

@@ -51,16 +51,16 @@ void MuzzleFlash::Collect(FrameContext& ctx) const {
 }
 
 NW_COMPONENT(MuzzleFlash) {
-    type.Field("count", &MuzzleFlash::count);
-    type.Field("spread", &MuzzleFlash::spread);
-    type.Field("speed", &MuzzleFlash::speed);
-    type.Field("lifetime", &MuzzleFlash::lifetime);
-    type.Field("size", &MuzzleFlash::size);
-    type.Field("flash", &MuzzleFlash::flash);
-    type.Field("color", &MuzzleFlash::color);
-    type.Field("lightIntensity", &MuzzleFlash::lightIntensity);
-    type.Field("lightRange", &MuzzleFlash::lightRange);
-    type.Op("Emit", &MuzzleFlash::Emit);
+    NW_FIELDS(type, count);
+    NW_FIELDS(type, spread);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, lifetime);
+    NW_FIELDS(type, size);
+    NW_FIELDS(type, flash);
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, lightIntensity);
+    NW_FIELDS(type, lightRange);
+    NW_OPS(type, Emit);
 }
 
 }  // namespace nw

@@ -3,11 +3,11 @@
 namespace nw {
 
 NW_COMPONENT(PostEffectSettings) {
-    type.Field("vignetteInnerRadius", &PostEffectSettings::vignetteInnerRadius);
-    type.Field("vignetteExpansionRadius", &PostEffectSettings::vignetteExpansionRadius);
-    type.Field("vignetteStrength", &PostEffectSettings::vignetteStrength);
-    type.Op("SetInnerRadius", &PostEffectSettings::SetInnerRadius);
-    type.Op("SetExpansionRadius", &PostEffectSettings::SetExpansionRadius);
+    NW_FIELDS(type, vignetteInnerRadius);
+    NW_FIELDS(type, vignetteExpansionRadius);
+    NW_FIELDS(type, vignetteStrength);
+    NW_OPS(type, SetInnerRadius);
+    NW_OPS(type, SetExpansionRadius);
 }
 
 }  // namespace nw

@@ -26,15 +26,15 @@ void SpriteRenderer::Collect(FrameContext& ctx) const {
 }
 
 NW_COMPONENT(SpriteRenderer) {
-    type.Field("size", &SpriteRenderer::size);
-    type.Field("color", &SpriteRenderer::color);
-    type.Field("texture", &SpriteRenderer::texture);
-    type.Field("billboard", &SpriteRenderer::billboard);
-    type.Field("depthTest", &SpriteRenderer::depthTest);
-    type.Field("blend", &SpriteRenderer::blend);
-    type.Field("fog", &SpriteRenderer::fog);
-    type.Op("SetAlpha", &SpriteRenderer::SetAlpha);
-    type.Op("SetTexture", &SpriteRenderer::SetTexture);
+    NW_FIELDS(type, size);
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, texture);
+    NW_FIELDS(type, billboard);
+    NW_FIELDS(type, depthTest);
+    NW_FIELDS(type, blend);
+    NW_FIELDS(type, fog);
+    NW_OPS(type, SetAlpha);
+    NW_OPS(type, SetTexture);
 }
 
 }  // namespace nw

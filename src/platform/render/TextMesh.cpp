@@ -26,15 +26,15 @@ void TextMesh::Collect(FrameContext& ctx) const {
 }
 
 NW_COMPONENT(TextMesh) {
-    type.Field("text", &TextMesh::text);
-    type.Field("size", &TextMesh::size);
-    type.Field("color", &TextMesh::color);
-    type.Field("alignment", &TextMesh::alignment);
-    type.Field("verticalAlignment", &TextMesh::verticalAlignment);
-    type.Field("billboard", &TextMesh::billboard);
-    type.Field("depthTest", &TextMesh::depthTest);
-    type.Field("fog", &TextMesh::fog);
-    type.Op("SetText", &TextMesh::SetText);
+    NW_FIELDS(type, text);
+    NW_FIELDS(type, size);
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, alignment);
+    NW_FIELDS(type, verticalAlignment);
+    NW_FIELDS(type, billboard);
+    NW_FIELDS(type, depthTest);
+    NW_FIELDS(type, fog);
+    NW_OPS(type, SetText);
 }
 
 }  // namespace nw

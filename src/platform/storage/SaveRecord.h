@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NameList.h"
 
 namespace nw {
 
@@ -104,20 +105,12 @@ const SaveRecordType& SaveRecordTypeOf() {
 
 }  // namespace nw
 
-// A field list walked one name at a time (up to 64 fields per record).
-#define NW_SAVE_PARENS ()
-#define NW_SAVE_EXPAND(...) NW_SAVE_EXPAND3(NW_SAVE_EXPAND3(NW_SAVE_EXPAND3(NW_SAVE_EXPAND3(__VA_ARGS__))))
-#define NW_SAVE_EXPAND3(...) NW_SAVE_EXPAND2(NW_SAVE_EXPAND2(NW_SAVE_EXPAND2(NW_SAVE_EXPAND2(__VA_ARGS__))))
-#define NW_SAVE_EXPAND2(...) NW_SAVE_EXPAND1(NW_SAVE_EXPAND1(NW_SAVE_EXPAND1(NW_SAVE_EXPAND1(__VA_ARGS__))))
-#define NW_SAVE_EXPAND1(...) __VA_ARGS__
-#define NW_SAVE_FIELDS(Type, ...) __VA_OPT__(NW_SAVE_EXPAND(NW_SAVE_FIELDS_STEP(Type, __VA_ARGS__)))
-#define NW_SAVE_FIELDS_STEP(Type, field, ...) \
-    ::nw::detail::MakeSaveField<&Type::field>(#field), __VA_OPT__(NW_SAVE_FIELDS_AGAIN NW_SAVE_PARENS(Type, __VA_ARGS__))
-#define NW_SAVE_FIELDS_AGAIN() NW_SAVE_FIELDS_STEP
+// One field of the list (up to 64 fields per record).
+#define NW_SAVE_FIELD(Type, field) ::nw::detail::MakeSaveField<&Type::field>(#field),
 
 #define NW_SAVE_RECORD(Type, ...)                                                                 \
     inline const ::nw::SaveRecordType& NwSaveRecordType(const Type*) {                            \
-        static const ::nw::SaveRecordType type{#Type, {NW_SAVE_FIELDS(Type, __VA_ARGS__)}};       \
+        static const ::nw::SaveRecordType type{#Type, {NW_FOR_EACH(NW_SAVE_FIELD, Type, __VA_ARGS__)}}; \
         return type;                                                                              \
     }                                                                                             \
     [[maybe_unused]] inline const bool nwSaveRecordRegistered_##Type =                            \

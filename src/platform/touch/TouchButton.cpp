@@ -45,15 +45,15 @@ void TouchButton::EmitUi(std::vector<UiElement>& out, Vec2 screen) const {
 
 NW_COMPONENT(TouchButton) {
     type.Base<TouchControl>();
-    type.Field("onPress", &TouchButton::onPress);
-    type.Field("onRelease", &TouchButton::onRelease);
-    type.Field("key", &TouchButton::key);
-    type.Field("label", &TouchButton::label);
-    type.Field("fontSize", &TouchButton::fontSize);  // reference pixels per em
-    type.Field("color", &TouchButton::color);
-    type.Field("pressedColor", &TouchButton::pressedColor);
-    type.Field("labelColor", &TouchButton::labelColor);
-    type.Field("sprite", &TouchButton::sprite);
+    NW_FIELDS(type, onPress);
+    NW_FIELDS(type, onRelease);
+    NW_FIELDS(type, key);
+    NW_FIELDS(type, label);
+    NW_FIELDS(type, fontSize);  // reference pixels per em
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, pressedColor);
+    NW_FIELDS(type, labelColor);
+    NW_FIELDS(type, sprite);
 }
 
 }  // namespace nw

@@ -72,10 +72,10 @@ void TouchControl::OnDisable() {
 }
 
 NW_COMPONENT(TouchControl) {
-    type.Field("anchor", &TouchControl::anchor);      // fraction of the screen
-    type.Field("position", &TouchControl::position);  // reference pixels
-    type.Field("size", &TouchControl::size);          // reference pixels
-    type.Field("referenceHeight", &TouchControl::referenceHeight);
+    NW_FIELDS(type, anchor);    // fraction of the screen
+    NW_FIELDS(type, position);  // reference pixels
+    NW_FIELDS(type, size);      // reference pixels
+    NW_FIELDS(type, referenceHeight);
 }
 
 }  // namespace nw

@@ -60,16 +60,16 @@ void TouchJoystick::EmitUi(std::vector<UiElement>& out, Vec2 screen) const {
 
 NW_COMPONENT(TouchJoystick) {
     type.Base<TouchControl>();
-    type.Field("onMove", &TouchJoystick::onMove);
-    type.Field("horizontalAxis", &TouchJoystick::horizontalAxis);
-    type.Field("verticalAxis", &TouchJoystick::verticalAxis);
-    type.Field("radius", &TouchJoystick::radius);  // reference pixels
-    type.Field("deadZone", &TouchJoystick::deadZone);
-    type.Field("baseColor", &TouchJoystick::baseColor);
-    type.Field("knobColor", &TouchJoystick::knobColor);
-    type.Field("knobSize", &TouchJoystick::knobSize);
-    type.Field("baseSprite", &TouchJoystick::baseSprite);
-    type.Field("knobSprite", &TouchJoystick::knobSprite);
+    NW_FIELDS(type, onMove);
+    NW_FIELDS(type, horizontalAxis);
+    NW_FIELDS(type, verticalAxis);
+    NW_FIELDS(type, radius);  // reference pixels
+    NW_FIELDS(type, deadZone);
+    NW_FIELDS(type, baseColor);
+    NW_FIELDS(type, knobColor);
+    NW_FIELDS(type, knobSize);
+    NW_FIELDS(type, baseSprite);
+    NW_FIELDS(type, knobSprite);
 }
 
 }  // namespace nw

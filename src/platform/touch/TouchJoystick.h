@@ -8,14 +8,14 @@
 // once more. Optionally the value is also written to two named input axes.
 #include <string>
 
+#include "platform/core/CallList.h"
 #include "platform/touch/TouchControl.h"
-#include "platform/touch/Vec2CallList.h"
 
 namespace nw {
 
 class TouchJoystick : public TouchControl {
 public:
-    Vec2CallList onMove;
+    CallList onMove{ArgKind::Vec2};  // passes the stick value
     std::string horizontalAxis;  // input axis names for the value; empty: none
     std::string verticalAxis;
     float radius = 0;            // reference pixels of knob travel; 0: half the base's smaller side

@@ -46,15 +46,15 @@ void TouchLookPad::EmitUi(std::vector<UiElement>& out, Vec2 screen) const {
 
 NW_COMPONENT(TouchLookPad) {
     type.Base<TouchControl>();
-    type.Field("degreesPerPixel", &TouchLookPad::degreesPerPixel);  // degrees per reference pixel
-    type.Field("invertY", &TouchLookPad::invertY);
-    type.Field("yawTarget", &TouchLookPad::yawTarget);
-    type.Field("pitchTarget", &TouchLookPad::pitchTarget);
-    type.Field("minPitch", &TouchLookPad::minPitch);  // degrees
-    type.Field("maxPitch", &TouchLookPad::maxPitch);
-    type.Field("onLook", &TouchLookPad::onLook);
-    type.Field("color", &TouchLookPad::color);
-    type.Field("sprite", &TouchLookPad::sprite);
+    NW_FIELDS(type, degreesPerPixel);  // degrees per reference pixel
+    NW_FIELDS(type, invertY);
+    NW_FIELDS(type, yawTarget);
+    NW_FIELDS(type, pitchTarget);
+    NW_FIELDS(type, minPitch);  // degrees
+    NW_FIELDS(type, maxPitch);
+    NW_FIELDS(type, onLook);
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, sprite);
 }
 
 }  // namespace nw

@@ -5,9 +5,9 @@
 // the world's up axis) and pitchTarget (its local pitch, kept within
 // minPitch..maxPitch); with neither set it is pushed to the input facade as a
 // view turn (Input::LookDelta, from the next frame) for whatever reads it.
+#include "platform/core/CallList.h"
 #include "platform/core/Ref.h"
 #include "platform/touch/TouchControl.h"
-#include "platform/touch/Vec2CallList.h"
 
 namespace nw {
 
@@ -21,7 +21,7 @@ public:
     Ref<SceneObject> pitchTarget;
     float minPitch = -80.0f;       // degrees, negative looks up
     float maxPitch = 80.0f;
-    Vec2CallList onLook;           // the frame's turn (yaw, pitch degrees), while dragged
+    CallList onLook{ArgKind::Vec2};  // passes the frame's turn (yaw, pitch degrees), while dragged
     Color color{1, 1, 1, 0};       // the pad is invisible unless given a colour
     AssetRef sprite;
 

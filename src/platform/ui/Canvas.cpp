@@ -19,11 +19,11 @@ Vec2 Canvas::SizeFor(Vec2 windowSize) const {
 }
 
 NW_COMPONENT(Canvas) {
-    type.Field("worldSpace", &Canvas::worldSpace);
-    type.Field("referenceResolution", &Canvas::referenceResolution);  // canvas pixels
-    type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);    // 0 width .. 1 height
-    type.Field("scaleWithScreen", &Canvas::scaleWithScreen);
-    type.Field("sortingOrder", &Canvas::sortingOrder);
+    NW_FIELDS(type, worldSpace);
+    NW_FIELDS(type, referenceResolution);  // canvas pixels
+    NW_FIELDS(type, matchWidthOrHeight);   // 0 width .. 1 height
+    NW_FIELDS(type, scaleWithScreen);
+    NW_FIELDS(type, sortingOrder);
 }
 
 }  // namespace nw

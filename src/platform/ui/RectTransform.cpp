@@ -18,11 +18,11 @@ UiRect RectTransform::Resolve(const UiRect& parent) const {
 }
 
 NW_COMPONENT(RectTransform) {
-    type.Field("anchorMin", &RectTransform::anchorMin);  // fractions of the parent rect
-    type.Field("anchorMax", &RectTransform::anchorMax);
-    type.Field("pivot", &RectTransform::pivot);          // fraction of own size
-    type.Field("position", &RectTransform::position);    // canvas pixels
-    type.Field("size", &RectTransform::size);            // canvas pixels
+    NW_FIELDS(type, anchorMin);  // fractions of the parent rect
+    NW_FIELDS(type, anchorMax);
+    NW_FIELDS(type, pivot);     // fraction of own size
+    NW_FIELDS(type, position);  // canvas pixels
+    NW_FIELDS(type, size);      // canvas pixels
 }
 
 }  // namespace nw

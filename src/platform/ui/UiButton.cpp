@@ -22,14 +22,14 @@ void UiButton::OnDisable() {
 }
 
 NW_COMPONENT(UiButton) {
-    type.Field("onClick", &UiButton::onClick);
-    type.Field("interactable", &UiButton::interactable);
-    type.Field("normalColor", &UiButton::normalColor);
-    type.Field("highlightedColor", &UiButton::highlightedColor);
-    type.Field("pressedColor", &UiButton::pressedColor);
-    type.Field("disabledColor", &UiButton::disabledColor);
-    type.Op("Click", &UiButton::Click);
-    type.Op("SetInteractable", &UiButton::SetInteractable);
+    NW_FIELDS(type, onClick);
+    NW_FIELDS(type, interactable);
+    NW_FIELDS(type, normalColor);
+    NW_FIELDS(type, highlightedColor);
+    NW_FIELDS(type, pressedColor);
+    NW_FIELDS(type, disabledColor);
+    NW_OPS(type, Click);
+    NW_OPS(type, SetInteractable);
 }
 
 }  // namespace nw

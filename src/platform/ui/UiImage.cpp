@@ -3,9 +3,9 @@
 namespace nw {
 
 NW_COMPONENT(UiImage) {
-    type.Field("color", &UiImage::color);
-    type.Field("sprite", &UiImage::sprite);  // texture name
-    type.Op("SetAlpha", &UiImage::SetAlpha);
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, sprite);  // texture name
+    NW_OPS(type, SetAlpha);
 }
 
 }  // namespace nw

@@ -3,13 +3,13 @@
 namespace nw {
 
 NW_COMPONENT(UiText) {
-    type.Field("text", &UiText::text);
-    type.Field("color", &UiText::color);
-    type.Field("fontSize", &UiText::fontSize);  // canvas pixels per em
-    type.Field("alignment", &UiText::alignment);
-    type.Field("wrap", &UiText::wrap);
-    type.Op("SetText", &UiText::SetText);
-    type.Op("SetAlpha", &UiText::SetAlpha);
+    NW_FIELDS(type, text);
+    NW_FIELDS(type, color);
+    NW_FIELDS(type, fontSize);  // canvas pixels per em
+    NW_FIELDS(type, alignment);
+    NW_FIELDS(type, wrap);
+    NW_OPS(type, SetText);
+    NW_OPS(type, SetAlpha);
 }
 
 }  // namespace nw

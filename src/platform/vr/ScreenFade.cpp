@@ -69,14 +69,14 @@ Color ViewFadeOverlay(World& world, const SceneObject* camera) {
 }
 
 NW_COMPONENT(ScreenFade) {
-    type.Field("fadeTime", &ScreenFade::fadeTime);  // game seconds
-    type.Field("fadeColor", &ScreenFade::fadeColor);
-    type.Field("fadeOnStart", &ScreenFade::fadeOnStart);
+    NW_FIELDS(type, fadeTime);  // game seconds
+    NW_FIELDS(type, fadeColor);
+    NW_FIELDS(type, fadeOnStart);
     type.Property("coverage", &ScreenFade::Alpha);  // 0 the view is clear .. 1 fully covered
     type.Property("isFading", &ScreenFade::IsFading);
-    type.Op("FadeIn", &ScreenFade::FadeIn);
-    type.Op("FadeOut", &ScreenFade::FadeOut);
-    type.Op("SetFadeTime", &ScreenFade::SetFadeTime);
+    NW_OPS(type, FadeIn);
+    NW_OPS(type, FadeOut);
+    NW_OPS(type, SetFadeTime);
 }
 
 }  // namespace nw

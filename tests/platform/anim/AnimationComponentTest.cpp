@@ -14,7 +14,7 @@ public:
     void FootStep() { ++footsteps; }
     void OnAnimatorMove() override { ++moves; }
 };
-NW_COMPONENT(Walker) { type.Op("FootStep", &Walker::FootStep); }
+NW_COMPONENT(Walker) { NW_OPS(type, FootStep); }
 
 class AnimationComponentTest : public WorldFixture {};
 

@@ -30,19 +30,19 @@ public:
 };
 
 NW_COMPONENT(Configured) {
-    type.Field("flag", &Configured::flag);
-    type.Field("count", &Configured::count);
-    type.Field("speed", &Configured::speed);
-    type.Field("label", &Configured::label);
-    type.Field("offset", &Configured::offset);
-    type.Field("tint", &Configured::tint);
-    type.Field("key", &Configured::key);
-    type.Field("target", &Configured::target);
-    type.Field("stepper", &Configured::stepper);
-    type.Field("numbers", &Configured::numbers);
-    type.Field("targets", &Configured::targets);
-    type.Field("onUse", &Configured::onUse);
-    type.Field("clip", &Configured::clip);
+    NW_FIELDS(type, flag);
+    NW_FIELDS(type, count);
+    NW_FIELDS(type, speed);
+    NW_FIELDS(type, label);
+    NW_FIELDS(type, offset);
+    NW_FIELDS(type, tint);
+    NW_FIELDS(type, key);
+    NW_FIELDS(type, target);
+    NW_FIELDS(type, stepper);
+    NW_FIELDS(type, numbers);
+    NW_FIELDS(type, targets);
+    NW_FIELDS(type, onUse);
+    NW_FIELDS(type, clip);
 }
 
 class SceneLoadTest : public WorldFixture {};
@@ -161,7 +161,7 @@ private:
 };
 
 NW_COMPONENT(Gauge) {
-    type.Field("level", &Gauge::level);
+    NW_FIELDS(type, level);
     type.Property("doubled", &Gauge::Doubled);
     type.Property("state", &Gauge::State);
     type.Property("outside", [](const Gauge& g) { return g.level > 1; });

@@ -2,15 +2,15 @@
 
 namespace nw::test {
 
-NW_COMPONENT(Recorder) { type.Field("label", &Recorder::label); }
+NW_COMPONENT(Recorder) { NW_FIELDS(type, label); }
 
 NW_COMPONENT(Stepper) {
-    type.Field("steps", &Stepper::steps);
-    type.Field("waitSeconds", &Stepper::waitSeconds);
-    type.Op("CountSteps", &Stepper::CountSteps);
-    type.Op("Forever", &Stepper::Forever);
-    type.Op("Tick", &Stepper::Tick);
-    type.Op("AddSteps", &Stepper::AddSteps);
+    NW_FIELDS(type, steps);
+    NW_FIELDS(type, waitSeconds);
+    NW_OPS(type, CountSteps);
+    NW_OPS(type, Forever);
+    NW_OPS(type, Tick);
+    NW_OPS(type, AddSteps);
 }
 
 }  // namespace nw::test

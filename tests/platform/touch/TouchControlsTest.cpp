@@ -26,10 +26,10 @@ public:
     void Released() { ++releases; }
 };
 NW_COMPONENT(StickProbe) {
-    type.Op("Pressed", &StickProbe::Pressed);
-    type.Op("Released", &StickProbe::Released);
+    NW_OPS(type, Pressed);
+    NW_OPS(type, Released);
+    NW_OPS(type, Grab);
 }
-NW_VEC2_OP(StickProbe, Grab);
 
 namespace {
 
@@ -256,10 +256,9 @@ TEST_F(TouchControlsTest, SceneBindingsAreCheckedAtLoad) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({ "target": "P", "component": "StickProbe", "op": "Jump" })", "StickProbe has no vector2 operation 'Jump'"},
-        {R"({ "target": "P", "component": "StickProbe", "op": "Pressed" })", "StickProbe has no vector2 operation 'Pressed'"},
+        {R"({ "target": "P", "component": "StickProbe", "op": "Jump" })", "StickProbe has no operation 'Jump'"},
         {R"({ "target": "P", "component": "Nope", "op": "Grab" })", "unknown component type 'Nope'"},
-        {R"({ "target": "P", "component": "StickProbe", "op": "Grab", "arg": 1 })", "takes no argument"},
+        {R"({ "target": "P", "component": "StickProbe", "op": "Grab", "arg": 1 })", "takes a vector2 argument"},
     };
     for (const Case& c : cases) {
         const std::string err = LoadError(std::string(R"({"objects": [ { "name": "P", "components": [ { "type": "StickProbe" },

@@ -14,7 +14,7 @@ public:
     int total = 0;
     void Add(int amount) { total += amount; }
 };
-NW_COMPONENT(ClickProbe) { type.Op("Add", &ClickProbe::Add); }
+NW_COMPONENT(ClickProbe) { NW_OPS(type, Add); }
 
 namespace {
 

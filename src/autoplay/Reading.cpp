@@ -1,0 +1,169 @@
+#include "autoplay/Reading.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "input/ControllerMovement.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/CameraComponent.h"
+#include "player/PlayerView.h"
+
+namespace nw::autoplay {
+
+SceneObject* PlayerObject(World& world) { return world.FindWithTag("Playr"); }
+
+Camera* PlayerCamera(World& world) {
+    SceneObject* player = PlayerObject(world);
+    return player ? FindPlayerCamera(player) : Camera::Main(world);
+}
+
+namespace {
+Component* FindByType(SceneObject* object, const char* typeName, bool inChildren) {
+    if (Component* c = object->GetComponent(typeName)) return c;
+    if (!inChildren) return nullptr;
+    for (SceneObject* child : object->Children())
+        if (Component* c = FindByType(child, typeName, true)) return c;
+    return nullptr;
+}
+}  // namespace
+
+Component* PlayerComponent(World& world, const char* typeName, bool inChildren) {
+    SceneObject* player = PlayerObject(world);
+    return player ? FindByType(player, typeName, inChildren) : nullptr;
+}
+
+std::optional<std::string> FieldText(const Component* component, const char* field) {
+    if (!component) return std::nullopt;
+    const FieldInfo* info = component->Type().FindField(field);
+    if (!info) return std::nullopt;
+    return info->text(*component);
+}
+
+std::optional<float> FieldFloat(const Component* component, const char* field) {
+    const auto text = FieldText(component, field);
+    if (!text) return std::nullopt;
+    float v = 0;
+    const char* end = text->data() + text->size();
+    auto [ptr, ec] = std::from_chars(text->data(), end, v);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return v;
+}
+
+KeyCode ActionKey(World& world) {
+    if (const auto text = FieldText(PlayerComponent(world, "Interactions", true), "btnFire1"))
+        if (const auto key = KeyCodeFromName(*text); key && *key != KeyCode::None) return *key;
+    SceneObject* player = PlayerObject(world);
+    if (const auto* pad = player ? player->GetComponent<ControllerMovement>() : nullptr) return pad->btnFire1;
+    return KeyCode::None;
+}
+
+namespace {
+
+// The centre of an object's first solid collider.
+std::optional<Vec3> SolidCentre(SceneObject* o) {
+    for (Collider* c : o->GetComponents<Collider>()) {
+        if (c->isTrigger || !c->Enabled()) continue;
+        if (auto* box = dynamic_cast<BoxCollider*>(c)) return o->transform.TransformPoint(box->center);
+        if (auto* sphere = dynamic_cast<SphereCollider*>(c)) return o->transform.TransformPoint(sphere->center);
+        if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) return o->transform.TransformPoint(capsule->center);
+        return o->transform.Position();
+    }
+    return std::nullopt;
+}
+
+// Breadth first, so the object's own parts come before their parts.
+std::optional<Vec3> FirstCentre(SceneObject* object, bool interactableOnly) {
+    std::vector<SceneObject*> level{object};
+    while (!level.empty()) {
+        std::vector<SceneObject*> next;
+        for (SceneObject* o : level) {
+            if (!o->ActiveInHierarchy()) continue;
+            if (!interactableOnly || o->CompareTag("Interactable"))
+                if (auto p = SolidCentre(o)) return p;
+            for (SceneObject* child : o->Children()) next.push_back(child);
+        }
+        level = std::move(next);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Vec3 AimPoint(SceneObject* object) {
+    // What the interaction ray recognises (a part tagged "Interactable") first, then any solid part.
+    if (auto p = FirstCentre(object, true)) return *p;
+    if (auto p = FirstCentre(object, false)) return *p;
+    return object->transform.Position();
+}
+
+bool SameFamily(const SceneObject* hit, const SceneObject* object) {
+    return hit == object || hit->IsChildOf(object) || object->Parent() == hit;
+}
+
+std::uint32_t ViewRayMask(World& world) { return kDefaultRaycastLayers & ~world.Layers().GetMask({"Player"}); }
+
+std::optional<Vec3> VisiblePoint(World& world, Vec3 eye, Vec3 viewForward, SceneObject* object, bool recognisable) {
+    std::vector<Vec3> samples;
+    const auto sample = [&](SceneObject* o) {
+        for (Collider* c : o->GetComponents<Collider>()) {
+            if (c->isTrigger || !c->Enabled()) continue;
+            if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+                // A grid inside the box, short of its faces and edges.
+                for (int i = -1; i <= 1; ++i)
+                    for (int j = -1; j <= 1; ++j)
+                        for (int k = -1; k <= 1; ++k) {
+                            const Vec3 local = box->center + Vec3(box->size.x * 0.4f * static_cast<float>(i),
+                                                                  box->size.y * 0.4f * static_cast<float>(j),
+                                                                  box->size.z * 0.4f * static_cast<float>(k));
+                            samples.push_back(o->transform.TransformPoint(local));
+                        }
+            } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+                samples.push_back(o->transform.TransformPoint(sphere->center));
+            } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
+                samples.push_back(o->transform.TransformPoint(capsule->center));
+            } else {
+                samples.push_back(o->transform.Position());
+            }
+        }
+    };
+    std::vector<SceneObject*> parts{object};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i]->ActiveInHierarchy()) continue;
+        if (!recognisable || parts[i]->CompareTag("Interactable")) sample(parts[i]);
+        for (SceneObject* child : parts[i]->Children()) parts.push_back(child);
+    }
+    const std::uint32_t mask = ViewRayMask(world);
+    std::optional<Vec3> best;
+    float bestAlignment = -2;
+    for (const Vec3& p : samples) {
+        const Vec3 to = p - eye;
+        const float length = to.Magnitude();
+        if (length < 1e-3f) continue;
+        const Vec3 dir = to / length;
+        const auto hit = Physics::Raycast(world, eye, dir, length + 1.0f, mask);
+        if (!hit || !hit->object || !SameFamily(hit->object, object)) continue;
+        if (recognisable && !hit->object->CompareTag("Interactable")) continue;
+        const float alignment = Vec3::Dot(dir, viewForward);
+        if (alignment > bestAlignment) bestAlignment = alignment, best = hit->point;
+    }
+    return best;
+}
+
+Vec2 YawPitch(Vec3 d) {
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    return {std::atan2(d.x, d.z) * mathf::kRad2Deg, -std::atan2(d.y, flat) * mathf::kRad2Deg};
+}
+
+std::string Format(Vec3 p) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(p.z));
+    return buffer;
+}
+
+}  // namespace nw::autoplay

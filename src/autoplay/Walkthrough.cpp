@@ -1,0 +1,222 @@
+#include "autoplay/Walkthrough.h"
+
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace nw {
+namespace {
+
+// Seconds a goal may take unless its line says otherwise.
+constexpr double kDefaultGoToLimit = 40;
+constexpr double kDefaultAimLimit = 20;  // look, act
+constexpr double kDefaultWaitLimit = 30;  // stage, active, open, field, ...
+
+bool ParseNumber(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+struct KindName {
+    GoalKind kind;
+    const char* name;
+};
+constexpr KindName kKinds[] = {{GoalKind::GoTo, "goto"},       {GoalKind::Look, "look"},
+                               {GoalKind::Act, "act"},         {GoalKind::Stage, "stage"},
+                               {GoalKind::Active, "active"},   {GoalKind::Inactive, "inactive"},
+                               {GoalKind::Open, "open"},       {GoalKind::Closed, "closed"},
+                               {GoalKind::Field, "field"},     {GoalKind::Wait, "wait"}};
+
+SceneObject* FindIn(SceneObject* object, const std::function<bool(SceneObject*)>& match) {
+    if (match(object)) return object;
+    for (SceneObject* child : object->Children())
+        if (SceneObject* found = FindIn(child, match)) return found;
+    return nullptr;
+}
+
+SceneObject* FindAnywhere(World& world, const std::function<bool(SceneObject*)>& match) {
+    for (SceneObject* root : world.Roots())
+        if (SceneObject* found = FindIn(root, match)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* GoalKindName(GoalKind kind) {
+    for (const KindName& k : kKinds)
+        if (k.kind == kind) return k.name;
+    return "?";
+}
+
+SceneObject* FindAnyObject(World& world, const std::string& reference) {
+    if (reference.rfind("tag:", 0) == 0) {
+        const std::string tag = reference.substr(4);
+        if (SceneObject* o = world.FindWithTag(tag)) return o;
+        return FindAnywhere(world, [&](SceneObject* o) { return o->Tag() == tag; });
+    }
+    if (reference.rfind("name:", 0) == 0) {
+        const std::string name = reference.substr(5);
+        if (SceneObject* o = world.Find(name)) return o;
+        return FindAnywhere(world, [&](SceneObject* o) { return o->Name() == name; });
+    }
+    if (SceneObject* o = world.Find(reference)) return o;
+    const auto slash = reference.find('/');
+    if (slash == std::string::npos)
+        return FindAnywhere(world, [&](SceneObject* o) { return o->Name() == reference; });
+    const std::string rootName = reference.substr(0, slash);
+    for (SceneObject* root : world.Roots())
+        if (root->Name() == rootName)
+            if (SceneObject* found = root->Find(reference.substr(slash + 1))) return found;
+    return nullptr;
+}
+
+std::string Walkthrough::LoadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return path + ": cannot open the walkthrough";
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path);
+}
+
+std::string Walkthrough::Parse(const std::string& text, const std::string& file) {
+    goals_.clear();
+    file_ = file;
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(lines, raw)) {
+        ++lineNo;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        const std::string at = file + ":" + std::to_string(lineNo) + ": ";
+
+        Goal g;
+        g.line = lineNo;
+        for (std::size_t i = 0; i < w.size(); ++i) g.text += (i ? " " : "") + w[i];
+        bool known = false;
+        for (const KindName& k : kKinds)
+            if (w[0] == k.name) g.kind = k.kind, known = true;
+        if (!known) return at + "unknown goal '" + w[0] + "' (goto, look, act, stage, active, inactive, open, closed, field, wait)";
+
+        // Trailing options: within R, for S, limit S.
+        std::optional<double> within, hold, limit;
+        while (w.size() >= 3) {
+            const std::string& key = w[w.size() - 2];
+            std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit : nullptr;
+            if (!slot) break;
+            double v = 0;
+            if (!ParseNumber(w.back(), v) || v < 0) return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
+            if (slot->has_value()) return at + "'" + key + "' is given twice";
+            *slot = v;
+            w.resize(w.size() - 2);
+        }
+        if (within && g.kind != GoalKind::GoTo) return at + "'within' belongs to goto";
+        if (hold && g.kind != GoalKind::Look) return at + "'for' belongs to look";
+        if (limit && g.kind == GoalKind::Wait) return at + "wait takes no limit";
+        if (limit && *limit <= 0) return at + "a limit must be more than 0 seconds";
+        const std::size_t args = w.size() - 1;
+
+        switch (g.kind) {
+            case GoalKind::GoTo: {
+                if (args == 3) {
+                    Vec3 p;
+                    double x = 0, y = 0, z = 0;
+                    if (!ParseNumber(w[1], x) || !ParseNumber(w[2], y) || !ParseNumber(w[3], z))
+                        return at + "expected: goto OBJECT or goto X Y Z";
+                    p = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+                    g.point = p;
+                } else if (args == 1) {
+                    g.object = w[1];
+                } else {
+                    return at + "expected: goto OBJECT or goto X Y Z";
+                }
+                if (within) g.within = static_cast<float>(*within);
+                if (g.within < 0.2f) return at + "'within' must be at least 0.2 units";
+                g.limit = limit.value_or(kDefaultGoToLimit);
+                break;
+            }
+            case GoalKind::Look:
+            case GoalKind::Act:
+            case GoalKind::Active:
+            case GoalKind::Inactive:
+            case GoalKind::Open:
+            case GoalKind::Closed:
+                if (args != 1) return at + "expected: " + w[0] + " OBJECT";
+                g.object = w[1];
+                g.hold = static_cast<float>(hold.value_or(0));
+                g.limit = limit.value_or(g.kind == GoalKind::Look || g.kind == GoalKind::Act ? kDefaultAimLimit
+                                                                                               : kDefaultWaitLimit);
+                break;
+            case GoalKind::Stage:
+                if (args != 1 || !ParseInt(w[1], g.stage) || g.stage < 0) return at + "expected: stage N (a whole number)";
+                g.limit = limit.value_or(kDefaultWaitLimit);
+                break;
+            case GoalKind::Field: {
+                if (args < 2) return at + "expected: field OBJECT/MEMBER VALUE";
+                g.target = w[1];
+                const auto slash = g.target.rfind('/');
+                if (slash == std::string::npos || slash == 0 || slash + 1 == g.target.size())
+                    return at + "expected OBJECT/MEMBER as --print takes it, got '" + g.target + "'";
+                for (std::size_t i = 2; i < w.size(); ++i) g.value += (i > 2 ? " " : "") + w[i];
+                g.limit = limit.value_or(kDefaultWaitLimit);
+                break;
+            }
+            case GoalKind::Wait:
+                if (args != 1 || !ParseNumber(w[1], g.seconds) || g.seconds < 0) return at + "expected: wait SECONDS";
+                g.limit = g.seconds;
+                break;
+        }
+        goals_.push_back(std::move(g));
+    }
+    if (goals_.empty()) return file + ": the walkthrough has no goals";
+    return "";
+}
+
+std::string Walkthrough::Check(World& world) const {
+    const std::string scene = world.ActiveSceneName();
+    for (const Goal& g : goals_) {
+        const std::string at = file_ + ":" + std::to_string(g.line) + ": ";
+        if (!g.object.empty()) {
+            SceneObject* o = FindAnyObject(world, g.object);
+            if (!o) return at + "no object '" + g.object + "' in scene " + scene;
+            if (g.kind == GoalKind::Open || g.kind == GoalKind::Closed) {
+                if (!o->GetComponent("objDoor") && !o->GetComponent("objDrawer"))
+                    return at + g.object + " is neither a door (objDoor) nor a drawer (objDrawer)";
+            }
+        }
+        if (g.kind == GoalKind::Stage && !FindAnyObject(world, "tag:Management"))
+            return at + "scene " + scene + " has no game manager (an object tagged \"Management\")";
+        if (g.kind == GoalKind::Field) {
+            const auto slash = g.target.rfind('/');
+            const std::string objectPart = g.target.substr(0, slash);
+            const std::string member = g.target.substr(slash + 1);
+            if (!FindAnyObject(world, objectPart)) return at + "no object '" + objectPart + "' in scene " + scene;
+            if (member == "active" || member.rfind("transform.", 0) == 0) continue;
+            const auto dot = member.find('.');
+            if (dot == std::string::npos) return at + "expected ComponentType.field, got '" + member + "'";
+            const TypeInfo* type = TypeRegistry::Find(member.substr(0, dot));
+            if (!type) return at + "no component type '" + member.substr(0, dot) + "'";
+            const std::string field = member.substr(dot + 1);
+            if (field != "enabled" && !type->FindField(field))
+                return at + member.substr(0, dot) + " has no field '" + field + "'";
+        }
+    }
+    return "";
+}
+
+}  // namespace nw

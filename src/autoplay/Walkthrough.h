@@ -1,0 +1,67 @@
+#pragma once
+// A walkthrough: the goals the bot plays through, in order, read from a text
+// file (docs/walkthrough.md). Parsing checks the form of every line; Check then
+// looks up every object and field a goal names in the loaded scene.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace nw {
+
+class World;
+class SceneObject;
+
+enum class GoalKind {
+    GoTo,      // walk to an object or a point
+    Look,      // hold the view centre on an object
+    Act,       // the scheme's action input with the object in the view centre
+    Stage,     // the game manager's stage has reached N
+    Active,    // the object is active in the hierarchy
+    Inactive,  // the object is inactive or gone
+    Open,      // a door is open, a drawer pulled out
+    Closed,    // a door is closed, a drawer pushed in
+    Field,     // OBJECT/MEMBER reads as a value
+    Wait,      // S seconds pass
+};
+
+const char* GoalKindName(GoalKind kind);
+
+struct Goal {
+    GoalKind kind = GoalKind::Wait;
+    int line = 0;
+    std::string text;           // the line as written, comment and spaces trimmed
+    std::string object;         // object reference (tag:T, name:N or a path); empty for a point
+    std::optional<Vec3> point;  // GoTo a point
+    float within = 0.5f;        // GoTo: arrival distance, units
+    float hold = 0;             // Look: seconds the view rests on the object
+    int stage = 0;              // Stage
+    std::string target;         // Field: OBJECT/MEMBER as --print takes it
+    std::string value;          // Field: the expected text
+    double seconds = 0;         // Wait
+    double limit = 0;           // seconds allowed, from the moment the goal begins
+};
+
+class Walkthrough {
+public:
+    // Returns "" or "FILE:LINE: message".
+    std::string Parse(const std::string& text, const std::string& fileLabel);
+    std::string LoadFile(const std::string& path);
+    // Every object and field the goals name must exist in the world's scene
+    // (inactive objects count); returns "" or "FILE:LINE: message".
+    std::string Check(World& world) const;
+
+    const std::vector<Goal>& Goals() const { return goals_; }
+    const std::string& File() const { return file_; }
+
+private:
+    std::vector<Goal> goals_;
+    std::string file_;
+};
+
+// An object by reference, active or not: "tag:TAG", "name:NAME", or a path
+// "Root/Child" (a bare name is looked for anywhere). Null when there is none.
+SceneObject* FindAnyObject(World& world, const std::string& reference);
+
+}  // namespace nw

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "autoplay/Walkthrough.h"
+#include "support/RunGame.h"
+
+namespace nw::test {
+namespace {
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("nightward_autoplay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    std::string Data() const { return " --data-dir " + (dir / "data").string(); }
+    std::string Write(const std::string& name, const std::string& text) {
+        const auto path = dir / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    std::filesystem::path dir;
+    std::string out;
+};
+
+TEST_F(AutoplayTest, TheLevelOneWalkthroughCompletesInEachHandheldScheme) {
+    // Touch play at an odd screen size: the stick and the look pad are found where the controls put them.
+    const char* runs[] = {"--scheme developer", "--scheme touch", "--scheme touch --size 800x480",
+                          "--scheme viewer-gamepad"};
+    for (const char* run : runs) {
+        EXPECT_EQ(RunGame("--headless --scene Level_1 --autoplay " + std::string(run) + Data(), out), 0) << run << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 9 goals in "), std::string::npos) << run << "\n" << out;
+    }
+}
+
+TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
+    // Items, locks, a lever, a drawer, a contact board and doors, acted on by key, Use button, gaze, tap and pad.
+    for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
+        const std::string name = scheme;
+        EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme " + name + Data(), out), 0) << name << "\n" << out;
+        EXPECT_NE(out.find("playing " + name), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 21 goals in "), std::string::npos) << name << "\n" << out;
+        // Only head gaze acts by dwelling; every other scheme gives its action input.
+        EXPECT_EQ(out.find("AutoClick!") != std::string::npos, name == "viewer") << name << "\n" << out;
+    }
+}
+
+TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
+    ASSERT_EQ(RunGame("--headless --new-game 1 --scheme touch --autoplay" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("playing touch"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: "), std::string::npos) << out;
+}
+
+TEST_F(AutoplayTest, AGoalNotMetInTimeFailsWithStatusFourNamingIt) {
+    const std::string file = Write("broken.txt",
+                                   "goto 0 0 0\n"
+                                   "\n"
+                                   "field tag:Playr/Player.HP 3 limit 0.5   # full health is 4\n"
+                                   "wait 1\n");
+    ASSERT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + file + Data(), out), 4) << out;
+    EXPECT_NE(out.find("Walkthrough goal 1 (line 1: goto 0 0 0) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough failed: goal 2 (line 3: field tag:Playr/Player.HP 3 limit 0.5) not met within 0.50 s; "
+                       "the player stood at ("),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("waiting for tag:Playr/Player.HP to be 3 (it is 4)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Walkthrough complete"), std::string::npos) << out;
+
+    // A frame limit that ends the run first is a failure too.
+    const std::string slow = Write("slow.txt", "wait 5\n");
+    ASSERT_EQ(RunGame("--headless --scene Level_1 --frames 30 --walkthrough " + slow + Data(), out), 4) << out;
+    EXPECT_NE(out.find("Walkthrough failed: the run ended at goal 1 (line 1: wait 5)"), std::string::npos) << out;
+}
+
+TEST_F(AutoplayTest, ABadWalkthroughIsRefusedWithStatusTwoAndItsLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\njump Level\n", ":2: unknown goal 'jump'"},
+        {"goto Level/RoomA/Nowhere\n", ":1: no object 'Level/RoomA/Nowhere' in scene Level_1"},
+        {"stage 1\n  goto 1 2\n", ":2: expected: goto OBJECT or goto X Y Z"},
+        {"field tag:Playr/Player.Mana 3\n", ":1: Player has no field 'Mana'"},
+        {"open Level/RoomA/Crate\n", ":1: Level/RoomA/Crate is neither a door"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write("bad.txt", c.text);
+        EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + file + Data(), out), 2) << c.text << out;
+        EXPECT_NE(out.find(file + std::string(c.message)), std::string::npos) << c.text << out;
+    }
+    // A scene without a walkthrough of its own.
+    EXPECT_EQ(RunGame("--headless --scene Showroom --autoplay" + Data(), out), 2) << out;
+    EXPECT_NE(out.find("No walkthrough for scene Showroom"), std::string::npos) << out;
+}
+
+TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
+    Walkthrough w;
+    ASSERT_EQ(w.Parse("# a comment\n"
+                      "goto Level/Door within 1.5 limit 12   # trailing comment\n"
+                      "goto 1 0 -2.5\n"
+                      "look name:Lamp for 0.5\n"
+                      "act tag:Lever\n"
+                      "stage 3\n"
+                      "field Level/Lamp/Light.color (1, 0.5, 0, 1)\n"
+                      "wait 2\n",
+                      "w.txt"),
+              "");
+    const auto& g = w.Goals();
+    ASSERT_EQ(g.size(), 7u);
+    EXPECT_EQ(g[0].kind, GoalKind::GoTo);
+    EXPECT_EQ(g[0].object, "Level/Door");
+    EXPECT_FLOAT_EQ(g[0].within, 1.5f);
+    EXPECT_DOUBLE_EQ(g[0].limit, 12);
+    EXPECT_EQ(g[0].line, 2);
+    EXPECT_EQ(g[0].text, "goto Level/Door within 1.5 limit 12");
+    ASSERT_TRUE(g[1].point.has_value());
+    EXPECT_EQ(*g[1].point, Vec3(1, 0, -2.5f));
+    EXPECT_FLOAT_EQ(g[2].hold, 0.5f);
+    EXPECT_EQ(g[3].kind, GoalKind::Act);
+    EXPECT_EQ(g[4].stage, 3);
+    EXPECT_EQ(g[5].target, "Level/Lamp/Light.color");
+    EXPECT_EQ(g[5].value, "(1, 0.5, 0, 1)");
+    EXPECT_DOUBLE_EQ(g[6].seconds, 2);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"goto A within -1\n", "w.txt:1: 'within' needs a number of units"},
+        {"look A within 2\n", "w.txt:1: 'within' belongs to goto"},
+        {"act A limit 1 limit 2\n", "w.txt:1: 'limit' is given twice"},
+        {"wait 1 limit 3\n", "w.txt:1: wait takes no limit"},
+        {"stage two\n", "w.txt:1: expected: stage N"},
+        {"field Player 3\n", "w.txt:1: expected OBJECT/MEMBER"},
+        {"act\n", "w.txt:1: expected: act OBJECT"},
+        {"# nothing but comments\n", "w.txt: the walkthrough has no goals"},
+    };
+    for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
+}
+
+}  // namespace
+}  // namespace nw::test

@@ -1,0 +1,12 @@
+// Test scratch files (::testing::TempDir()) go to this build tree's own folder
+// unless the caller chose one, so two checkouts testing at once never clash.
+#include <cstdlib>
+
+namespace {
+
+const bool scratchChosen = [] {
+    setenv("TEST_TMPDIR", NW_TEST_TMPDIR, /*overwrite=*/0);
+    return true;
+}();
+
+}  // namespace
