@@ -273,10 +273,17 @@ void Interactions::FixedCam(SceneObject* _nextTransform) {
     DisableMovement();
     if (objPickup* pickup = _objPickup.Get(); pickup && _Pickup) pickup->Hide();
     _HeadPosition = head->transform.LocalPosition();
-    head->transform.SetPosition(_nextTransform->transform.Position());
+    fixedCamSpot_ = _nextTransform->transform.Position();
+    head->transform.SetPosition(fixedCamSpot_);
     const Vec3 e = head->transform.LocalEulerAngles();
     head->transform.SetLocalEulerAngles({e.x, e.y + 180.0f, e.z});
     fixedCam = true;
+}
+
+// Turning the view turns the body the head sits on: the head stays on its spot.
+void Interactions::LateUpdate() {
+    if (!fixedCam) return;
+    if (SceneObject* head = HeadOf(cam.Get())) head->transform.SetPosition(fixedCamSpot_);
 }
 
 void Interactions::FixedCamOff() {

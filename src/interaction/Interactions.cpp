@@ -231,17 +231,24 @@ void Interactions::Action() {
         else if (_PickupObject && _Pickup) DropObject();
         return;
     }
+    // Markers sit on the hit object itself. They are looked up before the interactable
+    // acts: one that removes its object (an ammunition box with _DestroyAfter) still counts.
+    const auto* watch = recognised->GetComponent<objWatchable>();
+    const auto* pickup = recognised->GetComponent<objPickup>();
+    const auto* spot = recognised->GetComponent<objCameraMove>();
+    const auto* hide = recognised->GetComponent<objCrouch>();
+    const auto* teleporter = recognised->GetComponent<objTeleporter>();
+    const auto* ammo = recognised->GetComponent<objAmmo>();
     if (Interactable* i = _LastRecognizedInteractable.Get(); i && !i->interactOnCollision) {
         Log("Interactions:Interact");
         i->Action();
     }
-    // Markers sit on the hit object itself.
-    if (const auto* watch = recognised->GetComponent<objWatchable>()) {
+    if (watch) {
         Log("Interactions:LookUp");
         LookAtObject(recognised);
         rotateOnPickup = watch->rotateOnPickup;
     }
-    if (const auto* pickup = recognised->GetComponent<objPickup>()) {
+    if (pickup) {
         if (_Pickup) {
             DropObject();
         } else {
@@ -249,11 +256,11 @@ void Interactions::Action() {
             PickupObject(recognised, pickup->_PickupEulerAngles);
         }
     }
-    if (const auto* spot = recognised->GetComponent<objCameraMove>()) {
+    if (spot) {
         if (fixedCam) FixedCamOff();
         else FixedCam(spot->_CamTransform.Get());
     }
-    if (const auto* hide = recognised->GetComponent<objCrouch>()) {
+    if (hide) {
         const SceneObject* stand = hide->StandPosition.Get();
         const SceneObject* crouch = hide->CrouchPosition.Get();
         if (Player* player = _Player.Get(); player && stand && crouch)
@@ -262,9 +269,9 @@ void Interactions::Action() {
         else if (!stand || !crouch)
             Log("Interactions: the hiding spot " + recognised->Name() + " has lost its stand or crouch spot");
     }
-    if (const auto* teleporter = recognised->GetComponent<objTeleporter>())
+    if (teleporter)
         if (Player* player = _Player.Get()) player->SetNewPosition(teleporter->targetPosition, teleporter->modifyYPosition);
-    if (const auto* ammo = recognised->GetComponent<objAmmo>()) {
+    if (ammo) {
         if (RightHand* right = _RightHand.Get()) {
             right->AddAmmo(ammo->_AmmunitionAmount);
             right->Animation_Reload();

@@ -85,6 +85,7 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
 
     void Action();
     void Recognize(SceneObject* trans);
@@ -143,6 +144,7 @@ private:
     bool lookBodyWasKinematic_ = false;
     float savedVignetteInner_ = 0, savedVignetteExpansion_ = 0;
     bool vignetteNarrowed_ = false;
+    Vec3 fixedCamSpot_;  // world; the head is held there while the body turns
     bool started_ = false;
     unsigned dwellGeneration_ = 0;  // bumped when a dwell is cancelled
 };

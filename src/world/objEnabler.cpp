@@ -11,7 +11,7 @@ namespace nw {
 
 void objEnabler::Start() {
     SceneObject* self = Object();
-    myRen = renderers::Coloured(*self);
+    myRen = renderers::FirstColoured(*self);  // a switch is often a model under it
     myCol = self->GetComponent<Collider>();
     audSource = self->GetComponent<AudioSource>();
     if (!myRen || !myCol) {
