@@ -1,6 +1,7 @@
 #include "platform/nav/NavMesh.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -32,6 +33,8 @@ constexpr int kMaxQueryNodes = 4096;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxVisited = 32;
+// Goal points whose shared searches are kept (a few targets in one frame).
+constexpr std::size_t kMaxGoalTrees = 4;
 constexpr std::size_t kMemoryCacheEntries = 16;
 constexpr char kFileMagic[8] = {'N', 'W', 'N', 'A', 'V', 'M', 'S', 'H'};
 // 4096 x 4096 voxels is about a 600 x 600 unit scene at the default cell size.
@@ -482,12 +485,75 @@ Vec3 ToVec(const float* f) { return {f[0], f[1], f[2]}; }
 
 }  // namespace
 
+// Every polygon's way to one goal point: a search outward from the goal over
+// the polygons, with Detour's costs (straight lines between the midpoints of
+// the edges crossed, the last one to the goal point). Many walkers heading for
+// the same point in a frame (a horde after the player) share it, and each then
+// only follows its chain of polygons and straightens it.
+struct GoalTree {
+    dtPolyRef goalRef = 0;
+    float goal[3] = {};
+    // Per polygon index: cost from pos to the goal (FLT_MAX when the goal cannot
+    // be reached from it), the midpoint of the edge it leaves by (the goal point
+    // for the goal polygon), and the next polygon toward the goal (-1 at the goal).
+    std::vector<float> cost;
+    std::vector<std::array<float, 3>> pos;
+    std::vector<int> next;
+
+    bool Matches(dtPolyRef ref, const float* p) const {
+        return ref == goalRef && goal[0] == p[0] && goal[1] == p[1] && goal[2] == p[2];
+    }
+};
+
+// Detour's default filter, whose members the library keeps to itself: flags
+// in and out, and distance times the cost of the polygon's area.
+bool Passes(const dtQueryFilter& f, const dtPoly* poly) {
+    return (poly->flags & f.getIncludeFlags()) != 0 && (poly->flags & f.getExcludeFlags()) == 0;
+}
+float Cost(const dtQueryFilter& f, const float* a, const float* b, const dtPoly* poly) {
+    return dtVdist(a, b) * f.getAreaCost(poly->getArea());
+}
+
 struct NavMesh::Impl {
     std::shared_ptr<const BuiltMesh> built;
     RcPtr<dtNavMeshQuery> query;
     dtQueryFilter filter;
     NavMeshSettings settings;
     std::uint64_t hash = 0;
+
+    // Shared searches, newest first; the mesh never changes, so a tree stays
+    // right for as long as its goal point is asked for, and dies with the mesh.
+    std::vector<GoalTree> trees;
+    // A goal asked for once: the second query to it builds its tree.
+    dtPolyRef onceRef = 0;
+    float once[3] = {};
+    // The last goal point looked up and its polygon: the player, asked for by
+    // every zombie in a frame, is found on the mesh once.
+    bool hasLastTarget = false;
+    Vec3 lastTarget;
+    dtPolyRef lastTargetRef = 0;
+    float lastTargetPos[3] = {};
+    NavQueryStats stats;
+
+    dtPolyRef NearestTarget(Vec3 to, float* nearest) {
+        if (!hasLastTarget || !(lastTarget == to)) {
+            lastTargetRef = Nearest(to, lastTargetPos);
+            lastTarget = to;
+            hasLastTarget = true;
+        }
+        std::memcpy(nearest, lastTargetPos, sizeof lastTargetPos);
+        return lastTargetRef;
+    }
+
+    const GoalTree* TreeFor(dtPolyRef goalRef, const float* goal);
+    void BuildTree(GoalTree& tree) const;
+    // The corridor from startRef to the tree's goal; false when the goal cannot
+    // be reached from there (Detour then answers with its partial path).
+    bool Corridor(const GoalTree& tree, dtPolyRef startRef, const float* startPos, dtPolyRef* polys,
+                  int& count) const;
+    NavPath Straighten(const float* startPos, const float* endPos, const dtPolyRef* polys, int count,
+                       bool partial) const;
+    NavPath Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos) const;
 
     // Nearest polygon to p within extents; 0 when there is none.
     dtPolyRef Nearest(Vec3 p, const float* extents, float* nearest) const {
@@ -612,30 +678,18 @@ NavMeshBuildResult NavMesh::Build(const NavMeshInput& input, const NavMeshSettin
     return finish();
 }
 
-NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
+NavPath NavMesh::Impl::Straighten(const float* startPos, const float* endPos, const dtPolyRef* polys, int count,
+                                  bool partial) const {
     NavPath path;
-    if (!Finite(from) || !Finite(to)) return path;
-    float startPos[3], endPos[3];
-    const dtPolyRef startRef = impl_->Nearest(from, startPos);
-    const dtPolyRef endRef = impl_->Nearest(to, endPos);
-    if (startRef == 0 || endRef == 0) return path;
-
-    dtPolyRef polys[kMaxPathPolys];
-    int polyCount = 0;
-    const dtStatus status =
-        impl_->query->findPath(startRef, endRef, startPos, endPos, &impl_->filter, polys, &polyCount, kMaxPathPolys);
-    if (dtStatusFailed(status) || polyCount == 0) return path;
-
-    const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
     float goal[3] = {endPos[0], endPos[1], endPos[2]};
     if (partial) {
         // Detour stops on the polygon nearest the goal; end on its closest point.
-        impl_->query->closestPointOnPoly(polys[polyCount - 1], endPos, goal, nullptr);
+        query->closestPointOnPoly(polys[count - 1], endPos, goal, nullptr);
     }
     float corners[kMaxCorners * 3];
     int cornerCount = 0;
-    if (dtStatusFailed(impl_->query->findStraightPath(startPos, goal, polys, polyCount, corners, nullptr, nullptr,
-                                                      &cornerCount, kMaxCorners, 0)) ||
+    if (dtStatusFailed(query->findStraightPath(startPos, goal, polys, count, corners, nullptr, nullptr, &cornerCount,
+                                               kMaxCorners, 0)) ||
         cornerCount == 0) {
         return path;
     }
@@ -644,6 +698,155 @@ NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
     for (int i = 0; i < cornerCount; ++i) path.corners.push_back(ToVec(corners + 3 * i));
     return path;
 }
+
+NavPath NavMesh::Impl::Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos) const {
+    dtPolyRef polys[kMaxPathPolys];
+    int polyCount = 0;
+    const dtStatus status = query->findPath(startRef, endRef, startPos, endPos, &filter, polys, &polyCount, kMaxPathPolys);
+    if (dtStatusFailed(status) || polyCount == 0) return {};
+    const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
+    return Straighten(startPos, endPos, polys, polyCount, partial);
+}
+
+void NavMesh::Impl::BuildTree(GoalTree& tree) const {
+    const dtNavMesh& mesh = *built->mesh;
+    const dtMeshTile* tile = built->Tile();
+    const int polyCount = tile->header->polyCount;
+    tree.cost.assign(static_cast<std::size_t>(polyCount), FLT_MAX);
+    tree.pos.assign(static_cast<std::size_t>(polyCount), {});
+    tree.next.assign(static_cast<std::size_t>(polyCount), -1);
+    const int goal = static_cast<int>(mesh.decodePolyIdPoly(tree.goalRef));
+    tree.cost[static_cast<std::size_t>(goal)] = 0;
+    tree.pos[static_cast<std::size_t>(goal)] = {tree.goal[0], tree.goal[1], tree.goal[2]};
+
+    using Entry = std::pair<float, int>;
+    std::vector<Entry> heap;
+    heap.reserve(static_cast<std::size_t>(polyCount));
+    heap.emplace_back(0.0f, goal);
+    const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const auto [cost, q] = heap.back();
+        heap.pop_back();
+        const auto qi = static_cast<std::size_t>(q);
+        if (cost > tree.cost[qi]) continue;  // a stale entry
+        const dtPoly* qPoly = &tile->polys[q];
+        const float* qPos = tree.pos[qi].data();
+        for (unsigned int k = qPoly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            const dtLink& link = tile->links[k];
+            if (link.ref == 0) continue;
+            const int p = static_cast<int>(mesh.decodePolyIdPoly(link.ref));
+            if (p < 0 || p >= polyCount || p == tree.next[qi]) continue;
+            const dtPoly* pPoly = &tile->polys[p];
+            if (pPoly->getType() != DT_POLYTYPE_GROUND || !Passes(filter, pPoly))
+                continue;
+            // The shared edge: the same two vertices seen from either side.
+            const float* va = &tile->verts[qPoly->verts[link.edge] * 3];
+            const float* vb = &tile->verts[qPoly->verts[(link.edge + 1) % qPoly->vertCount] * 3];
+            const float mid[3] = {(va[0] + vb[0]) * 0.5f, (va[1] + vb[1]) * 0.5f, (va[2] + vb[2]) * 0.5f};
+            const float through = cost + Cost(filter, mid, qPos, qPoly);
+            const auto pi = static_cast<std::size_t>(p);
+            if (through >= tree.cost[pi]) continue;
+            tree.cost[pi] = through;
+            tree.pos[pi] = {mid[0], mid[1], mid[2]};
+            tree.next[pi] = q;
+            heap.emplace_back(through, p);
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
+    }
+}
+
+const GoalTree* NavMesh::Impl::TreeFor(dtPolyRef goalRef, const float* goal) {
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        if (!trees[i].Matches(goalRef, goal)) continue;
+        if (i != 0) std::rotate(trees.begin(), trees.begin() + static_cast<long>(i), trees.begin() + static_cast<long>(i) + 1);
+        return &trees.front();
+    }
+    if (onceRef != goalRef || std::memcmp(once, goal, sizeof once) != 0) {
+        onceRef = goalRef;
+        std::memcpy(once, goal, sizeof once);
+        return nullptr;  // one walker alone is cheaper asked for by itself
+    }
+    if (trees.size() < kMaxGoalTrees) trees.emplace(trees.begin());
+    else std::rotate(trees.begin(), trees.end() - 1, trees.end());
+    GoalTree& tree = trees.front();
+    tree.goalRef = goalRef;
+    std::memcpy(tree.goal, goal, sizeof tree.goal);
+    BuildTree(tree);
+    ++stats.sharedSearches;
+    return &tree;
+}
+
+bool NavMesh::Impl::Corridor(const GoalTree& tree, dtPolyRef startRef, const float* startPos, dtPolyRef* polys,
+                             int& count) const {
+    const dtNavMesh& mesh = *built->mesh;
+    const dtMeshTile* tile = built->Tile();
+    const dtPolyRef base = mesh.getPolyRefBase(tile);
+    const int polyCount = tile->header->polyCount;
+    const int start = static_cast<int>(mesh.decodePolyIdPoly(startRef));
+    if (start < 0 || start >= polyCount || tree.cost[static_cast<std::size_t>(start)] == FLT_MAX) return false;
+    count = 0;
+    polys[count++] = startRef;
+    if (startRef == tree.goalRef) return true;
+    // The first step depends on where in its polygon the walker stands: cross
+    // the edge that is cheapest from the start point itself.
+    const dtPoly* sPoly = &tile->polys[start];
+    int first = -1;
+    float best = FLT_MAX;
+    for (unsigned int k = sPoly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+        const dtLink& link = tile->links[k];
+        if (link.ref == 0) continue;
+        const int n = static_cast<int>(mesh.decodePolyIdPoly(link.ref));
+        if (n < 0 || n >= polyCount) continue;
+        const auto ni = static_cast<std::size_t>(n);
+        if (tree.cost[ni] == FLT_MAX) continue;
+        const dtPoly* nPoly = &tile->polys[n];
+        if (nPoly->getType() != DT_POLYTYPE_GROUND || !Passes(filter, nPoly))
+            continue;
+        const float* va = &tile->verts[sPoly->verts[link.edge] * 3];
+        const float* vb = &tile->verts[sPoly->verts[(link.edge + 1) % sPoly->vertCount] * 3];
+        const float mid[3] = {(va[0] + vb[0]) * 0.5f, (va[1] + vb[1]) * 0.5f, (va[2] + vb[2]) * 0.5f};
+        const float c = Cost(filter, startPos, mid, sPoly) + Cost(filter, mid, tree.pos[ni].data(), nPoly) + tree.cost[ni];
+        if (c < best) {
+            best = c;
+            first = n;
+        }
+    }
+    for (int p = first; p >= 0; p = tree.next[static_cast<std::size_t>(p)]) {
+        if (count == kMaxPathPolys) return false;  // longer than Detour walks: let it cut the path short
+        polys[count++] = base | static_cast<dtPolyRef>(p);
+    }
+    return first >= 0 && polys[count - 1] == tree.goalRef;
+}
+
+NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
+    if (!Finite(from) || !Finite(to)) return {};
+    float startPos[3], endPos[3];
+    const dtPolyRef startRef = impl_->Nearest(from, startPos);
+    const dtPolyRef endRef = impl_->NearestTarget(to, endPos);
+    if (startRef == 0 || endRef == 0) return {};
+    if (const GoalTree* tree = impl_->TreeFor(endRef, endPos)) {
+        dtPolyRef polys[kMaxPathPolys];
+        int count = 0;
+        if (impl_->Corridor(*tree, startRef, startPos, polys, count)) {
+            ++impl_->stats.sharedAnswers;
+            return impl_->Straighten(startPos, endPos, polys, count, false);
+        }
+    }
+    ++impl_->stats.singleSearches;
+    return impl_->Single(startRef, endRef, startPos, endPos);
+}
+
+NavPath NavMesh::FindPathAlone(Vec3 from, Vec3 to) const {
+    if (!Finite(from) || !Finite(to)) return {};
+    float startPos[3], endPos[3];
+    const dtPolyRef startRef = impl_->Nearest(from, startPos);
+    const dtPolyRef endRef = impl_->Nearest(to, endPos);
+    if (startRef == 0 || endRef == 0) return {};
+    return impl_->Single(startRef, endRef, startPos, endPos);
+}
+
+const NavQueryStats& NavMesh::QueryStats() const { return impl_->stats; }
 
 std::optional<Vec3> NavMesh::SamplePosition(Vec3 p, float maxDistance) const {
     if (!Finite(p) || !std::isfinite(maxDistance) || maxDistance <= 0) return std::nullopt;
