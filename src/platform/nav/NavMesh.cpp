@@ -485,20 +485,29 @@ Vec3 ToVec(const float* f) { return {f[0], f[1], f[2]}; }
 
 }  // namespace
 
-// Every polygon's way to one goal point: a search outward from the goal over
-// the polygons, with Detour's costs (straight lines between the midpoints of
-// the edges crossed, the last one to the goal point). Many walkers heading for
-// the same point in a frame (a horde after the player) share it, and each then
-// only follows its chain of polygons and straightens it.
+// The crossings of the mesh: every link of a polygon to a neighbour is one
+// crossing of their shared edge, from the link's polygon into the neighbour.
+struct Crossings {
+    std::vector<int> from;     // polygon index the crossing leaves
+    std::vector<int> to;       // polygon index it enters
+    std::vector<int> twin;     // the crossing of the same edge the other way; -1 if none
+    std::vector<std::array<float, 3>> mid;  // midpoint of the edge
+    std::vector<int> left, right;           // edge vertices, seen from the polygon left
+};
+
+// Every crossing's way to one goal point: a search outward from the goal over
+// the crossings of the walk mesh, costed like Detour's (straight lines between
+// edge midpoints, the last one to the goal point). Many walkers heading for the
+// same point in a frame (a horde after the player) share it; each then only
+// follows its chain of polygons and straightens it.
 struct GoalTree {
     dtPolyRef goalRef = 0;
     float goal[3] = {};
-    // Per polygon index: cost from pos to the goal (FLT_MAX when the goal cannot
-    // be reached from it), the midpoint of the edge it leaves by (the goal point
-    // for the goal polygon), and the next polygon toward the goal (-1 at the goal).
+    // Per crossing: cost from its midpoint to the goal (FLT_MAX when the goal
+    // cannot be reached that way), and the next crossing on (-1 into the goal).
     std::vector<float> cost;
-    std::vector<std::array<float, 3>> pos;
     std::vector<int> next;
+    std::vector<std::pair<float, int>> heap;
 
     bool Matches(dtPolyRef ref, const float* p) const {
         return ref == goalRef && goal[0] == p[0] && goal[1] == p[1] && goal[2] == p[2];
@@ -524,6 +533,7 @@ struct NavMesh::Impl {
     // Shared searches, newest first; the mesh never changes, so a tree stays
     // right for as long as its goal point is asked for, and dies with the mesh.
     std::vector<GoalTree> trees;
+    Crossings crossings;  // filled with the first tree
     // A goal asked for once: the second query to it builds its tree.
     dtPolyRef onceRef = 0;
     float once[3] = {};
@@ -546,6 +556,7 @@ struct NavMesh::Impl {
     }
 
     const GoalTree* TreeFor(dtPolyRef goalRef, const float* goal);
+    void FindCrossings();
     void BuildTree(GoalTree& tree) const;
     // The corridor from startRef to the tree's goal; false when the goal cannot
     // be reached from there (Detour then answers with its partial path).
@@ -553,7 +564,8 @@ struct NavMesh::Impl {
                   int& count) const;
     NavPath Straighten(const float* startPos, const float* endPos, const dtPolyRef* polys, int count,
                        bool partial) const;
-    NavPath Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos) const;
+    NavPath Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos);
+    float CorridorLength(const float* startPos, const float* endPos, const dtPolyRef* polys, int count);
 
     // Nearest polygon to p within extents; 0 when there is none.
     dtPolyRef Nearest(Vec3 p, const float* extents, float* nearest) const {
@@ -699,58 +711,118 @@ NavPath NavMesh::Impl::Straighten(const float* startPos, const float* endPos, co
     return path;
 }
 
-NavPath NavMesh::Impl::Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos) const {
+float NavMesh::Impl::CorridorLength(const float* startPos, const float* endPos, const dtPolyRef* polys,
+                                    int count) {
+    if (crossings.from.empty()) FindCrossings();
+    const dtNavMesh& mesh = *built->mesh;
+    const dtMeshTile* tile = built->Tile();
+    const float* at = startPos;
+    float length = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const dtPoly& poly = tile->polys[mesh.decodePolyIdPoly(polys[i])];
+        const int to = static_cast<int>(mesh.decodePolyIdPoly(polys[i + 1]));
+        for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            if (crossings.to[k] != to) continue;
+            length += Cost(filter, at, crossings.mid[k].data(), &poly);
+            at = crossings.mid[k].data();
+            break;
+        }
+    }
+    return length + dtVdist(at, endPos);
+}
+
+NavPath NavMesh::Impl::Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos) {
     dtPolyRef polys[kMaxPathPolys];
     int polyCount = 0;
     const dtStatus status = query->findPath(startRef, endRef, startPos, endPos, &filter, polys, &polyCount, kMaxPathPolys);
     if (dtStatusFailed(status) || polyCount == 0) return {};
     const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
-    return Straighten(startPos, endPos, polys, polyCount, partial);
+    NavPath path = Straighten(startPos, endPos, polys, polyCount, partial);
+    if (!partial) path.corridorLength = CorridorLength(startPos, endPos, polys, polyCount);
+    return path;
+}
+
+void NavMesh::Impl::FindCrossings() {
+    const dtNavMesh& mesh = *built->mesh;
+    const dtMeshTile* tile = built->Tile();
+    const int polyCount = tile->header->polyCount;
+    const auto links = static_cast<std::size_t>(tile->header->maxLinkCount);
+    Crossings& c = crossings;
+    c.from.assign(links, -1);
+    c.to.assign(links, -1);
+    c.twin.assign(links, -1);
+    c.mid.assign(links, {});
+    c.left.assign(links, 0);
+    c.right.assign(links, 0);
+    for (int p = 0; p < polyCount; ++p) {
+        const dtPoly& poly = tile->polys[p];
+        if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+        for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            const dtLink& link = tile->links[k];
+            const int n = link.ref ? static_cast<int>(mesh.decodePolyIdPoly(link.ref)) : -1;
+            if (n < 0 || n >= polyCount || tile->polys[n].getType() != DT_POLYTYPE_GROUND) continue;
+            const int va = poly.verts[link.edge], vb = poly.verts[(link.edge + 1) % poly.vertCount];
+            const float* a = &tile->verts[va * 3];
+            const float* b = &tile->verts[vb * 3];
+            c.from[k] = p;
+            c.to[k] = n;
+            c.left[k] = va;
+            c.right[k] = vb;
+            c.mid[k] = {(a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f};
+        }
+    }
+    // The twin leaves the neighbour over the same edge: the same two vertices.
+    for (int p = 0; p < polyCount; ++p) {
+        for (unsigned int k = tile->polys[p].firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            if (c.from[k] < 0) continue;
+            const dtPoly& n = tile->polys[c.to[k]];
+            for (unsigned int j = n.firstLink; j != DT_NULL_LINK; j = tile->links[j].next) {
+                if (c.to[j] == p && c.left[j] == c.right[k] && c.right[j] == c.left[k]) c.twin[k] = static_cast<int>(j);
+            }
+        }
+    }
 }
 
 void NavMesh::Impl::BuildTree(GoalTree& tree) const {
     const dtNavMesh& mesh = *built->mesh;
     const dtMeshTile* tile = built->Tile();
-    const int polyCount = tile->header->polyCount;
-    tree.cost.assign(static_cast<std::size_t>(polyCount), FLT_MAX);
-    tree.pos.assign(static_cast<std::size_t>(polyCount), {});
-    tree.next.assign(static_cast<std::size_t>(polyCount), -1);
+    const Crossings& c = crossings;
+    tree.cost.assign(c.from.size(), FLT_MAX);
+    tree.next.assign(c.from.size(), -1);
+    auto& heap = tree.heap;
+    heap.clear();
+    const auto later = [](const std::pair<float, int>& x, const std::pair<float, int>& y) { return x.first > y.first; };
+    // Into the goal: from the edge to the goal point.
     const int goal = static_cast<int>(mesh.decodePolyIdPoly(tree.goalRef));
-    tree.cost[static_cast<std::size_t>(goal)] = 0;
-    tree.pos[static_cast<std::size_t>(goal)] = {tree.goal[0], tree.goal[1], tree.goal[2]};
-
-    using Entry = std::pair<float, int>;
-    std::vector<Entry> heap;
-    heap.reserve(static_cast<std::size_t>(polyCount));
-    heap.emplace_back(0.0f, goal);
-    const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    const dtPoly& goalPoly = tile->polys[goal];
+    for (unsigned int k = goalPoly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+        const int in = c.twin[k];
+        if (in < 0 || !Passes(filter, &tile->polys[c.from[static_cast<std::size_t>(in)]])) continue;
+        const auto ii = static_cast<std::size_t>(in);
+        tree.cost[ii] = Cost(filter, c.mid[ii].data(), tree.goal, &goalPoly);
+        heap.emplace_back(tree.cost[ii], in);
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
-        const auto [cost, q] = heap.back();
+        const auto [cost, x] = heap.back();
         heap.pop_back();
-        const auto qi = static_cast<std::size_t>(q);
-        if (cost > tree.cost[qi]) continue;  // a stale entry
-        const dtPoly* qPoly = &tile->polys[q];
-        const float* qPos = tree.pos[qi].data();
-        for (unsigned int k = qPoly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
-            const dtLink& link = tile->links[k];
-            if (link.ref == 0) continue;
-            const int p = static_cast<int>(mesh.decodePolyIdPoly(link.ref));
-            if (p < 0 || p >= polyCount || p == tree.next[qi]) continue;
-            const dtPoly* pPoly = &tile->polys[p];
-            if (pPoly->getType() != DT_POLYTYPE_GROUND || !Passes(filter, pPoly))
-                continue;
-            // The shared edge: the same two vertices seen from either side.
-            const float* va = &tile->verts[qPoly->verts[link.edge] * 3];
-            const float* vb = &tile->verts[qPoly->verts[(link.edge + 1) % qPoly->vertCount] * 3];
-            const float mid[3] = {(va[0] + vb[0]) * 0.5f, (va[1] + vb[1]) * 0.5f, (va[2] + vb[2]) * 0.5f};
-            const float through = cost + Cost(filter, mid, qPos, qPoly);
-            const auto pi = static_cast<std::size_t>(p);
-            if (through >= tree.cost[pi]) continue;
-            tree.cost[pi] = through;
-            tree.pos[pi] = {mid[0], mid[1], mid[2]};
-            tree.next[pi] = q;
-            heap.emplace_back(through, p);
+        const auto xi = static_cast<std::size_t>(x);
+        if (cost > tree.cost[xi]) continue;  // a stale entry
+        // Crossings into x's polygon, then on through x.
+        const int p = c.from[xi];
+        const dtPoly* poly = &tile->polys[p];
+        for (unsigned int k = poly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            const int in = c.twin[k];
+            if (in < 0 || static_cast<int>(k) == x) continue;
+            const auto ii = static_cast<std::size_t>(in);
+            const int before = c.from[ii];
+            if (before == goal || !Passes(filter, &tile->polys[before])) continue;
+            const float through = cost + Cost(filter, c.mid[ii].data(), c.mid[xi].data(), poly);
+            if (through >= tree.cost[ii]) continue;
+            tree.cost[ii] = through;
+            tree.next[ii] = x;
+            heap.emplace_back(through, in);
             std::push_heap(heap.begin(), heap.end(), later);
         }
     }
@@ -767,6 +839,7 @@ const GoalTree* NavMesh::Impl::TreeFor(dtPolyRef goalRef, const float* goal) {
         std::memcpy(once, goal, sizeof once);
         return nullptr;  // one walker alone is cheaper asked for by itself
     }
+    if (crossings.from.empty()) FindCrossings();
     if (trees.size() < kMaxGoalTrees) trees.emplace(trees.begin());
     else std::rotate(trees.begin(), trees.end() - 1, trees.end());
     GoalTree& tree = trees.front();
@@ -782,41 +855,30 @@ bool NavMesh::Impl::Corridor(const GoalTree& tree, dtPolyRef startRef, const flo
     const dtNavMesh& mesh = *built->mesh;
     const dtMeshTile* tile = built->Tile();
     const dtPolyRef base = mesh.getPolyRefBase(tile);
-    const int polyCount = tile->header->polyCount;
     const int start = static_cast<int>(mesh.decodePolyIdPoly(startRef));
-    if (start < 0 || start >= polyCount || tree.cost[static_cast<std::size_t>(start)] == FLT_MAX) return false;
+    if (start < 0 || start >= tile->header->polyCount) return false;
     count = 0;
     polys[count++] = startRef;
     if (startRef == tree.goalRef) return true;
-    // The first step depends on where in its polygon the walker stands: cross
-    // the edge that is cheapest from the start point itself.
+    // The first crossing depends on where in its polygon the walker stands.
     const dtPoly* sPoly = &tile->polys[start];
     int first = -1;
     float best = FLT_MAX;
     for (unsigned int k = sPoly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
-        const dtLink& link = tile->links[k];
-        if (link.ref == 0) continue;
-        const int n = static_cast<int>(mesh.decodePolyIdPoly(link.ref));
-        if (n < 0 || n >= polyCount) continue;
-        const auto ni = static_cast<std::size_t>(n);
-        if (tree.cost[ni] == FLT_MAX) continue;
-        const dtPoly* nPoly = &tile->polys[n];
-        if (nPoly->getType() != DT_POLYTYPE_GROUND || !Passes(filter, nPoly))
-            continue;
-        const float* va = &tile->verts[sPoly->verts[link.edge] * 3];
-        const float* vb = &tile->verts[sPoly->verts[(link.edge + 1) % sPoly->vertCount] * 3];
-        const float mid[3] = {(va[0] + vb[0]) * 0.5f, (va[1] + vb[1]) * 0.5f, (va[2] + vb[2]) * 0.5f};
-        const float c = Cost(filter, startPos, mid, sPoly) + Cost(filter, mid, tree.pos[ni].data(), nPoly) + tree.cost[ni];
-        if (c < best) {
-            best = c;
-            first = n;
+        const float rest = tree.cost[k];
+        if (rest == FLT_MAX) continue;
+        const float cost = Cost(filter, startPos, crossings.mid[k].data(), sPoly) + rest;
+        if (cost < best) {
+            best = cost;
+            first = static_cast<int>(k);
         }
     }
-    for (int p = first; p >= 0; p = tree.next[static_cast<std::size_t>(p)]) {
+    if (first < 0) return false;  // the goal cannot be reached from here
+    for (int x = first; x >= 0; x = tree.next[static_cast<std::size_t>(x)]) {
         if (count == kMaxPathPolys) return false;  // longer than Detour walks: let it cut the path short
-        polys[count++] = base | static_cast<dtPolyRef>(p);
+        polys[count++] = base | static_cast<dtPolyRef>(crossings.to[static_cast<std::size_t>(x)]);
     }
-    return first >= 0 && polys[count - 1] == tree.goalRef;
+    return polys[count - 1] == tree.goalRef;
 }
 
 NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
@@ -830,7 +892,9 @@ NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
         int count = 0;
         if (impl_->Corridor(*tree, startRef, startPos, polys, count)) {
             ++impl_->stats.sharedAnswers;
-            return impl_->Straighten(startPos, endPos, polys, count, false);
+            NavPath path = impl_->Straighten(startPos, endPos, polys, count, false);
+            path.corridorLength = impl_->CorridorLength(startPos, endPos, polys, count);
+            return path;
         }
     }
     ++impl_->stats.singleSearches;

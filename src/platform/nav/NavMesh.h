@@ -64,6 +64,9 @@ struct NavPath {
     // Straight-line corners from the start point to the end point (both
     // included); empty when invalid.
     std::vector<Vec3> corners;
+    // What the search weighed: the polygon corridor's length from the start over
+    // the midpoints of the edges it crosses to the end, units.
+    float corridorLength = 0;
 
     // Length along the corners, units.
     float Length() const;
