@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -508,6 +509,12 @@ struct GoalTree {
     std::vector<float> cost;
     std::vector<int> next;
     std::vector<std::pair<float, int>> heap;
+    // The goal point clamped into the goal polygon, where straight paths end.
+    float end[3] = {};
+    // Straightened rests: walkers whose first corner is the same vertex before
+    // the same crossing walk the same corners from there (key: vertex, crossing).
+    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> rests;
+    std::vector<Vec3> restCorners;
 
     bool Matches(dtPolyRef ref, const float* p) const {
         return ref == goalRef && goal[0] == p[0] && goal[1] == p[1] && goal[2] == p[2];
@@ -555,13 +562,18 @@ struct NavMesh::Impl {
         return lastTargetRef;
     }
 
-    const GoalTree* TreeFor(dtPolyRef goalRef, const float* goal);
+    GoalTree* TreeFor(dtPolyRef goalRef, const float* goal);
     void FindCrossings();
     void BuildTree(GoalTree& tree) const;
     // The corridor from startRef to the tree's goal; false when the goal cannot
     // be reached from there (Detour then answers with its partial path).
-    bool Corridor(const GoalTree& tree, dtPolyRef startRef, const float* startPos, dtPolyRef* polys,
-                  int& count) const;
+    // The crossings from startRef to the tree's goal (none when it is the goal)
+    // and their corridor length; false when the goal cannot be reached from
+    // there (Detour then answers with its partial path).
+    bool Corridor(const GoalTree& tree, dtPolyRef startRef, const float* startPos, int* xs, int& count,
+                  float& length) const;
+    // Detour's funnel (findStraightPath) over the crossings, reusing the rests.
+    NavPath Pull(GoalTree& tree, dtPolyRef startRef, const float* startPos, const int* xs, int count) const;
     NavPath Straighten(const float* startPos, const float* endPos, const dtPolyRef* polys, int count,
                        bool partial) const;
     NavPath Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos);
@@ -828,7 +840,7 @@ void NavMesh::Impl::BuildTree(GoalTree& tree) const {
     }
 }
 
-const GoalTree* NavMesh::Impl::TreeFor(dtPolyRef goalRef, const float* goal) {
+GoalTree* NavMesh::Impl::TreeFor(dtPolyRef goalRef, const float* goal) {
     for (std::size_t i = 0; i < trees.size(); ++i) {
         if (!trees[i].Matches(goalRef, goal)) continue;
         if (i != 0) std::rotate(trees.begin(), trees.begin() + static_cast<long>(i), trees.begin() + static_cast<long>(i) + 1);
@@ -846,20 +858,24 @@ const GoalTree* NavMesh::Impl::TreeFor(dtPolyRef goalRef, const float* goal) {
     tree.goalRef = goalRef;
     std::memcpy(tree.goal, goal, sizeof tree.goal);
     BuildTree(tree);
+    query->closestPointOnPolyBoundary(goalRef, goal, tree.end);
+    tree.rests.clear();
+    tree.restCorners.clear();
     ++stats.sharedSearches;
     return &tree;
 }
 
-bool NavMesh::Impl::Corridor(const GoalTree& tree, dtPolyRef startRef, const float* startPos, dtPolyRef* polys,
-                             int& count) const {
+bool NavMesh::Impl::Corridor(const GoalTree& tree, dtPolyRef startRef, const float* startPos, int* xs, int& count,
+                             float& length) const {
     const dtNavMesh& mesh = *built->mesh;
     const dtMeshTile* tile = built->Tile();
-    const dtPolyRef base = mesh.getPolyRefBase(tile);
     const int start = static_cast<int>(mesh.decodePolyIdPoly(startRef));
     if (start < 0 || start >= tile->header->polyCount) return false;
     count = 0;
-    polys[count++] = startRef;
-    if (startRef == tree.goalRef) return true;
+    if (startRef == tree.goalRef) {
+        length = dtVdist(startPos, tree.goal);
+        return true;
+    }
     // The first crossing depends on where in its polygon the walker stands.
     const dtPoly* sPoly = &tile->polys[start];
     int first = -1;
@@ -875,10 +891,127 @@ bool NavMesh::Impl::Corridor(const GoalTree& tree, dtPolyRef startRef, const flo
     }
     if (first < 0) return false;  // the goal cannot be reached from here
     for (int x = first; x >= 0; x = tree.next[static_cast<std::size_t>(x)]) {
-        if (count == kMaxPathPolys) return false;  // longer than Detour walks: let it cut the path short
-        polys[count++] = base | static_cast<dtPolyRef>(crossings.to[static_cast<std::size_t>(x)]);
+        // Longer than Detour walks: let it cut the path short.
+        if (count == kMaxPathPolys - 1) return false;
+        xs[count++] = x;
     }
-    return polys[count - 1] == tree.goalRef;
+    length = best;
+    const int last = crossings.to[static_cast<std::size_t>(xs[count - 1])];
+    return (mesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(last)) == tree.goalRef;
+}
+
+NavPath NavMesh::Impl::Pull(GoalTree& tree, dtPolyRef startRef, const float* startPos, const int* xs, int count) const {
+    NavPath path;
+    float start[3];
+    if (dtStatusFailed(query->closestPointOnPolyBoundary(startRef, startPos, start))) return path;
+    const float* verts = built->Tile()->verts;
+    std::vector<Vec3>& out = path.corners;
+    out.reserve(8);
+    auto append = [&](const float* p) {
+        const Vec3 v = ToVec(p);
+        if (!out.empty()) {
+            const float last[3] = {out.back().x, out.back().y, out.back().z};
+            if (dtVequal(last, p)) return;
+        }
+        if (out.size() < static_cast<std::size_t>(kMaxCorners)) out.push_back(v);
+    };
+    append(start);
+    // The rest this walker fills in for the next ones: its key and where it begins in `out`.
+    std::uint64_t restKey = 0;
+    std::size_t restFrom = 0;
+    bool keyed = false;
+    auto portal = [&](int i, float* left, float* right, int& leftVert, int& rightVert) {
+        if (i < count) {
+            const auto x = static_cast<std::size_t>(xs[i]);
+            leftVert = crossings.left[x];
+            rightVert = crossings.right[x];
+            dtVcopy(left, &verts[leftVert * 3]);
+            dtVcopy(right, &verts[rightVert * 3]);
+        } else {
+            leftVert = rightVert = -1;
+            dtVcopy(left, tree.end);
+            dtVcopy(right, tree.end);
+        }
+    };
+    if (count > 0) {
+        float apex[3], portalLeft[3], portalRight[3];
+        dtVcopy(apex, start);
+        dtVcopy(portalLeft, apex);
+        dtVcopy(portalRight, apex);
+        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+        int leftVertOf = -1, rightVertOf = -1;  // vertex ids of the funnel sides
+        // A new apex: the first one after the start names a rest that may be known.
+        auto corner = [&](int vert, int index) -> bool {
+            append(apex);
+            if (keyed || vert < 0) return false;
+            const int after = index + 1 < count ? xs[index + 1] : -1;
+            restKey = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(vert)) << 32) |
+                      static_cast<std::uint32_t>(after);
+            if (auto it = tree.rests.find(restKey); it != tree.rests.end()) {
+                for (std::uint32_t j = 0; j < it->second.second; ++j) {
+                    if (out.size() < static_cast<std::size_t>(kMaxCorners)) out.push_back(tree.restCorners[it->second.first + j]);
+                }
+                return true;
+            }
+            keyed = true;
+            restFrom = out.size();
+            return false;
+        };
+        for (int i = 0; i <= count; ++i) {
+            float left[3], right[3];
+            int leftVert = -1, rightVert = -1;
+            portal(i, left, right, leftVert, rightVert);
+            if (i == 0) {
+                // Starting right on the first portal: go on to the next.
+                float t;
+                if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
+            }
+            if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
+                if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+                    dtVcopy(portalRight, right);
+                    rightVertOf = rightVert;
+                    rightIndex = i;
+                } else {
+                    dtVcopy(apex, portalLeft);
+                    apexIndex = leftIndex;
+                    const int vert = leftVertOf;
+                    if (corner(vert, apexIndex)) return path.status = NavPathStatus::Complete, path;
+                    dtVcopy(portalLeft, apex);
+                    dtVcopy(portalRight, apex);
+                    leftVertOf = rightVertOf = vert;
+                    leftIndex = rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+            if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
+                if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+                    dtVcopy(portalLeft, left);
+                    leftVertOf = leftVert;
+                    leftIndex = i;
+                } else {
+                    dtVcopy(apex, portalRight);
+                    apexIndex = rightIndex;
+                    const int vert = rightVertOf;
+                    if (corner(vert, apexIndex)) return path.status = NavPathStatus::Complete, path;
+                    dtVcopy(portalLeft, apex);
+                    dtVcopy(portalRight, apex);
+                    leftVertOf = rightVertOf = vert;
+                    leftIndex = rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+        }
+    }
+    append(tree.end);
+    if (keyed && out.size() < static_cast<std::size_t>(kMaxCorners)) {
+        const auto from = static_cast<std::uint32_t>(tree.restCorners.size());
+        tree.restCorners.insert(tree.restCorners.end(), out.begin() + static_cast<long>(restFrom), out.end());
+        tree.rests.emplace(restKey, std::make_pair(from, static_cast<std::uint32_t>(out.size() - restFrom)));
+    }
+    path.status = NavPathStatus::Complete;
+    return path;
 }
 
 NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
@@ -887,13 +1020,14 @@ NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
     const dtPolyRef startRef = impl_->Nearest(from, startPos);
     const dtPolyRef endRef = impl_->NearestTarget(to, endPos);
     if (startRef == 0 || endRef == 0) return {};
-    if (const GoalTree* tree = impl_->TreeFor(endRef, endPos)) {
-        dtPolyRef polys[kMaxPathPolys];
+    if (GoalTree* tree = impl_->TreeFor(endRef, endPos)) {
+        int xs[kMaxPathPolys];
         int count = 0;
-        if (impl_->Corridor(*tree, startRef, startPos, polys, count)) {
+        float length = 0;
+        if (impl_->Corridor(*tree, startRef, startPos, xs, count, length)) {
             ++impl_->stats.sharedAnswers;
-            NavPath path = impl_->Straighten(startPos, endPos, polys, count, false);
-            path.corridorLength = impl_->CorridorLength(startPos, endPos, polys, count);
+            NavPath path = impl_->Pull(*tree, startRef, startPos, xs, count);
+            path.corridorLength = length;
             return path;
         }
     }
