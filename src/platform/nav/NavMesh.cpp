@@ -554,7 +554,7 @@ struct NavMesh::Impl {
 
     dtPolyRef NearestTarget(Vec3 to, float* nearest) {
         if (!hasLastTarget || !(lastTarget == to)) {
-            lastTargetRef = Nearest(to, lastTargetPos);
+            lastTargetRef = NearestFast(to, lastTargetPos);
             lastTarget = to;
             hasLastTarget = true;
         }
@@ -590,7 +590,120 @@ struct NavMesh::Impl {
         const float extents[3] = {settings.queryExtents.x, settings.queryExtents.y, settings.queryExtents.z};
         return Nearest(p, extents, nearest);
     }
+
+    // Polygons by ground-plane cell, for finding the one a point stands in.
+    struct PolyGrid {
+        bool built = false;
+        float originX = 0, originZ = 0, cell = 2;
+        int nx = 0, nz = 0;
+        std::vector<std::uint32_t> cellStart, cellItems;
+        std::vector<std::array<float, 4>> bounds;  // per polygon: lowest and highest y, then unused
+    };
+    mutable PolyGrid polyGrid;
+    void BuildPolyGrid() const;
+    // Nearest with the default extents. A point that stands inside exactly one
+    // polygon within step height of it is on that polygon, which is Detour's
+    // answer too; anything else (edges, floors above each other) asks Detour.
+    dtPolyRef NearestFast(Vec3 p, float* nearest) const;
 };
+
+void NavMesh::Impl::BuildPolyGrid() const {
+    PolyGrid& g = polyGrid;
+    g.built = true;
+    const dtMeshTile* tile = built->Tile();
+    const int polyCount = tile->header->polyCount;
+    const float* bmin = tile->header->bmin;
+    const float* bmax = tile->header->bmax;
+    g.originX = bmin[0];
+    g.originZ = bmin[2];
+    constexpr int kMaxCells = 128;  // per side
+    g.cell = std::max(2.0f, std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]) / kMaxCells);
+    g.nx = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / g.cell)));
+    g.nz = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / g.cell)));
+    g.bounds.assign(static_cast<std::size_t>(polyCount), {});
+    std::vector<std::array<int, 4>> spans(static_cast<std::size_t>(polyCount), {0, -1, 0, -1});
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(g.nx * g.nz) + 1, 0);
+    for (int i = 0; i < polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) continue;
+        float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (int v = 0; v < poly.vertCount; ++v) {
+            const float* q = &tile->verts[poly.verts[v] * 3];
+            dtVmin(lo, q);
+            dtVmax(hi, q);
+        }
+        // The detail surface may stray from the polygon's own vertices.
+        const dtPolyDetail& detail = tile->detailMeshes[i];
+        for (unsigned int v = 0; v < detail.vertCount; ++v) {
+            const float* q = &tile->detailVerts[(detail.vertBase + v) * 3];
+            lo[1] = std::min(lo[1], q[1]);
+            hi[1] = std::max(hi[1], q[1]);
+        }
+        const auto ii = static_cast<std::size_t>(i);
+        g.bounds[ii] = {lo[1], hi[1], 0, 0};
+        auto cellOf = [&](float v, float origin, int n) {
+            return std::clamp(static_cast<int>((v - origin) / g.cell), 0, n - 1);
+        };
+        spans[ii] = {cellOf(lo[0], g.originX, g.nx), cellOf(hi[0], g.originX, g.nx), cellOf(lo[2], g.originZ, g.nz),
+                     cellOf(hi[2], g.originZ, g.nz)};
+        for (int z = spans[ii][2]; z <= spans[ii][3]; ++z)
+            for (int x = spans[ii][0]; x <= spans[ii][1]; ++x) ++counts[static_cast<std::size_t>(z * g.nx + x) + 1];
+    }
+    g.cellStart.assign(counts.size(), 0);
+    for (std::size_t c = 1; c < counts.size(); ++c) g.cellStart[c] = g.cellStart[c - 1] + counts[c];
+    g.cellItems.assign(g.cellStart.back(), 0);
+    std::fill(counts.begin(), counts.end(), 0);
+    for (int i = 0; i < polyCount; ++i) {
+        const auto& sp = spans[static_cast<std::size_t>(i)];
+        for (int z = sp[2]; z <= sp[3]; ++z) {
+            for (int x = sp[0]; x <= sp[1]; ++x) {
+                const auto c = static_cast<std::size_t>(z * g.nx + x);
+                g.cellItems[g.cellStart[c] + counts[c]++] = static_cast<std::uint32_t>(i);
+            }
+        }
+    }
+}
+
+dtPolyRef NavMesh::Impl::NearestFast(Vec3 p, float* nearest) const {
+    if (!polyGrid.built) BuildPolyGrid();
+    const PolyGrid& g = polyGrid;
+    const dtMeshTile* tile = built->Tile();
+    const int x = static_cast<int>(std::floor((p.x - g.originX) / g.cell));
+    const int z = static_cast<int>(std::floor((p.z - g.originZ) / g.cell));
+    if (x < 0 || z < 0 || x >= g.nx || z >= g.nz) return Nearest(p, nearest);
+    const float pos[3] = {p.x, p.y, p.z};
+    const float climb = tile->header->walkableClimb;
+    const float reach = settings.queryExtents.y;
+    int found = -1;
+    const auto c = static_cast<std::size_t>(z * g.nx + x);
+    for (std::uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) {
+        const std::uint32_t i = g.cellItems[k];
+        const auto& b = g.bounds[i];
+        if (b[0] > p.y + reach || b[1] < p.y - reach) continue;  // not within Detour's search box
+        const dtPoly& poly = tile->polys[i];
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        for (int v = 0; v < poly.vertCount; ++v) dtVcopy(&verts[v * 3], &tile->verts[poly.verts[v] * 3]);
+        // A polygon beside the point is never as near as the one it stands in.
+        if (!dtPointInPolygon(pos, verts, poly.vertCount)) continue;
+        // Right on an edge the two sides tie: Detour's to choose.
+        float edgeDist[DT_VERTS_PER_POLYGON], edgeT[DT_VERTS_PER_POLYGON];
+        dtDistancePtPolyEdgesSqr(pos, verts, poly.vertCount, edgeDist, edgeT);
+        for (int v = 0; v < poly.vertCount; ++v) {
+            if (edgeDist[v] < 1e-6f) return Nearest(p, nearest);
+        }
+        if (found >= 0) return Nearest(p, nearest);  // over two polygons: floors above each other
+        found = static_cast<int>(i);
+    }
+    if (found < 0) return Nearest(p, nearest);
+    const dtPolyRef ref = built->mesh->getPolyRefBase(tile) | static_cast<dtPolyRef>(found);
+    if (!Passes(filter, &tile->polys[found])) return Nearest(p, nearest);
+    bool over = false;
+    if (dtStatusFailed(query->closestPointOnPoly(ref, pos, nearest, &over)) || !over ||
+        std::fabs(nearest[1] - p.y) > climb) {
+        return Nearest(p, nearest);
+    }
+    return ref;
+}
 
 float NavPath::Length() const {
     float length = 0;
@@ -1017,7 +1130,7 @@ NavPath NavMesh::Impl::Pull(GoalTree& tree, dtPolyRef startRef, const float* sta
 NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
     if (!Finite(from) || !Finite(to)) return {};
     float startPos[3], endPos[3];
-    const dtPolyRef startRef = impl_->Nearest(from, startPos);
+    const dtPolyRef startRef = impl_->NearestFast(from, startPos);
     const dtPolyRef endRef = impl_->NearestTarget(to, endPos);
     if (startRef == 0 || endRef == 0) return {};
     if (GoalTree* tree = impl_->TreeFor(endRef, endPos)) {
