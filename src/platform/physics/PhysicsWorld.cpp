@@ -1147,7 +1147,7 @@ void PhysicsWorld::Impl::BuildRayGrid() {
     g.stamp.assign(g.entries.size(), 0);
     if (g.entries.empty()) return;
     constexpr int kMaxCells = 64;             // per side
-    constexpr float kMinCell = 1.0f;          // units
+    constexpr float kMinCell = 2.0f;          // units
     constexpr std::size_t kBigCells = 256;    // an entry over more cells is tested by every ray
     g.cell = std::max(kMinCell, std::max(hiX - loX, hiZ - loZ) / kMaxCells);
     g.originX = loX;
