@@ -79,6 +79,7 @@ public:
     bool _OffMesh = false;  // placed off the walk mesh: logged once, it idles where it stands
 
     void Awake() override;
+    void Start() override;
     void OnAnimatorMove() override;
     std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
@@ -102,11 +103,12 @@ private:
     void StopIdle();
     void StopFollow();
     void StopAttack();
+    // A cross-fade always draws a new playback speed.
     void CrossFade(const char* state, float seconds);
     void OneShot(const AssetRef& clip);
     static void PlayIfSilent(AudioSource* source);
     static void StopIfPlaying(AudioSource* source);
-    void RemoveColliders(bool withChildren);
+    void RemoveColliders();
     // The stored path from where the zombie stands now.
     NavPath StoredPathFromHere() const;
 };
