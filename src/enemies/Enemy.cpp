@@ -79,6 +79,7 @@ void Enemy::Awake() {
 
 void Enemy::Start() {
     if (!alive) return;  // loaded dead before the scene's first frame
+    if (!myAnim || !myPlayer) return;  // refused at start-up; the component is on its way out
     // The walk mesh exists by now: a zombie placed off it says so once and only idles.
     if (NavMeshAgent* a = agent.Get()) {
         if (a->CalculatePath(GetTransform().Position()).status == NavPathStatus::Invalid) {
