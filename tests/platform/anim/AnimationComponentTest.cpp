@@ -50,6 +50,25 @@ TEST_F(AnimationComponentTest, WithoutMoveTransformTheRootMotionIsOnlyReported) 
     EXPECT_GT(animator->DeltaPosition().z, 0.0f);
 }
 
+TEST_F(AnimationComponentTest, PoseJointsTurnNamedDescendantsFromTheirAuthoredPoseAndBackWhenLeftAlone) {
+    Load(R"({"objects": [{"name": "Zombie", "components": [{"type": "Animator", "controller": "zombie", "poseJoints": true}],
+        "children": [{"name": "body", "children": [
+          {"name": "spine", "children": [{"name": "leftArm", "rotation": [0, 0, 10]}]},
+          {"name": "leftLeg"}]}]}]})");
+    auto* animator = Obj("Zombie")->GetComponent<Animator>();
+    SceneObject* arm = world.Find("Zombie/body/spine/leftArm");
+    SceneObject* leg = world.Find("Zombie/body/leftLeg");
+    animator->Play("walk");
+    Frames(1);
+    // The walk's first key: the arm reaches forward on top of its authored roll; the leg swings.
+    const Quat expected = Quat::Euler(0, 0, 10) * Quat::Euler(-100, 0, 4);
+    EXPECT_LT(Quat::Angle(arm->transform.LocalRotation(), expected), 1.0f);
+    EXPECT_GT(Quat::Angle(leg->transform.LocalRotation(), Quat::Identity()), 10.0f);
+    animator->Play("attack2");  // its pose leaves the legs alone
+    Frames(1);
+    EXPECT_LT(Quat::Angle(leg->transform.LocalRotation(), Quat::Identity()), 1e-3f);
+}
+
 TEST_F(AnimationComponentTest, AMissingControllerIsLoggedAndTheAnimatorStaysStill) {
     Load(R"({"objects": [{"name": "Z", "components": [{"type": "Animator", "controller": "nobody"}]}]})");
     Frames(2);
