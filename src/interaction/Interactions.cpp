@@ -109,7 +109,7 @@ void Interactions::Update() {
     } else if (hit->CompareTag("Interactable") && hitDistance <= rayDistance) {
         const ReticleSprite* sprite = _ReticleSprite.Get();
         if (!lastRecognized || lastRecognized.Get() != hit || (sprite && sprite->_Status == 1)) Recognize(hit);
-    } else if (hit->CompareTag("Enemy") && hitDistance <= enemyDistance) {
+    } else if (hit->CompareTag(tags::Enemy) && hitDistance <= enemyDistance) {
         if (!lastRecognized || lastRecognized.Get() != hit) Recognize(hit);
     } else {
         Deselect();
@@ -132,7 +132,7 @@ void Interactions::Recognize(SceneObject* trans) {
         if (!(VRAutoClick && interactable->Object()->GetComponent("objWatchable"))) Recognition(interactable);
         return;
     }
-    if (trans->CompareTag("Enemy")) {
+    if (trans->CompareTag(tags::Enemy)) {
         RightHand* right = _RightHand.Get();
         if (!right || !right->armed) {
             ReticlePositive(false);
