@@ -350,7 +350,7 @@ Routine MainMenu::LoadYourAsyncScene(std::string sceneName) {
     }
     load_ = GetWorld().LoadSceneAsync(sceneName);
     std::shared_ptr<AsyncSceneLoad> load = load_;
-    co_await WaitUntil([load] { return load->isDone || !load->error.empty(); });
+    while (!load->isDone && load->error.empty()) co_await NextFrame();
     if (!load->error.empty()) {
         // The game scene is broken: say so and give the menu back.
         Log("MainMenu: " + sceneName + " could not be loaded: " + load->error);
