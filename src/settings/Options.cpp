@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/ControllerMovement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/SaveStorage.h"
+#include "settings/Settings.h"
 #include "settings/Tags.h"
 
 namespace nw {
@@ -85,8 +87,17 @@ void Options::ApplyTo(World& world) {
     AudioSource::SetGroupVolumes(o._MasterVolume, o._MusicVolume, o._EffectsVolume);
     if (RenderSystem* render = RenderSystem::Of(world)) render->SetBrightness(o._Brightness);
     // The player's own view; menu and showcase cameras keep their framing.
-    if (SceneObject* player = world.FindWithTag(tags::Playr))
-        for (Camera* camera : player->GetComponentsInChildren<Camera>(true)) camera->fieldOfView = o._FieldOfView;
+    SceneObject* player = world.FindWithTag(tags::Playr);
+    if (!player) return;
+    for (Camera* camera : player->GetComponentsInChildren<Camera>(true)) camera->fieldOfView = o._FieldOfView;
+    // Developer play (no settings object) walks with the player rig's keys.
+    if (world.FindWithTag<Settings>(tags::Settings)) return;
+    for (ControllerMovement* walk : player->GetComponentsInChildren<ControllerMovement>(true)) {
+        walk->btnUp = Key(o._KeyForward, KeyCode::W);
+        walk->btnDown = Key(o._KeyBack, KeyCode::S);
+        walk->btnLeft = Key(o._KeyLeft, KeyCode::A);
+        walk->btnRight = Key(o._KeyRight, KeyCode::D);
+    }
 }
 
 }  // namespace nw

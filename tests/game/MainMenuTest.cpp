@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "input/ControllerMovement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/RenderSystem.h"
@@ -358,6 +359,20 @@ TEST_F(MainMenuTest, OptionsApplyAtOnceAndAreReadBack) {
     Camera* camera = world.FindWithTag(tags::Playr)->GetComponentInChildren<Camera>(true);
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->fieldOfView, 65.0f);
+}
+
+TEST_F(MainMenuTest, ReboundWalkKeysWalkInDeveloperPlay) {
+    SaveTypeOptions keys;
+    keys._KeyForward = "I";
+    keys._KeyLeft = "J";
+    Options::Set(keys);
+    ASSERT_EQ(world.LoadSceneNow("Level_1"), "");
+    auto* walk = world.FindWithTag(tags::Playr)->GetComponentInChildren<ControllerMovement>(true);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->btnUp, KeyCode::I);
+    EXPECT_EQ(walk->btnLeft, KeyCode::J);
+    EXPECT_EQ(walk->btnDown, KeyCode::S);
+    Options::Set(SaveTypeOptions{});
 }
 
 TEST_F(MainMenuTest, BadOptionsRecordsFallBackOrAreClamped) {
