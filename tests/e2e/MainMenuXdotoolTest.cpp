@@ -25,25 +25,35 @@ TEST(MainMenuXdotoolTest, ClickingNewGameASlotAndStandardPlayStartsLevelOneAndSa
     const std::filesystem::path script = dir / "menu.sh";
     // Buttons sit in canvas pixels from the middle of a 720-pixel-high canvas
     // scaled to the window's height: New Game 120 above the middle, slot 1 150
-    // above, Standard 90 above. Each click holds the button a moment, as a hand does.
+    // above, Standard 90 above. Each click holds the button long enough for a
+    // slow frame to see it down and up. The menu is there once the settings
+    // object has logged its path; the level has started once the slot is saved,
+    // and Escape (the phone's back key) then ends the game.
+    const std::string log = (dir / "game.log").string();
     std::ofstream(script) << "#!/bin/sh\n"
                           << "unset SDL_VIDEODRIVER\n"
-                          << GamePath() << " --data-dir " << dir.string() << " --seconds 14 &\n"
+                          << GamePath() << " --data-dir " << dir.string() << " --seconds 80 >" << log << " 2>&1 &\n"
                           << "game=$!\n"
                           << "wid=$(timeout 30 xdotool search --sync --name Nightward | head -n 1) || { kill $game; exit 9; }\n"
-                          << "sleep 2\n"
+                          << "for i in $(seq 1 120); do grep -q '^Path : ' " << log << " && break; sleep 0.25; done\n"
+                          << "sleep 1.5\n"
                           << "eval $(xdotool getwindowgeometry --shell $wid)\n"
                           << "click() {\n"
                           << "  y=$(( HEIGHT / 2 - $1 * HEIGHT / 720 ))\n"
-                          << "  xdotool mousemove --window $wid $(( WIDTH / 2 )) $y; sleep 0.3\n"
-                          << "  xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.8\n"
+                          << "  xdotool mousemove --window $wid $(( WIDTH / 2 )) $y; sleep 0.5\n"
+                          << "  xdotool mousedown 1; sleep 0.6; xdotool mouseup 1; sleep 1.2\n"
                           << "}\n"
                           << "click 120\n"
                           << "click 150\n"
                           << "click 90\n"
-                          << "wait $game\n";
+                          << "for i in $(seq 1 120); do " << GamePath() << " saves list --data-dir " << dir.string()
+                          << " 2>/dev/null | grep -q 'Savegame_1/SaveGame' && break; sleep 0.25; done\n"
+                          << "sleep 1\n"
+                          << "xdotool keydown Escape; sleep 0.6; xdotool keyup Escape\n"
+                          << "wait $game\n"
+                          << "cat " << log << "\n";
     std::string out;
-    const int code = RunCommand("ALSOFT_DRIVERS=null timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string(), out);
+    const int code = RunCommand("ALSOFT_DRIVERS=null timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string(), out);
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Level_1: "), std::string::npos) << "the run did not end in Level_1:\n" << out;
 
