@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ads/AdService.h"
+#include "input/TouchControls.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -32,6 +33,9 @@ UiText* TextAt(SceneObject* panel, std::string_view path) {
 }  // namespace
 
 void TouchMenu::Start() {
+    // Unset in the menu's own prefab: the player's on-screen controls.
+    if (!_TouchControls)
+        if (auto* controls = Object()->Root()->GetComponentInChildren<TouchControls>(true)) _TouchControls = controls->Object();
     SceneObject* s = GetWorld().FindWithTag(tags::Settings);
     if (!s) return;  // no settings: no advert service and no consent dialogue either
     _Settings = s->GetComponent<Settings>();
