@@ -42,6 +42,7 @@ void Gamepad::OnEnable() {
 void Gamepad::Begin() {
     Ask(1, "press up", img1);
     lastbtn = KeyCode::None;
+    actualbtn = KeyCode::None;  // a key released before this showing is no answer
     xAxis.clear();
     yAxis.clear();
 }
