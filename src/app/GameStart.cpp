@@ -5,6 +5,7 @@
 #include "platform/services/Application.h"
 #include "platform/storage/SaveStorage.h"
 #include "settings/GameLaunch.h"
+#include "settings/Options.h"
 #include "settings/Settings.h"
 
 namespace nw::app {
@@ -13,6 +14,7 @@ void PrepareServices(const RunOptions& options) {
     if (options.developmentRun) Application::SetDevelopmentRun(true);
     SaveStorage::SetRoot(Application::PersistentDataPath() / "saves");
     Settings::ConfigureStorage();
+    Options::Load();
 }
 
 std::string StartFirstScene(World& world, const RunOptions& options) {
