@@ -77,7 +77,7 @@ int RunHeadless(const RunOptions& options) {
                              : bot ? std::numeric_limits<long long>::max()
                                    : 600;
     for (long long i = 0; i < frames && !Application::IsQuitting(); ++i) {
-        script.Feed(world.GetTime().time, world.GetInput());
+        script.Feed(world.GetTime().unscaledTime, world.GetInput());
         if (bot && bot->Tick(world) != Autoplay::State::Running) break;
         world.Step(kFrameSeconds);
     }

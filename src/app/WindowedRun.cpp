@@ -125,7 +125,7 @@ int RunWindowed(const RunOptions& options) {
         }
         if (!running || Application::IsQuitting()) break;
         FollowMouseLook(*window, windowInput, world.GetInput(), !paused);
-        script.Feed(world.GetTime().time, world.GetInput());
+        script.Feed(world.GetTime().unscaledTime, world.GetInput());
         if (bot && bot->Tick(world) != Autoplay::State::Running) break;
         world.Step(frameSeconds);
         window->SwapBuffers();
