@@ -1,6 +1,7 @@
 #include "ui/MainMenu.h"
 
 #include "ads/AdService.h"
+#include "input/Gamepad.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -65,7 +66,12 @@ void MainMenu::Start() {
 
 void MainMenu::Update() {
     // A menu is clicked: the pointer stays free.
-    GetWorld().GetInput().RequestFreePointer();
+    Input& input = GetWorld().GetInput();
+    input.RequestFreePointer();
+    // While the gamepad set-up asks its prompts, the pad's buttons are answers, not menu moves.
+    if (SceneObject* panel = _GamepadMenu.Get(); panel && panel->ActiveInHierarchy())
+        if (const Gamepad* pad = panel->GetComponent<Gamepad>(); pad && pad->prompt >= 1 && pad->prompt <= 6)
+            input.RequestRawButtons();
 }
 
 void MainMenu::Click() {

@@ -23,9 +23,10 @@ TEST(MainMenuXdotoolTest, ClickingNewGameASlotAndStandardPlayStartsLevelOneAndSa
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path script = dir / "menu.sh";
-    // Buttons sit in canvas pixels from the middle of a 720-pixel-high canvas
-    // scaled to the window's height: New Game 120 above the middle, slot 1 150
-    // above, Standard 90 above. Each click holds the button long enough for a
+    // Buttons sit in canvas pixels from the middle of the 1280x720 window (one
+    // canvas pixel is one window pixel at that size): first the consent dialogue's
+    // Decline (150 right, 70 below the middle), then New Game 120 above the
+    // middle, slot 1 150 above, Standard 90 above. Each click holds the button long enough for a
     // slow frame to see it down and up. The menu is there once the settings
     // object has logged its path; the level has started once the slot is saved,
     // and Escape (the phone's back key) then ends the game.
@@ -39,13 +40,14 @@ TEST(MainMenuXdotoolTest, ClickingNewGameASlotAndStandardPlayStartsLevelOneAndSa
                           << "sleep 1.5\n"
                           << "eval $(xdotool getwindowgeometry --shell $wid)\n"
                           << "click() {\n"
-                          << "  y=$(( HEIGHT / 2 - $1 * HEIGHT / 720 ))\n"
-                          << "  xdotool mousemove --window $wid $(( WIDTH / 2 )) $y; sleep 0.5\n"
+                          << "  x=$(( WIDTH / 2 + $1 * HEIGHT / 720 )); y=$(( HEIGHT / 2 - $2 * HEIGHT / 720 ))\n"
+                          << "  xdotool mousemove --window $wid $x $y; sleep 0.5\n"
                           << "  xdotool mousedown 1; sleep 0.6; xdotool mouseup 1; sleep 1.2\n"
                           << "}\n"
-                          << "click 120\n"
-                          << "click 150\n"
-                          << "click 90\n"
+                          << "click 150 -70\n"
+                          << "click 0 120\n"
+                          << "click 0 150\n"
+                          << "click 0 90\n"
                           << "for i in $(seq 1 120); do " << GamePath() << " saves list --data-dir " << dir.string()
                           << " 2>/dev/null | grep -q 'Savegame_1/SaveGame' && break; sleep 0.25; done\n"
                           << "sleep 1\n"

@@ -38,6 +38,11 @@ protected:
         Frames(2);
         menu = world.FindObjectOfType<MainMenu>();
         ASSERT_NE(menu, nullptr);
+        // The first start asks for advert consent over the menu; answer it.
+        if (SceneObject* decline = Obj("Settings/Canvas/Shade/Dialogue/Decline")) {
+            decline->GetComponent<UiButton>()->Click();
+            Frames(1);
+        }
     }
     SceneObject* Panel(const std::string& name) {
         SceneObject* canvas = Obj("MainMenu/Canvas");
@@ -238,6 +243,12 @@ TEST_F(MainMenuTest, ConsentAndTheMakersPagesOpenOnlyWebAddresses) {
     EXPECT_EQ(opened, (std::vector<std::string>{at.makerWebSite, at.makerFacebook}));
     Click("StartMenu/Privacy");
     EXPECT_TRUE(Obj("Settings/Canvas") && Obj("Settings/Canvas")->ActiveSelf());
+    // The dialogue covers the menu: its shade takes a press meant for the menu below.
+    auto* nav = world.GetSystem<UiNavigationSystem>();
+    Key(KeyCode::JoystickButton12, true);
+    Frames(1);
+    ASSERT_NE(nav->Focused(), nullptr);
+    EXPECT_TRUE(nav->Focused()->Object()->IsChildOf(Obj("Settings/Canvas")));
     Application::Reset();
 }
 

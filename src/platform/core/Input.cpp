@@ -19,6 +19,7 @@ void Input::NewFrame() {
     lookDelta_ = {};
     mouseLookRequested_ = false;
     freePointerRequested_ = false;
+    rawButtonsRequested_ = false;
     // Touches that ended last frame go away; the rest stand still unless moved.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) {
@@ -89,6 +90,7 @@ void Input::Reset() {
     lookDelta_ = {};
     mouseLookRequested_ = false;
     freePointerRequested_ = false;
+    rawButtonsRequested_ = false;
     touches_.clear();
 }
 

@@ -68,6 +68,10 @@ public:
     bool MouseLookWanted() const { return mouseLookRequested_ && !freePointerRequested_; }
     // A menu or panel asked for the pointer this frame (gamepad and keyboard then steer its buttons).
     bool FreePointerWanted() const { return freePointerRequested_; }
+    // Something reads the gamepad and keys as answers this frame (the gamepad
+    // set-up learning a pad): menus then leave them alone.
+    void RequestRawButtons() { rawButtonsRequested_ = true; }
+    bool RawButtonsWanted() const { return rawButtonsRequested_; }
 
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
@@ -105,6 +109,7 @@ private:
     Vec2 lookDelta_;
     bool mouseLookRequested_ = false;
     bool freePointerRequested_ = false;
+    bool rawButtonsRequested_ = false;
     std::vector<Touch> touches_;
     float lookScale_ = 1.0f;
     bool invertY_ = false;

@@ -76,8 +76,9 @@ void UiNavigationSystem::AfterUpdate(World& world) {
     lastStick_ = stick;
     const bool act = input.GetKeyDown(KeyCode::JoystickButton0) || input.GetKeyDown(KeyCode::Return);
     const bool back = input.GetKeyDown(KeyCode::JoystickButton1) || input.GetKeyDown(KeyCode::Backspace);
-    // Only a menu is steered this way; in play the same stick and keys walk.
-    if (!input.FreePointerWanted()) {
+    // Only a menu is steered this way; in play the same stick and keys walk, and
+    // a gamepad set-up takes them as answers.
+    if (!input.FreePointerWanted() || input.RawButtonsWanted()) {
         Focus(nullptr);
         refocus_ = false;
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // Steers screen-space buttons without a pointer, while a menu asks for a free
-// pointer (Input::RequestFreePointer): the gamepad's d-pad or left stick and the
+// pointer (Input::RequestFreePointer) and nothing reads the buttons raw (Input::RequestRawButtons): the gamepad's d-pad or left stick and the
 // arrow keys move the focus to the nearest button in that direction, A (or
 // Return) clicks the focused button, B (or Backspace) clicks the shown button
 // marked cancel. Only buttons that are interactable and not covered by another
