@@ -1,6 +1,7 @@
 // The main menu as a player uses it: buttons clicked through their scene
 // bindings, panels shown, settings written, slots deleted, options applied and
 // kept, and the same menu steered with a gamepad.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiText.h"
+#include "platform/vr/VRRuntime.h"
+#include "platform/window/SdlEvents.h"
+#include "platform/window/WindowInput.h"
 #include "settings/Options.h"
 #include "settings/SaveRecords.h"
 #include "settings/Tags.h"
@@ -296,6 +300,74 @@ TEST_F(MainMenuTest, AGamepadMovesTheFocusActsAndGoesBack) {
     EXPECT_EQ(focused(), "GameBlock_2_New");
     press(KeyCode::JoystickButton1);
     EXPECT_EQ(Shown(), "StartMenu");
+}
+
+// The same through SDL: a virtual game controller plugged in, used and pulled out.
+TEST_F(MainMenuTest, AVirtualGameControllerSteersTheMenuAndCanBePulledOut) {
+    if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no SDL game controllers: " << SDL_GetError();
+    OpenMenu();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_GameController* controller = SDL_GameControllerOpen(index);
+    ASSERT_NE(controller, nullptr) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+    WindowInput feed;
+    bool added = false, removed = false;
+    auto pump = [&] {
+        SDL_PumpEvents();
+        std::vector<WindowEvent> events;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) sdl::TranslateEvent(e, {}, events);
+        for (const WindowEvent& ev : events) {
+            added = added || ev.kind == WindowEvent::Kind::GamepadAdded;
+            removed = removed || ev.kind == WindowEvent::Kind::GamepadRemoved;
+            feed.Feed(ev, world.GetInput());
+        }
+        Frames(1);
+    };
+    auto button = [&](SDL_GameControllerButton b) {
+        SDL_JoystickSetVirtualButton(joystick, b, SDL_PRESSED);
+        pump();
+        pump();
+        SDL_JoystickSetVirtualButton(joystick, b, SDL_RELEASED);
+        pump();
+        pump();
+    };
+    pump();
+    EXPECT_TRUE(added);
+    auto* nav = world.GetSystem<UiNavigationSystem>();
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the focus
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_NE(nav->Focused(), nullptr);
+    EXPECT_EQ(nav->Focused()->Object()->Name(), "Settings");
+    button(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Shown(), "SettingsMenu");
+    button(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(Shown(), "StartMenu");
+    // Pulled out with the d-pad held: nothing stays pressed.
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
+    pump();
+    EXPECT_TRUE(world.GetInput().GetKey(KeyCode::JoystickButton12));
+    SDL_GameControllerClose(controller);
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    pump();
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(world.GetInput().GetKey(KeyCode::JoystickButton12));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TEST_F(MainMenuTest, ComingBackFromViewerPlaySwitchesTheViewerOff) {
+    VRRuntime* vr = VRRuntime::Of(world);
+    ASSERT_NE(vr, nullptr);
+    vr->LoadDeviceByName("cardboard");
+    vr->SetDisplayEnabled(true);
+    OpenMenu();
+    Frames(2);
+    EXPECT_EQ(vr->LoadedDeviceName(), "");
+    EXPECT_FALSE(vr->DisplayEnabled());
+    EXPECT_TRUE(log.Contains("Loaded "));
 }
 
 TEST_F(MainMenuTest, AGamepadOnlySteersButtonsOverAConfirmationBox) {
