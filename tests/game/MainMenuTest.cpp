@@ -418,6 +418,12 @@ TEST_F(MainMenuTest, OptionsApplyAtOnceAndAreReadBack) {
     Frames(1);
     EXPECT_NEAR(world.GetInput().LookDelta().x, 12.5f, 1e-4);
     EXPECT_NEAR(world.GetInput().LookDelta().y, -12.5f, 1e-4);
+    // Input that must turn exactly (the walkthrough bot's) asks for the look input of its turn.
+    const Vec2 exact = world.GetInput().LookInputFor({10, 10});
+    Look(exact.x, exact.y);
+    Frames(1);
+    EXPECT_NEAR(world.GetInput().LookDelta().x, 10.0f, 1e-4);
+    EXPECT_NEAR(world.GetInput().LookDelta().y, 10.0f, 1e-4);
     Key(KeyCode::I, true);
     Frames(1);
     EXPECT_EQ(world.GetInput().GetAxis("Vertical"), 1.0f);

@@ -83,6 +83,12 @@ public:
         lookScale_ = sensitivity;
         invertY_ = invertY;
     }
+    // The look input that turns the view by `turn` under the current look options
+    // (for input that must turn exactly, like the walkthrough bot's hands).
+    Vec2 LookInputFor(Vec2 turn) const {
+        if (lookScale_ == 0) return {};
+        return {turn.x / lookScale_, turn.y / (invertY_ ? -lookScale_ : lookScale_)};
+    }
     // The keys "Horizontal" and "Vertical" fall back to (besides the arrows).
     struct MoveKeys {
         KeyCode forward = KeyCode::W, back = KeyCode::S, left = KeyCode::A, right = KeyCode::D;
