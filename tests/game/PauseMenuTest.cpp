@@ -15,6 +15,7 @@
 #include "settings/SaveRecords.h"
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
+#include "ui/OptionsMenu.h"
 #include "ui/TouchMenu.h"
 #include "ui/VRPauseMenu.h"
 
@@ -148,6 +149,25 @@ TEST_F(TouchMenuTest, LeavingTheSettingsPanelReturnsToThePanelItWasOpenedFrom) {
         Panel(from)->SetActive(false);
         menu->ContinueGame();
     }
+}
+
+TEST_F(TouchMenuTest, TheOptionsPanelOpensFromAMenuAndItsBackOrTheBackKeyReturnsThere) {
+    menu->LoadDeathMenu();
+    menu->LoadOptionsMenu();
+    EXPECT_TRUE(Shown("Options"));
+    EXPECT_FALSE(Shown("DeathMenu"));
+    Panel("Options")->GetComponent<OptionsMenu>()->Back();  // the panel's own Back button
+    EXPECT_FALSE(Shown("Options"));
+    EXPECT_TRUE(Shown("DeathMenu"));
+
+    Panel("DeathMenu")->SetActive(false);
+    menu->LoadPauseMenu();
+    menu->LoadOptionsMenu();
+    Key(KeyCode::Escape, true);
+    Frames(1);
+    EXPECT_FALSE(Shown("Options"));
+    EXPECT_TRUE(Shown("PauseMenu"));
+    EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
 }
 
 TEST_F(TouchMenuTest, RestartStartsLevelOneAfreshAndKeepsTheAmmunition) {
