@@ -85,6 +85,7 @@ TEST_F(TouchMenuTest, TheBackKeyOpensAndClosesThePauseMenuButNeverTheDeathMenu) 
     Frames(1);
     EXPECT_TRUE(Shown("PauseMenu"));
     EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
+    EXPECT_FALSE(Application::IsQuitting());  // in play the back key pauses; only the menus quit with it
     Key(KeyCode::Escape, true);
     Frames(1);
     Key(KeyCode::Escape, false);
