@@ -257,6 +257,7 @@ TEST_F(VRPauseMenuTest, ActionTogglesTheMenuTheTimeScaleAndTheInteractionSpeed) 
     menu->LoadPauseMenu();
     EXPECT_FLOAT_EQ(interactions->speed, speed * 1000000.0f);
 
+    Frames(60);  // a second of real time: the toggle guard is over
     menu->Action();
     EXPECT_FALSE(menu->_Active);
     EXPECT_FALSE(BodyShown());
@@ -281,6 +282,17 @@ TEST_F(VRPauseMenuTest, ActionIsIgnoredWhileExaminingOrWhileTheViewIsFadedOut) {
     fade->FadeIn();
     menu->Action();
     EXPECT_TRUE(menu->_Active);
+}
+
+TEST_F(VRPauseMenuTest, AHeldScreenTapDoesNotOpenAndCloseTheMenuFrameByFrame) {
+    for (int frame = 0; frame < 20; ++frame) {  // a third of a second of a held tap
+        menu->Action();
+        Frames(1);
+    }
+    EXPECT_TRUE(menu->_Active);
+    Frames(10);
+    menu->Action();  // a new tap, past the guard
+    EXPECT_FALSE(menu->_Active);
 }
 
 TEST_F(VRPauseMenuTest, TheClosedMenuFollowsThePlayerAndTurnsWithTheHeadOnlyLookingAheadOrDown) {
