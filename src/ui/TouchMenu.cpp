@@ -17,6 +17,7 @@
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
+#include "ui/OptionsMenu.h"
 
 namespace nw {
 
@@ -36,6 +37,10 @@ void TouchMenu::Start() {
     // Unset in the menu's own prefab: the player's on-screen controls.
     if (!_TouchControls)
         if (auto* controls = Object()->Root()->GetComponentInChildren<TouchControls>(true)) _TouchControls = controls->Object();
+    // The shared options panel knows nothing of this menu: its Back is wired here.
+    if (OptionsMenu* options = _OptionsMenu ? _OptionsMenu->GetComponent<OptionsMenu>() : nullptr;
+        options && options->onBack.Empty())
+        options->onBack.Add(Object(), "TouchMenu", "OptionsMenu_Back");
     SceneObject* s = GetWorld().FindWithTag(tags::Settings);
     if (!s) return;  // no settings: no advert service and no consent dialogue either
     _Settings = s->GetComponent<Settings>();
@@ -56,9 +61,14 @@ void TouchMenu::Update() {
     if (!settings || settings->useVR || !input.GetKeyDown(backKey)) return;
     const SceneObject* pause = _PauseMenu.Get();
     const SceneObject* active = _ActiveMenu.Get();
-    const SceneObject* options = _ActualSettingsMenu.Get();
-    if (options && options->ActiveSelf()) {
+    const SceneObject* settingsPanel = _ActualSettingsMenu.Get();
+    const SceneObject* optionsPanel = _OptionsMenu.Get();
+    if (settingsPanel && settingsPanel->ActiveSelf()) {
         ExitSettingsMenu();
+    } else if (optionsPanel && optionsPanel->ActiveSelf()) {
+        // A key row waiting for its key takes the back key itself.
+        const auto* options = optionsPanel->GetComponent<OptionsMenu>();
+        if (!options || options->WaitingForKey().empty()) OptionsMenu_Back();
     } else if (!IsShown()) {
         LoadPauseMenu();
     } else if (pause && active == pause && pause->ActiveSelf()) {
@@ -152,6 +162,19 @@ void TouchMenu::SettingsMenu_DifficultyRight() {
 
 void TouchMenu::ShowGDPRDialogue() { Show(_GDPRConsent, true); }
 
+void TouchMenu::LoadOptionsMenu() {
+    if (!_OptionsMenu) return;
+    Show(_ActiveMenu, false);
+    Show(_OptionsMenu, true);
+    Click();
+}
+
+void TouchMenu::OptionsMenu_Back() {
+    Show(_OptionsMenu, false);
+    Show(_ActiveMenu, true);
+    Click();
+}
+
 void TouchMenu::ContinueGame() {
     Show(_PauseMenu, false);
     Show(_Canvas, false);
@@ -198,13 +221,13 @@ void TouchMenu::RetryGame() {
 }
 
 NW_COMPONENT(TouchMenu) {
-    NW_FIELDS(type, _Canvas, _PauseMenu, _DeathMenu, _GameEndMenu, _TouchControls, _LoadingMenu);
+    NW_FIELDS(type, _Canvas, _PauseMenu, _DeathMenu, _GameEndMenu, _TouchControls, _LoadingMenu, _OptionsMenu);
     NW_FIELDS(type, _ActiveMenu, _ActualSettingsMenu, _ActualGraphicsText, _ActualDifficultyText);
     NW_FIELDS(type, _GDPRConsent, _AudioSource, _ClickSound, backKey);
     NW_OPS(type, LoadPauseMenu, LoadDeathMenu, LoadGameEndMenu, LoadSettingsMenu, ExitSettingsMenu);
     NW_OPS(type, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight, SettingsMenu_DifficultyLeft,
            SettingsMenu_DifficultyRight);
-    NW_OPS(type, ShowGDPRDialogue, ContinueGame, ExitGame, RestartGame, RetryGame, ExitSettingsRoutine);
+    NW_OPS(type, ShowGDPRDialogue, LoadOptionsMenu, OptionsMenu_Back, ContinueGame, ExitGame, RestartGame, RetryGame, ExitSettingsRoutine);
 }
 
 }  // namespace nw

@@ -26,6 +26,7 @@ public:
     Ref<SceneObject> _GameEndMenu;
     Ref<SceneObject> _TouchControls;
     Ref<SceneObject> _LoadingMenu;
+    Ref<SceneObject> _OptionsMenu;          // the options panel; its Back returns here
     Ref<SceneObject> _ActiveMenu;           // the panel opened last by the three loaders
     Ref<SceneObject> _ActualSettingsMenu;   // the settings panel LoadSettingsMenu opened
     Ref<UiText> _ActualGraphicsText;
@@ -51,6 +52,8 @@ public:
     void SettingsMenu_DifficultyLeft();
     void SettingsMenu_DifficultyRight();
     void ShowGDPRDialogue();
+    void LoadOptionsMenu();
+    void OptionsMenu_Back();
     void ContinueGame();
     void ExitGame();
     void RestartGame();

@@ -94,6 +94,9 @@ void VRPauseMenu::Action() {
     Log("VRPauseMenu:Action");
     if (const Interactions* i = _Interactions.Get(); i && i->_Watching) return;
     if (const ScreenFade* fade = _ScreenFade.Get(); fade && !fade->IsOpen()) return;
+    const double now = GetWorld().GetTime().unscaledTime;
+    if (now - lastToggle_ < kToggleGuardSeconds) return;
+    lastToggle_ = now;
     if (_Active) {
         PauseMenu_Continue();
     } else {

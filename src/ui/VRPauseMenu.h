@@ -20,6 +20,9 @@ class VRPauseMenu : public Component {
 public:
     static constexpr float kFrozenTimeScale = 0.000001f;
     static constexpr float kMaxTurnPitch = 82.0f;  // degrees down; steeper looks leave the heading
+    // Real seconds after a toggle in which Action is ignored: a screen tap acts
+    // every frame while held, which would open and close the menu frame by frame.
+    static constexpr double kToggleGuardSeconds = 0.4;
 
     Ref<SceneObject> _PauseBtn;      // child "PauseButton"
     Ref<SceneObject> _VRPauseMenu;   // child "VRPauseMenu"
@@ -58,6 +61,7 @@ public:
     Routine FadeAudioListener(bool enable, float myTime);
 
 private:
+    double lastToggle_ = -1e9;  // real time of the last toggle
     void RefreshLabels();
     void Click();
     void TurnToCamera();

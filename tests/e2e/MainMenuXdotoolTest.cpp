@@ -1,6 +1,7 @@
 // The menu with real X input: the game starts with no arguments under Xvfb,
 // xdotool clicks New Game, an empty slot and standard play, as a player's mouse
-// would, and the first level starts and saves into that slot.
+// would, and the first level starts and saves into that slot. A first start
+// answers the consent dialogue first.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ bool Have(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST(MainMenuXdotoolTest, ClickingNewGameASlotAndStandardPlayStartsLevelOneAndSavesTheSlot) {
+TEST(MainMenuXdotoolTest, AgreeingThenClickingNewGameASlotAndStandardPlayStartsLevelOneAndSavesTheSlot) {
     if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup.sh installs both)";
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "nightward_menu_xdotool";
     std::filesystem::remove_all(dir);
@@ -25,11 +26,12 @@ TEST(MainMenuXdotoolTest, ClickingNewGameASlotAndStandardPlayStartsLevelOneAndSa
     const std::filesystem::path script = dir / "menu.sh";
     // Buttons sit in canvas pixels from the middle of the 1280x720 window (one
     // canvas pixel is one window pixel at that size): first the consent dialogue's
-    // Decline (150 right, 70 below the middle), then New Game 120 above the
+    // Agree (150 left, 70 below the middle), then New Game 120 above the
     // middle, slot 1 150 above, Standard 90 above. Each click holds the button long enough for a
     // slow frame to see it down and up. The menu is there once the settings
     // object has logged its path; the level has started once the slot is saved,
-    // and Escape (the phone's back key) then ends the game.
+    // and a terminate signal then ends the game as closing its window would (the
+    // back key opens the pause menu in play).
     const std::string log = (dir / "game.log").string();
     std::ofstream(script) << "#!/bin/sh\n"
                           << "unset SDL_VIDEODRIVER\n"
@@ -44,14 +46,14 @@ TEST(MainMenuXdotoolTest, ClickingNewGameASlotAndStandardPlayStartsLevelOneAndSa
                           << "  xdotool mousemove --window $wid $x $y; sleep 0.5\n"
                           << "  xdotool mousedown 1; sleep 0.6; xdotool mouseup 1; sleep 1.2\n"
                           << "}\n"
-                          << "click 150 -70\n"
+                          << "click -150 -70\n"
                           << "click 0 120\n"
                           << "click 0 150\n"
                           << "click 0 90\n"
                           << "for i in $(seq 1 120); do " << GamePath() << " saves list --data-dir " << dir.string()
                           << " 2>/dev/null | grep -q 'Savegame_1/SaveGame' && break; sleep 0.25; done\n"
                           << "sleep 1\n"
-                          << "xdotool keydown Escape; sleep 0.6; xdotool keyup Escape\n"
+                          << "kill $game\n"
                           << "wait $game\n"
                           << "cat " << log << "\n";
     std::string out;
@@ -64,6 +66,9 @@ TEST(MainMenuXdotoolTest, ClickingNewGameASlotAndStandardPlayStartsLevelOneAndSa
     EXPECT_NE(saves.find("Savegame_1/SaveGame"), std::string::npos) << saves;
     EXPECT_NE(saves.find("Savegame_1/Player"), std::string::npos) << saves;
     EXPECT_EQ(saves.find("Savegame_2/"), std::string::npos) << saves;
+    std::string consent;
+    std::ifstream(dir / "ad-consent") >> consent;
+    EXPECT_EQ(consent, "1") << "the consent dialogue's answer is kept";
 }
 
 }  // namespace

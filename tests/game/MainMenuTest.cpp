@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "GameFixture.h"
 #include "input/ControllerMovement.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/services/AdMediation.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiButton.h"
@@ -36,6 +38,13 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         Options::Load();  // no record in the fresh folder: the defaults
+        // A player who answered the consent question on an earlier run: the dialogue stays away.
+        std::ofstream(dataDir / "ad-consent") << "1\n";
+        AdMediation::Reset();
+    }
+    void TearDown() override {
+        AdMediation::Reset();
+        GameFixture::TearDown();
     }
     void OpenMenu() {
         ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");

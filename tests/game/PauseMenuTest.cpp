@@ -15,6 +15,7 @@
 #include "settings/SaveRecords.h"
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
+#include "ui/OptionsMenu.h"
 #include "ui/TouchMenu.h"
 #include "ui/VRPauseMenu.h"
 
@@ -84,6 +85,7 @@ TEST_F(TouchMenuTest, TheBackKeyOpensAndClosesThePauseMenuButNeverTheDeathMenu) 
     Frames(1);
     EXPECT_TRUE(Shown("PauseMenu"));
     EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
+    EXPECT_FALSE(Application::IsQuitting());  // in play the back key pauses; only the menus quit with it
     Key(KeyCode::Escape, true);
     Frames(1);
     Key(KeyCode::Escape, false);
@@ -148,6 +150,25 @@ TEST_F(TouchMenuTest, LeavingTheSettingsPanelReturnsToThePanelItWasOpenedFrom) {
         Panel(from)->SetActive(false);
         menu->ContinueGame();
     }
+}
+
+TEST_F(TouchMenuTest, TheOptionsPanelOpensFromAMenuAndItsBackOrTheBackKeyReturnsThere) {
+    menu->LoadDeathMenu();
+    menu->LoadOptionsMenu();
+    EXPECT_TRUE(Shown("Options"));
+    EXPECT_FALSE(Shown("DeathMenu"));
+    Panel("Options")->GetComponent<OptionsMenu>()->Back();  // the panel's own Back button
+    EXPECT_FALSE(Shown("Options"));
+    EXPECT_TRUE(Shown("DeathMenu"));
+
+    Panel("DeathMenu")->SetActive(false);
+    menu->LoadPauseMenu();
+    menu->LoadOptionsMenu();
+    Key(KeyCode::Escape, true);
+    Frames(1);
+    EXPECT_FALSE(Shown("Options"));
+    EXPECT_TRUE(Shown("PauseMenu"));
+    EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
 }
 
 TEST_F(TouchMenuTest, RestartStartsLevelOneAfreshAndKeepsTheAmmunition) {
@@ -236,6 +257,7 @@ TEST_F(VRPauseMenuTest, ActionTogglesTheMenuTheTimeScaleAndTheInteractionSpeed) 
     menu->LoadPauseMenu();
     EXPECT_FLOAT_EQ(interactions->speed, speed * 1000000.0f);
 
+    Frames(60);  // a second of real time: the toggle guard is over
     menu->Action();
     EXPECT_FALSE(menu->_Active);
     EXPECT_FALSE(BodyShown());
@@ -260,6 +282,17 @@ TEST_F(VRPauseMenuTest, ActionIsIgnoredWhileExaminingOrWhileTheViewIsFadedOut) {
     fade->FadeIn();
     menu->Action();
     EXPECT_TRUE(menu->_Active);
+}
+
+TEST_F(VRPauseMenuTest, AHeldScreenTapDoesNotOpenAndCloseTheMenuFrameByFrame) {
+    for (int frame = 0; frame < 20; ++frame) {  // a third of a second of a held tap
+        menu->Action();
+        Frames(1);
+    }
+    EXPECT_TRUE(menu->_Active);
+    Frames(10);
+    menu->Action();  // a new tap, past the guard
+    EXPECT_FALSE(menu->_Active);
 }
 
 TEST_F(VRPauseMenuTest, TheClosedMenuFollowsThePlayerAndTurnsWithTheHeadOnlyLookingAheadOrDown) {
