@@ -95,9 +95,17 @@ std::set<std::string> KnownClips() {
 
 class SceneChecker {
 public:
-    SceneChecker(World& world, std::string scene, std::ostream& out) : world_(world), scene_(std::move(scene)), out_(out) {
+    SceneChecker(World& world, std::string scene, fs::path walkthroughs, std::ostream& out)
+        : world_(world), scene_(std::move(scene)), walkthroughs_(std::move(walkthroughs)), out_(out) {
+        Collect();
+    }
+    // Every object, active or not; again after a frame, as starting removes some.
+    void Collect() {
+        all_.clear();
         for (SceneObject* root : world_.Roots())
-            if (!root->IsDestroying()) Visit(root, [this](SceneObject* o) { all_.push_back(o); });
+            if (!root->IsDestroying()) Visit(root, [this](SceneObject* o) {
+                    if (!o->IsDestroying()) all_.push_back(o);
+                });
     }
     int faults = 0;
 
@@ -217,14 +225,14 @@ public:
 
     void Landings() {
         for (const Landing& l : kLandings) {
-            if (l.scene != scene_ || !StageScripted(l.stage)) continue;
+            if (l.scene != scene_) continue;
             Spot(nullptr, l.at, "landing spot of stage " + std::to_string(l.stage));
         }
     }
 
     // The walkthrough's goals in order: each walkable from the one before.
     void Walk() {
-        const fs::path file = fs::path(ContentDir()) / "walkthroughs" / (scene_ + ".txt");
+        const fs::path file = walkthroughs_ / (scene_ + ".txt");
         if (!fs::exists(file)) return;
         Walkthrough w;
         if (std::string err = w.LoadFile(file.string()); !err.empty()) return Fault(nullptr, err);
@@ -281,6 +289,7 @@ private:
 
     World& world_;
     std::string scene_;
+    fs::path walkthroughs_;
     std::ostream& out_;
     std::vector<SceneObject*> all_;
     std::set<std::string> clips_ = KnownClips();
@@ -290,7 +299,8 @@ private:
 }  // namespace
 
 int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err) {
-    const fs::path dir = scenesDir.empty() ? fs::path(ContentDir()) / "scenes" : fs::path(scenesDir);
+    fs::path dir = scenesDir.empty() ? fs::path(ContentDir()) / "scenes" : fs::path(scenesDir).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();  // "DIR/"
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
@@ -317,9 +327,10 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
             ++faults;
             continue;
         }
-        SceneChecker check(world, scene, out);
+        SceneChecker check(world, scene, dir.parent_path() / "walkthroughs", out);
         check.Triggers();
         world.Step(1.0f / 60.0f);
+        check.Collect();
         check.Names();
         check.StageSetters();
         check.Landings();
