@@ -15,6 +15,7 @@
 #include "platform/render/CameraComponent.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiText.h"
 #include "platform/vr/VRRuntime.h"
@@ -23,6 +24,7 @@
 #include "settings/Options.h"
 #include "settings/SaveRecords.h"
 #include "settings/Tags.h"
+#include "story/Subtitle.h"
 #include "ui/MainMenu.h"
 #include "ui/OptionsMenu.h"
 
@@ -470,6 +472,43 @@ TEST_F(MainMenuTest, ReboundWalkKeysWalkInDeveloperPlay) {
     EXPECT_EQ(walk->btnUp, KeyCode::I);
     EXPECT_EQ(walk->btnLeft, KeyCode::J);
     EXPECT_EQ(walk->btnDown, KeyCode::S);
+    Options::Set(SaveTypeOptions{});
+}
+
+TEST_F(MainMenuTest, SubtitleOptionsHoldOnTheLineOnScreen) {
+    Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Plate", "components": [{"type": "UiImage"}], "children": [
+            {"name": "Line", "components": [{"type": "UiText", "fontSize": 30},
+                                            {"type": "Subtitle", "plate": "Canvas/Plate"}]}]}]}]})");
+    Frames(1);
+    auto* line = Obj("Canvas/Plate/Line")->GetComponent<UiText>();
+    auto* plate = Obj("Canvas/Plate")->GetComponent<UiImage>();
+    Obj("Canvas/Plate/Line")->GetComponent<Subtitle>()->NewSubtitle("Who's there?");
+    Frames(30);
+    EXPECT_TRUE(line->Enabled());
+    EXPECT_TRUE(plate->Enabled()) << "the default keeps the scene's plate";
+    EXPECT_FLOAT_EQ(line->fontSize, 30);
+
+    struct Case {
+        bool subtitles, plate;
+        float size;
+        bool lineShown, plateShown;
+        float fontSize;
+    };
+    const Case cases[] = {{true, false, 1.5f, true, false, 45}, {false, true, 1.0f, false, false, 30},
+                          {true, true, 0.75f, true, true, 22.5f}};
+    for (const Case& c : cases) {
+        SaveTypeOptions o;
+        o._Subtitles = c.subtitles;
+        o._SubtitlePlate = c.plate;
+        o._SubtitleSize = c.size;
+        Options::Set(o);
+        Frames(1);  // the line already on screen follows
+        SCOPED_TRACE(testing::Message() << c.subtitles << c.plate << c.size);
+        EXPECT_EQ(line->Enabled(), c.lineShown);
+        EXPECT_EQ(plate->Enabled(), c.plateShown);
+        EXPECT_FLOAT_EQ(line->fontSize, c.fontSize);
+    }
     Options::Set(SaveTypeOptions{});
 }
 
