@@ -238,6 +238,7 @@ TEST_F(MainMenuTest, ADamagedSlotShowsAsDamagedAndCanBeDeleted) {
     Click("StartMenu/NewGame");
     EXPECT_TRUE(Panel("SavegameMenu")->Find("Buttons/GameBlock_1_Load")->ActiveSelf());
     EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/GameDateTxt"), MainMenu::kDamagedSlotText);
+    EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/SlotName"), "Slot 1  -  start over");
     EXPECT_TRUE(log.Contains("Save slot 1 is damaged: its game record cannot be read"));
     Click("SavegameMenu/Buttons/GameBlock_1_Load/DeleteBlock_1");
     Click("SavegameMenu/ConfirmDelete/Yes");
