@@ -71,6 +71,20 @@ void VRPauseMenu::Update() {
     } else if (world.GetInput().GetKeyDown(backKey)) {
         Action();
     }
+    // Gamepad play whose pad went away pauses as soon as the menu can open.
+    if (const Settings* s = _Settings.Get(); s && s->useController && !_OculusMode && world.GetInput().GamepadLost())
+        padLost_ = true;
+    if (padLost_) {
+        const Interactions* i = _Interactions.Get();
+        const ScreenFade* fade = _ScreenFade.Get();
+        if (_Active) {
+            padLost_ = false;
+        } else if ((!i || !i->_Watching) && (!fade || fade->IsOpen())) {
+            padLost_ = false;
+            Log("VRPauseMenu: the gamepad went away; the game pauses");
+            LoadPauseMenu();
+        }
+    }
     if (!_Init) return;
     if (const SceneObject* player = _PlayerTransform.Get()) Object()->transform.SetPosition(player->transform.Position());
     if (!_Active && !_OculusMode) {

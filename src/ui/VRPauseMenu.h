@@ -61,6 +61,7 @@ public:
     Routine FadeAudioListener(bool enable, float myTime);
 
 private:
+    bool padLost_ = false;  // a pause waits for the fade or the inspection to end
     double lastToggle_ = -1e9;  // real time of the last toggle
     void RefreshLabels();
     void Click();

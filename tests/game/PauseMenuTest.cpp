@@ -100,6 +100,30 @@ TEST_F(TouchMenuTest, TheBackKeyOpensAndClosesThePauseMenuButNeverTheDeathMenu) 
     EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
 }
 
+TEST_F(TouchMenuTest, AGamepadPulledOutDuringPlayPauses) {
+    auto pad = [this](bool in) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Gamepad;
+        e.down = in;
+        world.GetInput().Push(e);
+        Frames(1);
+    };
+    pad(true);
+    EXPECT_EQ(world.GetInput().GamepadCount(), 1);
+    EXPECT_FALSE(Shown(""));
+    pad(false);
+    EXPECT_TRUE(Shown("PauseMenu"));
+    EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
+    EXPECT_TRUE(log.Contains("TouchMenu: the gamepad went away; the game pauses"));
+    // Already paused (or on the death panel): nothing more happens.
+    menu->ContinueGame();
+    menu->LoadDeathMenu();
+    pad(true);
+    pad(false);
+    EXPECT_TRUE(Shown("DeathMenu"));
+    EXPECT_FALSE(Shown("PauseMenu"));
+}
+
 TEST_F(TouchMenuTest, TheDeathMenuAsksForAnAdvertTheOthersDoNot) {
     menu->LoadPauseMenu();
     menu->LoadGameEndMenu();
@@ -282,6 +306,31 @@ TEST_F(VRPauseMenuTest, ActionIsIgnoredWhileExaminingOrWhileTheViewIsFadedOut) {
     fade->FadeIn();
     menu->Action();
     EXPECT_TRUE(menu->_Active);
+}
+
+TEST_F(VRPauseMenuTest, GamepadPlayPausesWhenThePadGoesAwayOnceTheViewIsOpen) {
+    auto pullOut = [this] {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Gamepad;
+        e.down = false;
+        world.GetInput().Push(e);
+        Frames(1);
+    };
+    Settings::Instance()->useController = false;  // head gaze: a pad is no part of play
+    pullOut();
+    EXPECT_FALSE(menu->_Active);
+
+    Settings::Instance()->useController = true;
+    ScreenFade* fade = menu->_ScreenFade.Get();
+    ASSERT_NE(fade, nullptr);
+    fade->FadeOut();
+    pullOut();
+    EXPECT_FALSE(menu->_Active) << "not while the view is faded out";
+    fade->FadeIn();
+    Frames(1);
+    EXPECT_TRUE(menu->_Active) << "the pause waited for the view";
+    EXPECT_FLOAT_EQ(TimeScale(), VRPauseMenu::kFrozenTimeScale);
+    EXPECT_TRUE(log.Contains("VRPauseMenu: the gamepad went away; the game pauses"));
 }
 
 TEST_F(VRPauseMenuTest, AHeldScreenTapDoesNotOpenAndCloseTheMenuFrameByFrame) {

@@ -20,6 +20,7 @@ void Input::NewFrame() {
     mouseLookRequested_ = false;
     freePointerRequested_ = false;
     rawButtonsRequested_ = false;
+    gamepadLost_ = false;
     // Touches that ended last frame go away; the rest stand still unless moved.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) {
@@ -34,6 +35,14 @@ void Input::NewFrame() {
                 if (e.key != KeyCode::None) held_[Index(e.key)] = e.down;
                 break;
             case InputEvent::Kind::Axis: axes_[e.axis] = mathf::Clamp(e.value, -1.0f, 1.0f); break;
+            case InputEvent::Kind::Gamepad:
+                if (e.down) {
+                    ++gamepads_;
+                } else {
+                    gamepads_ = std::max(0, gamepads_ - 1);
+                    gamepadLost_ = true;
+                }
+                break;
             case InputEvent::Kind::MouseMove: {
                 const Vec2 p{e.vec.x * screen.x, e.vec.y * screen.y};
                 mouseDelta_ += p - mousePosition_;
@@ -91,6 +100,7 @@ void Input::Reset() {
     mouseLookRequested_ = false;
     freePointerRequested_ = false;
     rawButtonsRequested_ = false;
+    gamepadLost_ = false;  // the pads themselves stay plugged in
     touches_.clear();
 }
 
