@@ -404,6 +404,28 @@ TEST_F(MainMenuTest, AGamepadOnlySteersButtonsOverAConfirmationBox) {
     EXPECT_TRUE(SlotUsed(1));
 }
 
+TEST_F(MainMenuTest, TheGamepadPanelLearnsThePadOnceAndStartsTheGameOnce) {
+    OpenMenu();
+    Click("StartMenu/NewGame");
+    Click("SavegameMenu/Buttons/GameBlock_1_New");
+    Click("SelectMenu/VR");
+    Click("VRMenu/GamepadInput");
+    ASSERT_EQ(Shown(), "VRGamepad");
+    log.Clear();
+    // Keys that no axis reads, so each answers its own prompt.
+    for (KeyCode key : {KeyCode::I, KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::Space, KeyCode::LeftShift}) {
+        Key(key, true);
+        Frames(2);
+        Key(key, false);
+        Frames(2);
+    }
+    Seconds(0.6);  // the loading screen's wait and the advert's
+    EXPECT_TRUE(S().useVR && S().useController && !S().useVRTouch);
+    EXPECT_EQ(S().btnFire1, KeyCode::Space);
+    EXPECT_EQ(log.Count("AllowAds"), 1) << "one panel, one answer, one game started";
+    ASSERT_NE(menu->PendingLoad(), nullptr);
+}
+
 TEST_F(MainMenuTest, OptionsApplyAtOnceAndAreReadBack) {
     OpenMenu();
     Click("StartMenu/Options");
