@@ -28,7 +28,18 @@ void Input::NewFrame() {
         t.deltaPosition = {};
     }
     const Vec2 screen{static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
-    for (const InputEvent& e : queued_) {
+    // A key or button pressed and released in one frame (a quick click on a slow
+    // frame) must still be seen: the batch stops at the release, which comes next
+    // frame. Touches keep a tap within a frame themselves (phase Ended at once).
+    std::vector<bool> pressedNow(held_.size(), false);
+    std::size_t taken = 0;
+    for (; taken < queued_.size(); ++taken) {
+        const InputEvent& e = queued_[taken];
+        const bool key = e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::MouseButton;
+        if (key && e.key != KeyCode::None) {
+            if (!e.down && pressedNow[Index(e.key)]) break;
+            if (e.down && !held_[Index(e.key)]) pressedNow[Index(e.key)] = true;
+        }
         switch (e.kind) {
             case InputEvent::Kind::Key:
             case InputEvent::Kind::MouseButton:
@@ -68,7 +79,7 @@ void Input::NewFrame() {
             }
         }
     }
-    queued_.clear();
+    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 bool Input::AnyKeyDown() const {

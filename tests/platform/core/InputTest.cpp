@@ -85,6 +85,43 @@ TEST(InputScript, FilesThatAreNotBoundedRegularFilesAreRefusedUnread) {
     std::filesystem::remove(fifo);
 }
 
+TEST(InputLatch, APressAndItsReleaseInOneFrameAreSeenOverTwoFrames) {
+    Input input;
+    auto push = [&](InputEvent::Kind kind, KeyCode key, bool down) {
+        InputEvent e;
+        e.kind = kind;
+        e.key = key;
+        e.down = down;
+        input.Push(e);
+    };
+    // A slow frame: a quick click, then a key press and a finger's tap, all arrive at once.
+    push(InputEvent::Kind::MouseButton, KeyCode::Mouse0, true);
+    push(InputEvent::Kind::MouseButton, KeyCode::Mouse0, false);
+    push(InputEvent::Kind::Key, KeyCode::Space, true);
+    InputEvent finger;
+    finger.kind = InputEvent::Kind::Touch;
+    finger.vec = {0.5f, 0.5f};
+    finger.phase = TouchPhase::Began;
+    input.Push(finger);
+    finger.phase = TouchPhase::Ended;
+    input.Push(finger);
+    input.NewFrame();
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    input.NewFrame();
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_TRUE(input.GetKeyDown(KeyCode::Space)) << "events after the release follow it";
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended) << "a finger's tap within a frame stays within it";
+    input.NewFrame();
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_TRUE(input.GetKey(KeyCode::Space));
+    // A key already held that is let go and pressed again keeps its order in one frame.
+    push(InputEvent::Kind::Key, KeyCode::Space, false);
+    push(InputEvent::Kind::Key, KeyCode::Space, true);
+    input.NewFrame();
+    EXPECT_TRUE(input.GetKey(KeyCode::Space));
+}
+
 class ScriptedInputTest : public WorldFixture {};
 
 TEST_F(ScriptedInputTest, KeysLatchOncePerFrameAndAxesFallBackToKeys) {
