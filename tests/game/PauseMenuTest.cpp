@@ -2,6 +2,7 @@
 
 #include "GameFixture.h"
 #include "ads/AdService.h"
+#include "interaction/Interactable.h"
 #include "interaction/Interactions.h"
 #include "platform/core/Routine.h"
 #include "platform/render/CameraComponent.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/vr/ScreenFade.h"
 #include "player/Player.h"
+#include "settings/Options.h"
 #include "settings/SaveRecords.h"
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
@@ -331,6 +333,39 @@ TEST_F(VRPauseMenuTest, GamepadPlayPausesWhenThePadGoesAwayOnceTheViewIsOpen) {
     EXPECT_TRUE(menu->_Active) << "the pause waited for the view";
     EXPECT_FLOAT_EQ(TimeScale(), VRPauseMenu::kFrozenTimeScale);
     EXPECT_TRUE(log.Contains("VRPauseMenu: the gamepad went away; the game pauses"));
+}
+
+TEST_F(VRPauseMenuTest, TheOptionsBoardStepsTheOptionsByGazeAndGoesBack) {
+    Options::Load();
+    menu->LoadPauseMenu();
+    SceneObject* board = menu->_OptionsMenu.Get();
+    ASSERT_NE(board, nullptr);
+    auto act = [&](const std::string& path) {
+        SceneObject* o = menu->Object()->Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->GetComponent<Interactable>()->actionEvent.Invoke();
+        Frames(1);
+    };
+    auto value = [&](const std::string& row) {
+        return board->Find("Rows/" + row + "/Value")->GetComponent<TextMesh>()->text;
+    };
+    act("VRPauseMenu/PauseMenu/Options");
+    EXPECT_TRUE(board->ActiveSelf());
+    EXPECT_FALSE(menu->_PauseMenu->ActiveSelf());
+    EXPECT_EQ(value("Brightness"), "100%");
+    act("VRPauseMenu/OptionsMenu/Rows/Brightness/More");
+    act("VRPauseMenu/OptionsMenu/Rows/MusicVolume/Less");
+    act("VRPauseMenu/OptionsMenu/Rows/Subtitles/Switch");
+    EXPECT_EQ(value("Brightness"), "110%");
+    EXPECT_EQ(value("MusicVolume"), "90%");
+    EXPECT_EQ(value("Subtitles"), "off");
+    EXPECT_FLOAT_EQ(Options::Current()._Brightness, 1.1f);
+    EXPECT_TRUE(SaveStorage::Exists(kOptionsRecord)) << "stored at once";
+    act("VRPauseMenu/OptionsMenu/Back");
+    EXPECT_FALSE(board->ActiveSelf());
+    EXPECT_TRUE(menu->_PauseMenu->ActiveSelf());
+    EXPECT_FLOAT_EQ(TimeScale(), VRPauseMenu::kFrozenTimeScale) << "still paused";
+    Options::Set(SaveTypeOptions{});
 }
 
 TEST_F(VRPauseMenuTest, AHeldScreenTapDoesNotOpenAndCloseTheMenuFrameByFrame) {
