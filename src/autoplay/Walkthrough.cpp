@@ -8,6 +8,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
@@ -218,6 +219,7 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
                 break;
             case GoalKind::Scene:
                 if (args != 1) return at + "expected: scene NAME";
+                if (!SceneLoader::IsContentName(w[1])) return at + "not a scene name: '" + w[1] + "'";
                 g.scene = w[1];
                 g.limit = limit.value_or(kDefaultWaitLimit);
                 break;

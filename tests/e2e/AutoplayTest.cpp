@@ -194,6 +194,7 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"stage 1 except touch except viewer\n", "w.txt:1: 'except' is given twice"},
         {"stage 1 only touch except touch\n", "w.txt:1: 'touch' is both in 'only' and in 'except'"},
         {"scene\n", "w.txt:1: expected: scene NAME"},
+        {"scene ../prefabs/Door\n", "w.txt:1: not a scene name: '../prefabs/Door'"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
 }
