@@ -33,6 +33,7 @@ void Input::NewFrame() {
             case InputEvent::Kind::MouseButton:
                 if (e.key != KeyCode::None) held_[Index(e.key)] = e.down;
                 break;
+            case InputEvent::Kind::Gamepad: gamepads_ = std::max(0, gamepads_ + (e.down ? 1 : -1)); break;
             case InputEvent::Kind::Axis: axes_[e.axis] = mathf::Clamp(e.value, -1.0f, 1.0f); break;
             case InputEvent::Kind::MouseMove: {
                 const Vec2 p{e.vec.x * screen.x, e.vec.y * screen.y};

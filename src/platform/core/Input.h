@@ -22,10 +22,10 @@ struct Touch {
 };
 
 struct InputEvent {
-    enum class Kind { Key, Axis, MouseButton, MouseMove, Look, Touch };
+    enum class Kind { Key, Axis, MouseButton, MouseMove, Look, Touch, Gamepad };
     Kind kind = Kind::Key;
     KeyCode key = KeyCode::None;  // Key; mouse buttons as Mouse0..2
-    bool down = false;            // Key, MouseButton
+    bool down = false;            // Key, MouseButton; Gamepad: plugged in (true) or out
     std::string axis;             // Axis
     float value = 0;              // Axis
     Vec2 vec;                     // MouseMove: normalised position; Look: yaw, pitch degrees; Touch: normalised
@@ -72,6 +72,9 @@ public:
     // set-up learning a pad): menus then leave them alone.
     void RequestRawButtons() { rawButtonsRequested_ = true; }
     bool RawButtonsWanted() const { return rawButtonsRequested_; }
+
+    // Gamepads plugged in (window devices, or a script's "gamepad connect").
+    int GamepadCount() const { return gamepads_; }
 
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
@@ -120,6 +123,7 @@ private:
     float lookScale_ = 1.0f;
     bool invertY_ = false;
     MoveKeys moveKeys_;
+    int gamepads_ = 0;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
 };

@@ -77,7 +77,18 @@ void WindowInput::Feed(const WindowEvent& ev, Input& input) {
             input.Push(e);
             return;
         }
+        case K::GamepadAdded: {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Gamepad;
+            e.down = true;
+            input.Push(e);
+            return;
+        }
         case K::GamepadRemoved: {
+            InputEvent gone;
+            gone.kind = InputEvent::Kind::Gamepad;
+            gone.down = false;
+            input.Push(gone);
             for (int i = 0; i < 20; ++i)
                 if (auto key = KeyCodeFromName("JoystickButton" + std::to_string(i)); key && held_.count(*key))
                     Key(*key, false, false, input);
