@@ -1,7 +1,12 @@
 #include "input/OculusMovement.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/PostEffectSettings.h"
 #include "platform/vr/VRRuntime.h"
 #include "player/Player.h"
 #include "player/RBCharacterController.h"
@@ -15,6 +20,7 @@ constexpr float kStartFade = 0.3f;       // seconds of the fade up to walking or
 constexpr double kStopSpeedDelay = 0.1;  // seconds from lifting the thumb to the stop
 constexpr double kStopDirDelay = 0.03;
 constexpr double kBlinkHalf = 0.05;      // seconds the eyes take to close, and stay shut after the snap
+constexpr float kVignetteRate = 4.0f;     // comfort vignette: full in a quarter second, real time
 }  // namespace
 
 PadZone PadZoneAt(Vec2 p) {
@@ -37,12 +43,37 @@ void OculusMovement::Start() {
     _RBCC->SetSpeed(0);
     moveDirection = Vec3::Zero();
     snapAngle = static_cast<float>(Options::Current()._SnapAngle);
+    comfortVignette = Options::Current()._ComfortVignette;
+}
+
+void OculusMovement::UpdateVignette() {
+    // The option may change in the pause menu's time: follow it each frame.
+    comfortVignette = Options::Current()._ComfortVignette;
+    const RBCharacterController* mover = _RBCC.Get();
+    const bool moving = _isMoving || wait || (mover && mover->_actMaxSpeed > 0.01f && moveDirection.SqrMagnitude() > 0);
+    const float target = comfortVignette && moving ? 1.0f : 0.0f;
+    const float step = kVignetteRate * static_cast<float>(GetWorld().GetTime().unscaledDeltaTime);
+    vignette = target > vignette ? std::min(target, vignette + step) : std::max(target, vignette - step);
+    Camera* cam = _Player ? _Player->cam.Get() : nullptr;
+    if (!cam) return;
+    auto* effect = cam->Object()->GetComponent<PostEffectSettings>();
+    if (vignette <= 0.0f) {
+        if (effect) effect->SetEnabled(false);
+        return;
+    }
+    if (!effect) effect = cam->Object()->AddComponent<PostEffectSettings>();
+    effect->SetEnabled(true);
+    // From a soft rim to a tunnel that leaves the middle of each eye's view clear.
+    effect->vignetteInnerRadius = 1.1f - 0.55f * vignette;
+    effect->vignetteExpansionRadius = 0.45f;
+    effect->vignetteStrength = 0.97f * vignette;
 }
 
 void OculusMovement::Update() {
     VRRuntime* vr = VRRuntime::Of(GetWorld());
     if (vr) vr->RefreshController();
     RBCharacterController* mover = _RBCC.Get();
+    if (mover) UpdateVignette();
     if (!mover || !mover->active) return;
 
     // A controller that drops out mid-walk stops the player; the prompt asks for it back.
@@ -146,6 +177,7 @@ Routine OculusMovement::Turn(float degrees) {
 NW_COMPONENT(OculusMovement) {
     NW_FIELDS(type, moveDirection, active, _isRunning, wait, _isMoving, _newPress);
     NW_FIELDS(type, snapAngle);  // degrees
+    NW_FIELDS(type, comfortVignette, vignette);
     NW_OPS(type, TurnLeft, TurnRight, TurnBackwards, StopMoving);
 }
 

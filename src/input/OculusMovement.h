@@ -6,6 +6,7 @@
 // comfort options say otherwise), at the lower middle turns it around, at the
 // upper middle toggles run mode for the next start. Every snap hides behind a
 // very fast close and open of the eyes. Enabled by the headset's control set-up.
+// With the comfort vignette on, the view's edges darken while walking or turning.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -31,6 +32,8 @@ public:
     RoutineHandle StopMovingRoutine, WaitStopDirRoutine, StartMovingRoutine;
     bool _newPress = true;
     float snapAngle = 45;  // degrees of a left or right snap (comfort option)
+    bool comfortVignette = false;  // narrow the view while walking and turning (comfort option)
+    float vignette = 0;            // 0 open .. 1 narrowed, eased in real time
 
     static constexpr float kZoneEdge = 0.55f;  // |x| past this clicks a side zone
 
@@ -48,6 +51,7 @@ public:
     Routine Turn(float degrees);
 
 private:
+    void UpdateVignette();
     void Restart(RoutineHandle& handle, Routine routine);
     void Stop(RoutineHandle& handle);
     bool connected_ = true;

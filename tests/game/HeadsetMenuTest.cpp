@@ -13,6 +13,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/vr/VRRuntime.h"
 #include "player/Player.h"
+#include "settings/Options.h"
 #include "settings/SaveRecords.h"
 #include "settings/Settings.h"
 #include "ui/OculusDebug.h"
@@ -158,6 +159,30 @@ TEST_F(HeadsetMenuTest, SettingsStepWithinTheirRangesAndLabel) {
     menu->SettingsMenu_Back();
     EXPECT_TRUE(Shown("OculusMenu/StartMenu"));
     EXPECT_EQ(SaveStorage::Load<SaveTypeSettings>("Settings")->_Graphics, 3);
+}
+
+TEST_F(HeadsetMenuTest, TheComfortPanelCyclesTheSnapAngleAndStoresItsOptions) {
+    Open();
+    menu->MainMenu_Comfort();
+    EXPECT_TRUE(Shown("OculusMenu/ComfortMenu"));
+    const auto label = [&](const char* button) {
+        return Obj(std::string("OculusMenu/ComfortMenu/") + button + "/Label")->GetComponent<TextMesh>()->GetText();
+    };
+    EXPECT_EQ(label("SnapAngle"), "Snap turn: 45\u00b0");
+    for (int expected : {90, 30, 45}) {
+        menu->ComfortMenu_SnapAngle();
+        EXPECT_EQ(Options::Current()._SnapAngle, expected);
+    }
+    menu->ComfortMenu_Vignette();
+    EXPECT_EQ(label("Vignette"), "Comfort vignette: on");
+    EXPECT_TRUE(SaveStorage::Load<SaveTypeOptions>(kOptionsRecord)->_ComfortVignette);
+    menu->ComfortMenu_Vignette();
+    Look(40, 10);
+    Frames(2);
+    menu->ComfortMenu_Recenter();
+    EXPECT_FLOAT_EQ(VRRuntime::Of(world)->HeadAngles().x, 0.0f);
+    menu->ComfortMenu_Back();
+    EXPECT_TRUE(Shown("OculusMenu/StartMenu"));
 }
 
 TEST_F(HeadsetMenuTest, ANewGameRunsTheSevenTasksInOrderThenTheFirstLevel) {

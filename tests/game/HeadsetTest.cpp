@@ -5,6 +5,9 @@
 #include "PlayerFixture.h"
 #include "input/OculusMovement.h"
 #include "platform/render/CameraComponent.h"
+#include "platform/render/PostEffectSettings.h"
+#include "platform/services/Application.h"
+#include "ui/VRPauseMenu.h"
 #include "platform/vr/ScreenFade.h"
 #include "platform/vr/VRRuntime.h"
 #include "settings/Options.h"
@@ -184,6 +187,57 @@ TEST_F(HeadsetTest, TheSnapAngleComesFromTheComfortOptions) {
     }
     o._SnapAngle = 50;  // not offered: the default
     EXPECT_EQ(Options::Clamped(o)._SnapAngle, 45);
+}
+
+TEST_F(HeadsetTest, TheComfortVignetteNarrowsTheViewOnlyWhileMovingAndOnlyWhenAskedFor) {
+    const auto strength = [&] {
+        const auto* post = ThePlayer()->cam->Object()->GetComponent<PostEffectSettings>();
+        return post && post->Enabled() ? post->vignetteStrength : 0.0f;
+    };
+    Thumb({0, 1});
+    Seconds(1.0);
+    EXPECT_FLOAT_EQ(strength(), 0.0f);  // off by default
+    Thumb({});
+    Seconds(0.5);
+    SaveTypeOptions o = Options::Current();
+    o._ComfortVignette = true;
+    Options::Set(o);
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(strength(), 0.0f);  // standing: the view stays open
+    Thumb({0, 1});
+    Seconds(0.5);
+    EXPECT_GT(strength(), 0.9f);
+    Thumb({});
+    Seconds(0.6);
+    EXPECT_FLOAT_EQ(strength(), 0.0f);
+    Thumb({1, 0});  // a snap turn narrows it too
+    Click(true);
+    Frames(4);
+    EXPECT_GT(strength(), 0.1f);
+    Click(false);
+    Thumb({});
+    o._ComfortVignette = false;
+    Options::Set(o);
+}
+
+TEST_F(HeadsetTest, LosingFocusOpensThePauseMenuWhenTheComfortOptionAsks) {
+    auto* pause = world.FindObjectOfType<VRPauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    Application::SetFocus(false);
+    Application::SetFocus(true);
+    Frames(1);
+    EXPECT_FALSE(pause->_Active);  // off by default, as the game always played
+    SaveTypeOptions o = Options::Current();
+    o._PauseOnFocusLoss = true;
+    Options::Set(o);
+    Application::SetFocus(false);
+    Frames(1);
+    EXPECT_TRUE(pause->_Active);
+    EXPECT_FLOAT_EQ(world.GetTime().timeScale, VRPauseMenu::kFrozenTimeScale);
+    Application::SetFocus(true);
+    pause->PauseMenu_Continue();
+    o._PauseOnFocusLoss = false;
+    Options::Set(o);
 }
 
 }  // namespace
