@@ -242,6 +242,7 @@ public:
         if (!player || !mesh) return;
         Vec3 from = player->transform.Position();
         for (const Goal& g : w.Goals()) {
+            if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
             if (g.kind == GoalKind::Stage && !reached_.empty() && !reached_.count(g.stage))
                 Fault(nullptr, w.File() + ":" + std::to_string(g.line) + ": stage " + std::to_string(g.stage) +
                                    " is never set in the scene");

@@ -56,6 +56,21 @@ TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
     EXPECT_NE(out.find("Walkthrough complete: "), std::string::npos) << out;
 }
 
+TEST_F(AutoplayTest, TheHeadsetMenuStartsANewGameThroughTheTutorialAndPlaysTheFirstLevel) {
+    // The bot holds the simulated controller: the menu's buttons, the seven tasks, then Level_1's walkthrough.
+    ASSERT_EQ(RunGame("--headless --scene Oculus_MainMenu --scheme headset --autoplay" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
+    EXPECT_NE(out.find("(line 20: press back) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("(line 21: scene Level_1) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("Level_1.txt: wait 0.5) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 26 goals in "), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "saves" / "Savegame_1" / "SaveGame.nws")) << out;
+    // A press the scheme has no control for fails, naming it.
+    const std::string file = Write("press.txt", "press back\n");
+    EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + file + Data(), out), 4) << out;
+    EXPECT_NE(out.find("the developer scheme has no control 'back'"), std::string::npos) << out;
+}
+
 TEST_F(AutoplayTest, AGoalNotMetInTimeFailsWithStatusFourNamingIt) {
     const std::string file = Write("broken.txt",
                                    "goto 0 0 0\n"
@@ -108,11 +123,16 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
                       "act tag:Lever\n"
                       "stage 3\n"
                       "field Level/Lamp/Light.color (1, 0.5, 0, 1)\n"
-                      "wait 2\n",
+                      "wait 2\n"
+                      "press pad-left for 0.2\n"
+                      "scene Level_2\n",
                       "w.txt"),
               "");
     const auto& g = w.Goals();
-    ASSERT_EQ(g.size(), 7u);
+    ASSERT_EQ(g.size(), 9u);
+    EXPECT_EQ(g[7].control, "pad-left");
+    EXPECT_FLOAT_EQ(g[7].hold, 0.2f);
+    EXPECT_EQ(g[8].scene, "Level_2");
     EXPECT_EQ(g[0].kind, GoalKind::GoTo);
     EXPECT_EQ(g[0].object, "Level/Door");
     EXPECT_FLOAT_EQ(g[0].within, 1.5f);
@@ -137,6 +157,10 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"field Player 3\n", "w.txt:1: expected OBJECT/MEMBER"},
         {"act\n", "w.txt:1: expected: act OBJECT"},
         {"# nothing but comments\n", "w.txt: the walkthrough has no goals"},
+        {"press jump\n", "w.txt:1: expected: press CONTROL, one of touch"},
+        {"press touch within 2\n", "w.txt:1: 'within' belongs to goto"},
+        {"scene\n", "w.txt:1: expected: scene NAME"},
+        {"include ../secrets\n", "w.txt:1: not a walkthrough name"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
 }
