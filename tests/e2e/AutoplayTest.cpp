@@ -50,6 +50,13 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
     }
 }
 
+TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
+    // Walking only straight ahead with the thumb, turning the head, acting with the trigger.
+    EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme headset" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 55 goals in "), std::string::npos) << out;
+}
+
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
     ASSERT_EQ(RunGame("--headless --new-game 1 --scheme touch --autoplay" + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing touch"), std::string::npos) << out;

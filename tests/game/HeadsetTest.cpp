@@ -159,12 +159,17 @@ TEST_F(HeadsetTest, AControllerLostMidWalkStopsThePlayerAndComesBack) {
     Thumb({});
     Frames(1);
     EXPECT_FALSE(vr->AnyControllerConnected());
+    SceneObject* prompt = ThePlayer()->cam->Object()->Find("ControllerPrompt/Text");
+    ASSERT_NE(prompt, nullptr);
+    Frames(1);
+    EXPECT_TRUE(prompt->ActiveInHierarchy());  // "Connect your controller"
     Seconds(0.3);
     EXPECT_NEAR(Walked(0.5), 0.0f, 1e-3f);
     Plug(true);
     Thumb({0, 1});
     Seconds(0.5);
     EXPECT_TRUE(vr->AnyControllerConnected());
+    EXPECT_FALSE(prompt->ActiveInHierarchy());
     EXPECT_GT(Walked(0.5), 1.0f);
 }
 
