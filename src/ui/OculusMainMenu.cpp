@@ -234,7 +234,7 @@ void OculusMainMenu::UpdateComfortTexts() {
     if (TextMesh* t = TextAt(menu, "Vignette/Label"))
         t->SetText(std::string("Comfort vignette: ") + (o._ComfortVignette ? "on" : "off"));
     if (TextMesh* t = TextAt(menu, "PauseOnFocusLoss/Label"))
-        t->SetText(std::string("Pause when the headset is off: ") + (o._PauseOnFocusLoss ? "on" : "off"));
+        t->SetText(std::string("Pause when taken off: ") + (o._PauseOnFocusLoss ? "on" : "off"));
 }
 
 // Slots and loading ----------------------------------------------------------
