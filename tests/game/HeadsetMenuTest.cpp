@@ -99,6 +99,16 @@ TEST_F(HeadsetMenuTest, StartsWithTheHighestRateAndFoveationAndKeepsTheHeadsetDi
     EXPECT_TRUE(Settings::Instance()->OculusVR);
 }
 
+TEST_F(HeadsetMenuTest, ADisplayAlreadyAtItsHighestRateIsSetToItAgain) {
+    VRRuntime* vr = VRRuntime::Of(world);
+    vr->LoadDeviceByName("oculus");
+    vr->SetRefreshRate(90);
+    Open();
+    EXPECT_TRUE(log.Contains("===========================> Old display frequency: 90"));
+    EXPECT_TRUE(log.Contains("===========================> Setting new display frequency: 90"));
+    EXPECT_FLOAT_EQ(vr->RefreshRate(), 90.0f);
+}
+
 TEST_F(HeadsetMenuTest, SlotFlowsDeleteContinueAndStoreTheSettings) {
     SaveSlot(2, "Level_1");
     Open();
@@ -220,6 +230,8 @@ TEST_F(HeadsetMenuTest, ANewGameRunsTheSevenTasksInOrderThenTheFirstLevel) {
     EXPECT_EQ(PanelShown(), 9);
     Seconds(1.5 + 0.7 + 0.1);
     ASSERT_EQ(PanelShown(), 3);
+    Seconds(0.5);
+    EXPECT_EQ(PanelShown(), 3);  // the left click of task 2 was counted before task 3 began
 
     struct Turn {
         Vec2 at;
