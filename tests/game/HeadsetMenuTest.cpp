@@ -3,6 +3,8 @@
 // the controller debug panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "GameFixture.h"
 #include "input/OculusTutorial.h"
 #include "platform/core/SceneObject.h"
@@ -18,6 +20,7 @@
 #include "settings/Settings.h"
 #include "ui/OculusDebug.h"
 #include "ui/OculusMainMenu.h"
+#include "ui/SlotBlocks.h"
 
 namespace nw::test {
 namespace {
@@ -149,6 +152,20 @@ TEST_F(HeadsetMenuTest, SlotFlowsDeleteContinueAndStoreTheSettings) {
     Seconds(1.0);
     EXPECT_EQ(world.ActiveSceneName(), "Level_1");
     EXPECT_EQ(Settings::Instance()->OculusVR, oculus);
+}
+
+TEST_F(HeadsetMenuTest, ADamagedSlotStartsANewGameWithTheTutorial) {
+    SaveSlot(1, "Level_2");
+    std::filesystem::resize_file(SaveStorage::Root() / "Savegame_1" / "SaveGame.nws", 3);
+    Open();
+    menu->MainMenu_StartGame();
+    EXPECT_EQ(Obj("OculusMenu/SavegameMenu/GameBlock_1_Load/GameDateTxt")->GetComponent<TextMesh>()->GetText(),
+              kDamagedSlotText);
+    menu->SavegameMenu_Block_1();
+    EXPECT_FALSE(Settings::Instance()->loadNextStage);
+    Seconds(1.1);
+    EXPECT_EQ(tutorial->task, 1);
+    EXPECT_EQ(world.ActiveSceneName(), "Oculus_MainMenu");
 }
 
 TEST_F(HeadsetMenuTest, SettingsStepWithinTheirRangesAndLabel) {
