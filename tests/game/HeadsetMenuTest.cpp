@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "input/OculusTutorial.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/CameraComponent.h"
 #include "platform/render/TextMesh.h"
 #include "platform/services/Application.h"
 #include "platform/storage/SaveStorage.h"
@@ -281,6 +282,35 @@ TEST_F(HeadsetMenuTest, ANewGameRunsTheSevenTasksInOrderThenTheFirstLevel) {
     EXPECT_EQ(world.ActiveSceneName(), "Oculus_MainMenu");
     Seconds(2.0 + 0.7 + 1.5);
     EXPECT_EQ(world.ActiveSceneName(), "Level_1");
+}
+
+TEST_F(HeadsetMenuTest, AControllerLostMidTutorialPausesTheTaskAndAsksForItBack) {
+    Open();
+    menu->MainMenu_StartGame();
+    menu->SavegameMenu_Block_1();
+    Seconds(1.1);
+    Thumb({0, 1});
+    Seconds(1.0);
+    InputEvent gone;
+    gone.kind = InputEvent::Kind::Gamepad;
+    gone.down = false;
+    world.GetInput().Push(gone);
+    Thumb({});
+    Frames(2);
+    SceneObject* prompt = world.FindWithTag("Playr")->GetComponent<Player>()->cam->Object()->Find("ControllerPrompt/Text");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->ActiveInHierarchy());
+    const float touched = tutorial->touchTime;
+    Seconds(3.0);
+    EXPECT_FLOAT_EQ(tutorial->touchTime, touched);
+    EXPECT_EQ(PanelShown(), 1);  // the task waits
+    InputEvent back = gone;
+    back.down = true;
+    world.GetInput().Push(back);
+    Thumb({0, 1});
+    Seconds(1.2);
+    EXPECT_FALSE(prompt->ActiveInHierarchy());
+    EXPECT_EQ(PanelShown(), 8);  // two seconds in all: walked
 }
 
 TEST_F(HeadsetMenuTest, TheDebugKeysCompleteTheTutorialWithoutAController) {
