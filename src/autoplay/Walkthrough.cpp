@@ -1,5 +1,6 @@
 #include "autoplay/Walkthrough.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
@@ -39,11 +41,27 @@ constexpr KindName kKinds[] = {{GoalKind::GoTo, "goto"},       {GoalKind::Look, 
                                {GoalKind::Active, "active"},   {GoalKind::Inactive, "inactive"},
                                {GoalKind::Open, "open"},       {GoalKind::Closed, "closed"},
                                {GoalKind::Field, "field"},     {GoalKind::Wait, "wait"},
-                               {GoalKind::Press, "press"},     {GoalKind::Scene, "scene"}};
+                               {GoalKind::Scene, "scene"},     {GoalKind::Press, "press"}};
 
 constexpr const char* kControls[] = {"touch", "pad-up", "pad-down", "pad-left", "pad-right", "pad-centre", "trigger", "back"};
 constexpr double kDefaultPressLimit = 10;
 constexpr int kMaxIncludeDepth = 4;
+
+// The names the bot's hands go by (Hands::Name), for `only` and `except`.
+constexpr const char* kSchemes[] = {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad", "headset"};
+
+// "touch" or "viewer,viewer-tap": every name must be a scheme the bot plays.
+std::string ParseSchemes(const std::string& list, std::vector<std::string>& out) {
+    std::string name;
+    std::istringstream in(list);
+    while (std::getline(in, name, ',')) {
+        bool known = false;
+        for (const char* s : kSchemes) known |= name == s;
+        if (!known) return "'" + name + "' is not a scheme (developer, touch, viewer, viewer-tap, viewer-gamepad, headset)";
+        out.push_back(name);
+    }
+    return out.empty() ? "expected a scheme or a list of them, comma-separated" : "";
+}
 
 SceneObject* FindIn(SceneObject* object, const std::function<bool(SceneObject*)>& match) {
     if (match(object)) return object;
@@ -59,6 +77,13 @@ SceneObject* FindAnywhere(World& world, const std::function<bool(SceneObject*)>&
 }
 
 }  // namespace
+
+bool Goal::PlayedIn(const std::string& scheme) const {
+    const auto has = [&](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), scheme) != list.end();
+    };
+    return (only.empty() || has(only)) && !has(except);
+}
 
 const char* GoalKindName(GoalKind kind) {
     for (const KindName& k : kKinds)
@@ -149,12 +174,21 @@ std::string Walkthrough::ParseInto(const std::string& text, const std::string& f
         bool known = false;
         for (const KindName& k : kKinds)
             if (w[0] == k.name) g.kind = k.kind, known = true;
-        if (!known) return at + "unknown goal '" + w[0] + "' (goto, look, act, stage, active, inactive, open, closed, field, wait, press, scene, include)";
+        if (!known)
+            return at + "unknown goal '" + w[0] +
+                   "' (goto, look, act, stage, active, inactive, open, closed, field, wait, scene, press, include)";
 
-        // Trailing options: within R, for S, limit S.
+        // Trailing options: within R, for S, limit S, only SCHEMES, except SCHEMES.
         std::optional<double> within, hold, limit;
         while (w.size() >= 3) {
             const std::string& key = w[w.size() - 2];
+            if (key == "only" || key == "except") {
+                std::vector<std::string>& list = key == "only" ? g.only : g.except;
+                if (!list.empty()) return at + "'" + key + "' is given twice";
+                if (std::string err = ParseSchemes(w.back(), list); !err.empty()) return at + key + ": " + err;
+                w.resize(w.size() - 2);
+                continue;
+            }
             std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit : nullptr;
             if (!slot) break;
             double v = 0;
@@ -231,20 +265,24 @@ std::string Walkthrough::ParseInto(const std::string& text, const std::string& f
             }
             case GoalKind::Scene:
                 if (args != 1) return at + "expected: scene NAME";
+                if (!SceneLoader::IsContentName(w[1])) return at + "not a scene name: '" + w[1] + "'";
                 g.scene = w[1];
                 g.limit = limit.value_or(kDefaultWaitLimit);
                 break;
         }
+        for (const std::string& s : g.only)
+            if (std::find(g.except.begin(), g.except.end(), s) != g.except.end())
+                return at + "'" + s + "' is both in 'only' and in 'except'";
         goals_.push_back(std::move(g));
     }
     return "";
 }
 
-std::string Walkthrough::CheckFrom(World& world, std::size_t first) const {
+std::string Walkthrough::CheckFrom(World& world, std::size_t first, const std::string& scheme) const {
     const std::string scene = world.ActiveSceneName();
     for (std::size_t i = first; i < goals_.size(); ++i) {
         const Goal& g = goals_[i];
-        if (g.kind == GoalKind::Scene) break;
+        if (!scheme.empty() && !g.PlayedIn(scheme)) continue;
         const std::string at = file_ + ":" + std::to_string(g.line) + ": ";
         if (!g.object.empty()) {
             SceneObject* o = FindAnyObject(world, g.object);
@@ -253,6 +291,13 @@ std::string Walkthrough::CheckFrom(World& world, std::size_t first) const {
                 if (!o->GetComponent("objDoor") && !o->GetComponent("objDrawer"))
                     return at + g.object + " is neither a door (objDoor) nor a drawer (objDrawer)";
             }
+        }
+        if (g.kind == GoalKind::Scene) {
+            if (!std::filesystem::exists(world.ScenePath(g.scene)))
+                return at + "no scene '" + g.scene + "' (" + world.ScenePath(g.scene) + " does not exist)";
+            // What follows a scene change played in every scheme belongs to that scene, checked on arrival.
+            if (g.only.empty() && g.except.empty()) break;
+            continue;
         }
         if (g.kind == GoalKind::Stage && !FindAnyObject(world, "tag:Management"))
             return at + "scene " + scene + " has no game manager (an object tagged \"Management\")";

@@ -38,7 +38,8 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Oculus_MainMenu: TutorialDialogues: 2 tutorial panels; tasks 1 to 7 and their confirmations need 14",
         "Oculus_MainMenu: TutorialDialogues: task 6 can never be completed",
         "Oculus_MainMenu: TutorialDialogues: no \"OculusMenu\" with OculusMainMenu",
-        "content check: 2 scenes, 18 faults",
+        "Level_End_Nowhere: end scene with no way on: nothing sets stage 101, 102, 103 or 104",
+        "content check: 3 scenes, 19 faults",
     };
     for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
