@@ -55,7 +55,7 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
 TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
     // The ending goes by the scheme: the end scene, or the game-end menu in phone play.
     // The end screens each take a way on and land in the scene it leads to.
-    for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
+    for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad", "headset"}) {
         const std::string name = scheme;
         const std::string run = " --autoplay --scheme " + name + Data();
         EXPECT_EQ(RunGame("--headless --scene Level_7 --print tag:Playr/Player.HP" + run, out), 0) << name << "\n" << out;
@@ -67,7 +67,7 @@ TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
         EXPECT_NE(out.find("\nLevel_1: "), std::string::npos) << name << "\n" << out;  // no save: starts over
         EXPECT_EQ(RunGame("--headless --scene Level_End_FullGame" + run, out), 0) << name << "\n" << out;
         EXPECT_NE(out.find("Go To Stage 103"), std::string::npos) << name << "\n" << out;
-        EXPECT_NE(out.find("\nMainMenu: "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find(name == "headset" ? "\nOculus_MainMenu: " : "\nMainMenu: "), std::string::npos) << name << "\n" << out;
     }
 }
 
