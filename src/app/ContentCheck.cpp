@@ -14,6 +14,7 @@
 #include <set>
 
 #include "autoplay/Walkthrough.h"
+#include "input/OculusTutorial.h"
 #include "interaction/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,7 @@
 #include "story/EventActions.h"
 #include "story/Eventer.h"
 #include "story/Stages.h"
+#include "ui/OculusMainMenu.h"
 #include "world/Markers.h"
 #include "world/objDoor.h"
 
@@ -158,6 +160,30 @@ public:
         }
     }
 
+    // The controls tutorial: every task must be completable and the end must reach the menu.
+    void Tutorial() {
+        for (SceneObject* o : all_) {
+            const OculusTutorial* t = o->GetComponent<OculusTutorial>();
+            if (!t) continue;
+            const std::size_t panels = o->Children().size();
+            if (panels < 2 * OculusTutorial::kTasks)
+                Fault(o, std::to_string(panels) + " tutorial panels; tasks 1 to 7 and their confirmations need 14");
+            if (o->Name() != "TutorialDialogues") Fault(o, "OculusTutorial not on \"TutorialDialogues\": the menu cannot start it");
+            const SceneObject* object = t->TutorialObject.Get();
+            const Interactable* use = object ? object->GetComponent<Interactable>() : nullptr;
+            bool done = false;
+            if (use)
+                for (const Call& c : use->actionEvent.calls)
+                    done = done || (c.component == "OculusTutorial" && c.operation == "TriggerInteractionDone");
+            if (!use || !done)
+                Fault(o, "task 6 can never be completed: TutorialObject needs an Interactable whose call list runs "
+                         "OculusTutorial.TriggerInteractionDone");
+            const SceneObject* menu = world_.Find("OculusMenu");
+            if (!menu || !menu->GetComponent<OculusMainMenu>())
+                Fault(o, "no \"OculusMenu\" with OculusMainMenu: the tutorial's end loads nothing");
+        }
+    }
+
     // Names the code looks up; only in scenes with a game manager (the levels).
     void Names() {
         const bool level = scene_.rfind("Level_", 0) == 0 && !EndScene();
@@ -269,6 +295,7 @@ public:
         if (!player || !mesh) return;
         Vec3 from = player->transform.Position();
         for (const Goal& g : w.Goals()) {
+            if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
             if (g.kind == GoalKind::Stage && !reached_.empty() && !reached_.count(g.stage))
                 Fault(nullptr, w.File() + ":" + std::to_string(g.line) + ": stage " + std::to_string(g.stage) +
                                    " is never set in the scene");
@@ -358,6 +385,7 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         }
         SceneChecker check(world, scene, dir.parent_path() / "walkthroughs", out);
         check.Triggers();
+        check.Tutorial();
         world.Step(1.0f / 60.0f);
         check.Collect();
         check.Names();

@@ -235,6 +235,7 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
         int n = 0;
         for (const Goal& g : w.Goals()) {
             ++n;
+            if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
             if (g.kind != GoalKind::GoTo && g.kind != GoalKind::Act && g.kind != GoalKind::Look) continue;
             Vec3 to;
             if (g.point) to = *g.point;

@@ -105,6 +105,8 @@ struct Autoplay::Run {
     // Aiming and acting.
     double aimedSince = -1;
     bool pressed = false;
+    double pressedAt = -1;  // a "press" goal's control went down
+    bool released = false;
     std::optional<Vec3> aimPoint;
     double aimChosenAt = -1e9;
     Ref<SceneObject> target;
@@ -121,6 +123,8 @@ struct Autoplay::Run {
         lookDownUntil = -1;
         aimedSince = -1;
         pressed = false;
+        pressedAt = -1;
+        released = false;
         aimPoint.reset();
         aimChosenAt = -1e9;
         target = {};
@@ -282,7 +286,7 @@ Autoplay::State Autoplay::Tick(World& world) {
 
         const bool sidestep = now < r.sidestepUntil;
         float wantYaw = autoplay::YawPitch(corner - pos).x;
-        if (sidestep && r.hands->WalksByTilt()) wantYaw = view->yawPitch.x + 70.0f * r.sidestepSign;
+        if (sidestep && r.hands->WalksOnlyForwards()) wantYaw = view->yawPitch.x + 70.0f * r.sidestepSign;
         const float error = std::fabs(mathf::DeltaAngle(view->yawPitch.x, wantYaw));
         bool walking = false;  // under way, not just turning
         if (r.hands->WalksByTilt()) {
@@ -295,12 +299,12 @@ Autoplay::State Autoplay::Tick(World& world) {
             const bool walk = error < kTiltWalkCone || sidestep;
             intent.turn = TurnToward(view->yawPitch, {wantYaw, walk ? pitch : 0.0f}, dt);
             walking = walk && view->yawPitch.y >= kTiltWalkPitch - 1.0f;
-        } else if (sidestep) {
+        } else if (sidestep && !r.hands->WalksOnlyForwards()) {
             intent.move = {r.sidestepSign, 0};
         } else {
             intent.turn = TurnToward(view->yawPitch, {wantYaw, 0.0f}, dt);
-            if (error < kWalkCone) intent.move = {0, 1};
-            walking = error < kWalkCone;
+            walking = error < kWalkCone || sidestep;
+            if (walking) intent.move = {0, 1};
         }
 
         // Stuck against something while walking: step aside a moment, then plan again.
@@ -481,9 +485,40 @@ Autoplay::State Autoplay::Tick(World& world) {
                 met = now - r.goalBegan >= g.seconds;
                 r.waitingFor = Seconds(g.seconds) + " s to pass";
                 break;
+            case GoalKind::Press: {
+                // Down, held (at least a few frames, so the press is seen), up; met the frame after.
+                if (r.released) {
+                    met = true;
+                    break;
+                }
+                if (r.pressedAt < 0) {
+                    if (std::string error = r.hands->Press(world, g.control, true); !error.empty()) {
+                        Log("Walkthrough failed: goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) +
+                            ": " + g.text + "): " + error);
+                        r.hands->Release(world);
+                        state_ = State::Failed;
+                        return state_;
+                    }
+                    r.pressedAt = now;
+                } else if (now - r.pressedAt >= std::max(static_cast<double>(g.hold), 4.0 * dt)) {
+                    r.hands->Press(world, g.control, false);
+                    r.released = true;
+                }
+                r.waitingFor = "the " + g.control + " press to be held and let go";
+                break;
+            }
             case GoalKind::Scene:
                 met = world.ActiveSceneName() == g.scene;
                 r.waitingFor = "scene " + g.scene + " (the active scene is " + world.ActiveSceneName() + ")";
+                if (met) {
+                    // The goals from here on are this scene's: check them as Begin checks the first scene's.
+                    if (std::string err = walkthrough_.CheckFrom(world, r.index + 1, r.hands->Name()); !err.empty()) {
+                        Log("Walkthrough failed: " + err);
+                        r.hands->Release(world);
+                        state_ = State::Failed;
+                        return state_;
+                    }
+                }
                 break;
         }
     }

@@ -41,10 +41,14 @@ constexpr KindName kKinds[] = {{GoalKind::GoTo, "goto"},       {GoalKind::Look, 
                                {GoalKind::Active, "active"},   {GoalKind::Inactive, "inactive"},
                                {GoalKind::Open, "open"},       {GoalKind::Closed, "closed"},
                                {GoalKind::Field, "field"},     {GoalKind::Wait, "wait"},
-                               {GoalKind::Scene, "scene"}};
+                               {GoalKind::Scene, "scene"},     {GoalKind::Press, "press"}};
+
+constexpr const char* kControls[] = {"touch", "pad-up", "pad-down", "pad-left", "pad-right", "pad-centre", "trigger", "back"};
+constexpr double kDefaultPressLimit = 10;
+constexpr int kMaxIncludeDepth = 4;
 
 // The names the bot's hands go by (Hands::Name), for `only` and `except`.
-constexpr const char* kSchemes[] = {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"};
+constexpr const char* kSchemes[] = {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad", "headset"};
 
 // "touch" or "viewer,viewer-tap": every name must be a scheme the bot plays.
 std::string ParseSchemes(const std::string& list, std::vector<std::string>& out) {
@@ -53,7 +57,7 @@ std::string ParseSchemes(const std::string& list, std::vector<std::string>& out)
     while (std::getline(in, name, ',')) {
         bool known = false;
         for (const char* s : kSchemes) known |= name == s;
-        if (!known) return "'" + name + "' is not a scheme (developer, touch, viewer, viewer-tap, viewer-gamepad)";
+        if (!known) return "'" + name + "' is not a scheme (developer, touch, viewer, viewer-tap, viewer-gamepad, headset)";
         out.push_back(name);
     }
     return out.empty() ? "expected a scheme or a list of them, comma-separated" : "";
@@ -119,9 +123,33 @@ std::string Walkthrough::LoadFile(const std::string& path) {
     return Parse(file.bytes, path);
 }
 
+bool Walkthrough::KnownControl(const std::string& name) {
+    for (const char* c : kControls)
+        if (name == c) return true;
+    return false;
+}
+
 std::string Walkthrough::Parse(const std::string& text, const std::string& file) {
     goals_.clear();
     file_ = file;
+    if (std::string err = ParseInto(text, file, 0); !err.empty()) return err;
+    if (goals_.empty()) return file + ": the walkthrough has no goals";
+    return "";
+}
+
+// "include NAME": the goals of NAME.txt beside this file, as if written here.
+std::string Walkthrough::Include(const std::string& name, const std::string& at, int depth) {
+    if (depth >= kMaxIncludeDepth) return at + "includes nest deeper than " + std::to_string(kMaxIncludeDepth);
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
+        return at + "not a walkthrough name: '" + name + "'";
+    const std::filesystem::path path = std::filesystem::path(file_).parent_path() / (name + ".txt");
+    constexpr std::uintmax_t kMaxBytes = 1 << 20;
+    const RegularFile file = ReadRegularFile(path.string(), kMaxBytes);
+    if (file.failure != RegularFile::Failure::None) return at + "cannot read the walkthrough " + path.string();
+    return ParseInto(file.bytes, path.filename().string(), depth + 1);
+}
+
+std::string Walkthrough::ParseInto(const std::string& text, const std::string& file, int depth) {
     std::istringstream lines(text);
     std::string raw;
     int lineNo = 0;
@@ -134,14 +162,21 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
         if (w.empty()) continue;
         const std::string at = file + ":" + std::to_string(lineNo) + ": ";
 
+        if (w[0] == "include") {
+            if (w.size() != 2) return at + "expected: include NAME (a walkthrough beside this one)";
+            if (std::string err = Include(w[1], at, depth); !err.empty()) return err;
+            continue;
+        }
         Goal g;
         g.line = lineNo;
+        if (depth > 0) g.text = file + ": ";  // a goal from an included file says so
         for (std::size_t i = 0; i < w.size(); ++i) g.text += (i ? " " : "") + w[i];
         bool known = false;
         for (const KindName& k : kKinds)
             if (w[0] == k.name) g.kind = k.kind, known = true;
         if (!known)
-            return at + "unknown goal '" + w[0] + "' (goto, look, act, stage, active, inactive, open, closed, field, wait, scene)";
+            return at + "unknown goal '" + w[0] +
+                   "' (goto, look, act, stage, active, inactive, open, closed, field, wait, scene, press, include)";
 
         // Trailing options: within R, for S, limit S, only SCHEMES, except SCHEMES.
         std::optional<double> within, hold, limit;
@@ -163,7 +198,7 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
             w.resize(w.size() - 2);
         }
         if (within && g.kind != GoalKind::GoTo) return at + "'within' belongs to goto";
-        if (hold && g.kind != GoalKind::Look) return at + "'for' belongs to look";
+        if (hold && g.kind != GoalKind::Look && g.kind != GoalKind::Press) return at + "'for' belongs to look and press";
         if (limit && g.kind == GoalKind::Wait) return at + "wait takes no limit";
         if (limit && *limit <= 0) return at + "a limit must be more than 0 seconds";
         const std::size_t args = w.size() - 1;
@@ -217,6 +252,17 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
                 if (args != 1 || !ParseNumber(w[1], g.seconds) || g.seconds < 0) return at + "expected: wait SECONDS";
                 g.limit = g.seconds;
                 break;
+            case GoalKind::Press: {
+                if (args != 1 || !KnownControl(w[1])) {
+                    std::string names;
+                    for (const char* c : kControls) names += std::string(names.empty() ? "" : ", ") + c;
+                    return at + "expected: press CONTROL, one of " + names;
+                }
+                g.control = w[1];
+                g.hold = static_cast<float>(hold.value_or(0));
+                g.limit = limit.value_or(kDefaultPressLimit + g.hold);
+                break;
+            }
             case GoalKind::Scene:
                 if (args != 1) return at + "expected: scene NAME";
                 if (!SceneLoader::IsContentName(w[1])) return at + "not a scene name: '" + w[1] + "'";
@@ -229,13 +275,14 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
                 return at + "'" + s + "' is both in 'only' and in 'except'";
         goals_.push_back(std::move(g));
     }
-    if (goals_.empty()) return file + ": the walkthrough has no goals";
     return "";
 }
 
-std::string Walkthrough::Check(World& world) const {
+std::string Walkthrough::CheckFrom(World& world, std::size_t first, const std::string& scheme) const {
     const std::string scene = world.ActiveSceneName();
-    for (const Goal& g : goals_) {
+    for (std::size_t i = first; i < goals_.size(); ++i) {
+        const Goal& g = goals_[i];
+        if (!scheme.empty() && !g.PlayedIn(scheme)) continue;
         const std::string at = file_ + ":" + std::to_string(g.line) + ": ";
         if (!g.object.empty()) {
             SceneObject* o = FindAnyObject(world, g.object);
@@ -245,8 +292,13 @@ std::string Walkthrough::Check(World& world) const {
                     return at + g.object + " is neither a door (objDoor) nor a drawer (objDrawer)";
             }
         }
-        if (g.kind == GoalKind::Scene && !std::filesystem::exists(world.ScenePath(g.scene)))
-            return at + "no scene '" + g.scene + "' (" + world.ScenePath(g.scene) + " does not exist)";
+        if (g.kind == GoalKind::Scene) {
+            if (!std::filesystem::exists(world.ScenePath(g.scene)))
+                return at + "no scene '" + g.scene + "' (" + world.ScenePath(g.scene) + " does not exist)";
+            // What follows a scene change played in every scheme belongs to that scene, checked on arrival.
+            if (g.only.empty() && g.except.empty()) break;
+            continue;
+        }
         if (g.kind == GoalKind::Stage && !FindAnyObject(world, "tag:Management"))
             return at + "scene " + scene + " has no game manager (an object tagged \"Management\")";
         if (g.kind == GoalKind::Field) {

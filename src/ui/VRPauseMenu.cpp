@@ -12,6 +12,7 @@
 #include "platform/vr/ScreenFade.h"
 #include "platform/vr/VRRuntime.h"
 #include "player/Player.h"
+#include "settings/Options.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
 #include "ui/OptionsMenu.h"
@@ -98,6 +99,13 @@ void VRPauseMenu::Update() {
         const float pitch = cam ? cam->Object()->transform.EulerAngles().x : -1.0f;
         if (pitch >= 0.0f && pitch <= kMaxTurnPitch) TurnToCamera();
     }
+}
+
+void VRPauseMenu::OnApplicationPause(bool paused) {
+    if (!paused || !_Init || !_OculusMode || _Active || !Options::Current()._PauseOnFocusLoss) return;
+    if (const ScreenFade* fade = _ScreenFade.Get(); fade && !fade->IsOpen()) return;  // a cut is running
+    Log("VRPauseMenu: the headset lost focus; pausing");
+    LoadPauseMenu();
 }
 
 void VRPauseMenu::TurnToCamera() {

@@ -46,6 +46,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The headset taken off (focus lost): the pause menu opens when the comfort option asks for it.
+    void OnApplicationPause(bool paused) override;
 
     void Action();
     void LoadPauseMenu();

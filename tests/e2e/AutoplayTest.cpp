@@ -55,7 +55,7 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
 TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
     // The ending goes by the scheme: the end scene, or the game-end menu in phone play.
     // The end screens each take a way on and land in the scene it leads to.
-    for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
+    for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad", "headset"}) {
         const std::string name = scheme;
         const std::string run = " --autoplay --scheme " + name + Data();
         EXPECT_EQ(RunGame("--headless --scene Level_7 --print tag:Playr/Player.HP" + run, out), 0) << name << "\n" << out;
@@ -67,14 +67,36 @@ TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
         EXPECT_NE(out.find("\nLevel_1: "), std::string::npos) << name << "\n" << out;  // no save: starts over
         EXPECT_EQ(RunGame("--headless --scene Level_End_FullGame" + run, out), 0) << name << "\n" << out;
         EXPECT_NE(out.find("Go To Stage 103"), std::string::npos) << name << "\n" << out;
-        EXPECT_NE(out.find("\nMainMenu: "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find(name == "headset" ? "\nOculus_MainMenu: " : "\nMainMenu: "), std::string::npos) << name << "\n" << out;
     }
+}
+
+TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
+    // Walking only straight ahead with the thumb, turning the head, acting with the trigger.
+    EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme headset" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 55 goals in "), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
     ASSERT_EQ(RunGame("--headless --new-game 1 --scheme touch --autoplay" + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing touch"), std::string::npos) << out;
     EXPECT_NE(out.find("Walkthrough complete: "), std::string::npos) << out;
+}
+
+TEST_F(AutoplayTest, TheHeadsetMenuStartsANewGameThroughTheTutorialAndPlaysTheFirstLevel) {
+    // The bot holds the simulated controller: the menu's buttons, the seven tasks, then Level_1's walkthrough.
+    ASSERT_EQ(RunGame("--headless --scene Oculus_MainMenu --scheme headset --autoplay" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
+    EXPECT_NE(out.find("(line 20: press back) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("(line 21: scene Level_1) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("Level_1.txt: wait 0.5) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 26 goals in "), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "saves" / "Savegame_1" / "SaveGame.nws")) << out;
+    // A press the scheme has no control for fails, naming it.
+    const std::string file = Write("press.txt", "press back\n");
+    EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + file + Data(), out), 4) << out;
+    EXPECT_NE(out.find("the developer scheme has no control 'back'"), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, AGoalNotMetInTimeFailsWithStatusFourNamingIt) {
@@ -152,11 +174,12 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
                       "field Level/Lamp/Light.color (1, 0.5, 0, 1)\n"
                       "wait 2\n"
                       "scene MainMenu limit 5 except touch,viewer\n"
-                      "active Player/Interface only touch\n",
+                      "active Player/Interface only touch\n"
+                      "press pad-left for 0.2\n",
                       "w.txt"),
               "");
     const auto& g = w.Goals();
-    ASSERT_EQ(g.size(), 9u);
+    ASSERT_EQ(g.size(), 10u);
     EXPECT_EQ(g[7].kind, GoalKind::Scene);
     EXPECT_EQ(g[7].scene, "MainMenu");
     EXPECT_DOUBLE_EQ(g[7].limit, 5);
@@ -166,6 +189,9 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
     EXPECT_TRUE(g[8].PlayedIn("touch"));
     EXPECT_FALSE(g[8].PlayedIn("developer"));
     EXPECT_TRUE(g[0].PlayedIn("developer"));
+    EXPECT_EQ(g[9].kind, GoalKind::Press);
+    EXPECT_EQ(g[9].control, "pad-left");
+    EXPECT_FLOAT_EQ(g[9].hold, 0.2f);
     EXPECT_EQ(g[0].kind, GoalKind::GoTo);
     EXPECT_EQ(g[0].object, "Level/Door");
     EXPECT_FLOAT_EQ(g[0].within, 1.5f);
@@ -195,6 +221,10 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"stage 1 only touch except touch\n", "w.txt:1: 'touch' is both in 'only' and in 'except'"},
         {"scene\n", "w.txt:1: expected: scene NAME"},
         {"scene ../prefabs/Door\n", "w.txt:1: not a scene name: '../prefabs/Door'"},
+        {"press jump\n", "w.txt:1: expected: press CONTROL, one of touch"},
+        {"press touch within 2\n", "w.txt:1: 'within' belongs to goto"},
+        {"include ../secrets\n", "w.txt:1: not a walkthrough name"},
+        {"stage 1 only headset,phone\n", "w.txt:1: only: 'phone' is not a scheme"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
 }

@@ -25,6 +25,7 @@
 #include "settings/SaveRecords.h"
 #include "settings/Tags.h"
 #include "story/Subtitle.h"
+#include "ui/SlotBlocks.h"
 #include "ui/MainMenu.h"
 #include "ui/OptionsMenu.h"
 
@@ -237,7 +238,7 @@ TEST_F(MainMenuTest, ADamagedSlotShowsAsDamagedAndCanBeDeleted) {
     OpenMenu();
     Click("StartMenu/NewGame");
     EXPECT_TRUE(Panel("SavegameMenu")->Find("Buttons/GameBlock_1_Load")->ActiveSelf());
-    EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/GameDateTxt"), MainMenu::kDamagedSlotText);
+    EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/GameDateTxt"), kDamagedSlotText);
     EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/SlotName"), "Slot 1  -  start over");
     EXPECT_TRUE(log.Contains("Save slot 1 is damaged: its game record cannot be read"));
     Click("SavegameMenu/Buttons/GameBlock_1_Load/DeleteBlock_1");

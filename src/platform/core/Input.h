@@ -73,8 +73,9 @@ public:
     void RequestRawButtons() { rawButtonsRequested_ = true; }
     bool RawButtonsWanted() const { return rawButtonsRequested_; }
 
-    // Gamepads plugged in, and whether one was pulled out this frame (play
-    // then pauses, so a player whose pad went flat is not left walking blind).
+    // Gamepads plugged in (window devices, or a script's "gamepad connect"), and
+    // whether one was pulled out this frame (play then pauses, so a player whose
+    // pad went flat is not left walking blind).
     int GamepadCount() const { return gamepads_; }
     bool GamepadLost() const { return gamepadLost_; }
 

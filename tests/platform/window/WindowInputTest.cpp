@@ -91,7 +91,7 @@ TEST_F(WindowInputTest, PointerTouchesAndSticks) {
     EXPECT_EQ(input.ScreenWidth(), 1600);
     Feed(Ev(K::GamepadAdded));
     input.NewFrame();
-    EXPECT_EQ(input.GamepadCount(), 1);
+    EXPECT_EQ(input.GamepadCount(), 1);  // the headset's controller can be held through it
     EXPECT_FALSE(input.GamepadLost());
     Feed(Ev(K::GamepadRemoved));
     input.NewFrame();
@@ -100,6 +100,9 @@ TEST_F(WindowInputTest, PointerTouchesAndSticks) {
     EXPECT_TRUE(input.GamepadLost());
     input.NewFrame();
     EXPECT_FALSE(input.GamepadLost());  // for one frame only
+    Feed(Ev(K::GamepadRemoved));  // a removal never seen added counts no lower
+    input.NewFrame();
+    EXPECT_EQ(input.GamepadCount(), 0);
 }
 
 }  // namespace
