@@ -55,6 +55,12 @@ constexpr Needed kNeeded[] = {
     {"Level_1", 3, "FX_Boom", "AudioSource"},
     {"Level_1", 2, "Objects/Enable/Zombie_Animated_Punching_1", ""},
     {"Level_1", 3, "LandscapeCanvas", ""},
+    {"Level_5", 18, "Music1", "AudioSource"},
+    {"Level_5", 18, "ElevatorStop", "AudioSource"},
+    {"Level_5", 21, "ElevatorStart", "AudioSource"},
+    {"Level_6", 22, "Music1", "AudioSource"},
+    {"Level_6", 22, "ElevatorStop", "AudioSource"},
+    {"Level_6", 23, "Music2", "AudioSource"},
 };
 
 // Where stage scripts put the player: floor and walk mesh must be there.
@@ -270,7 +276,7 @@ private:
     // A stage whose script moves the story on by itself (GoToNextStage in its
     // stage file); list each one here as the level scripts gain them.
     static bool SelfAdvancing(int stage) {
-        static const std::set<int> kGoingOn{};
+        static const std::set<int> kGoingOn{19};
         return kGoingOn.count(stage) > 0;
     }
 

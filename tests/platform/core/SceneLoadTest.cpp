@@ -195,6 +195,24 @@ TEST_F(SceneLoadTest, NestingPastItsLimitIsRefusedWithWhereItHappened) {
     }
 }
 
+TEST_F(SceneLoadTest, ChildrenInAnOverrideAreAddedUnderThatPrefabChild) {
+    const std::string dir = ::testing::TempDir() + "/override_content";
+    std::filesystem::create_directories(dir + "/scenes");
+    std::filesystem::create_directories(dir + "/prefabs");
+    World disk{WorldOptions{.contentDir = dir}};
+    std::ofstream(dir + "/prefabs/Chest.json") << R"({"name": "Chest", "children": [{"name": "Model", "children": [{"name": "Front"}]}]})";
+    std::ofstream(dir + "/scenes/Filled.json")
+        << R"({"objects": [{"prefab": "Chest", "name": "C", "overrides": {"Model": {"position": [0, 1, 0],
+              "children": [{"name": "Key", "position": [0, 0.1, 0], "children": [{"name": "Bit"}]}]}}}]})";
+    std::ofstream(dir + "/scenes/BadChildren.json")
+        << R"({"objects": [{"prefab": "Chest", "name": "C", "overrides": {"Model": {"children": {"name": "Key"}}}}]})";
+    ASSERT_EQ(disk.LoadSceneNow("Filled"), "");
+    ASSERT_NE(disk.Find("C/Model/Front"), nullptr);
+    ASSERT_NE(disk.Find("C/Model/Key/Bit"), nullptr);
+    EXPECT_EQ(disk.Find("C/Model/Key")->transform.Position(), Vec3(0, 1.1f, 0));
+    EXPECT_EQ(disk.LoadSceneNow("BadChildren"), "BadChildren.json: /C/Model: children: expected a list");
+}
+
 TEST_F(SceneLoadTest, AFailedLoadLeavesTheCurrentSceneUntouched) {
     Load(R"({"objects": [{"name": "Kept", "components": [{"type": "Stepper"}]}]})", "Good");
     const std::size_t before = world.ObjectCount();
