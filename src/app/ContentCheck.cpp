@@ -247,6 +247,13 @@ public:
         const NavMesh* mesh = Nav();
         if (!player || !mesh) return;
         Vec3 from = player->transform.Position();
+        // The walk starts on the first floor below the player that is on the walk mesh: a player who
+        // starts in a lift car (left out of the walk mesh) rides down to the floor the car stops at.
+        for (const Physics::RaycastHit& h : Physics::RaycastAll(world_, from, Vec3(0, -1, 0), 30.0f))
+            if (const auto onMesh = mesh->SamplePosition(h.point, 0.3f)) {
+                from = *onMesh;
+                break;
+            }
         for (const Goal& g : w.Goals()) {
             if (g.kind == GoalKind::Stage && !reached_.empty() && !reached_.count(g.stage))
                 Fault(nullptr, w.File() + ":" + std::to_string(g.line) + ": stage " + std::to_string(g.stage) +

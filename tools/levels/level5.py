@@ -133,7 +133,7 @@ objects = {"name": "Objects", "tag": "Objects", "children": [
     clipboard,
     ammo("Ammo_Office", [6.6, 0.9, 0.75], 6, rot=[0, -10, 0]),
     zombie("Zombie_Corridor", [-11.0, 0, 7.6], yaw=90, follow=9),
-    zombie("Zombie_Morgue", [-11.2, 0, 10.4], yaw=45, follow=7),
+    zombie("Zombie_Morgue", [-8.6, 0, 15.0], yaw=180, follow=7),
 ]}
 objects["children"] = [c for c in objects["children"] if c is not None]
 s = sill(); s["name"] = "LiftSill"
