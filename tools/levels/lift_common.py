@@ -159,8 +159,8 @@ def car(lever_calls=None, lamp_on=True, gate_open=False):
         box("Grime", [0, 0.01, -0.6], [2.1, 0.004, 1.1], "#2e2a22", "noise", collide=False),
         text("Plate", [0, 2.48, 1.24], "CAPACITY 1500 KG", size=0.07, color="#c9bf9a", rot=[0, 180, 0]),
     ]
-    lamp_obj = {"name": "CarLamp", "position": [0, 2.5, -0.2], "active": lamp_on,
-                "components": [{"type": "Light", "lightType": "Point", "color": "#e8d9a8", "intensity": 1.7, "range": 4.2, "halo": 0.25},
+    lamp_obj = {"name": "CarLamp", "position": [0, 2.45, -0.2], "active": lamp_on,
+                "components": [{"type": "Light", "lightType": "Point", "color": "#ecdcaa", "intensity": 2.6, "range": 5.5, "halo": 0.25},
                                {"type": "LightFlicker", "minimum": 0.6, "speed": 11, "dropoutsPerSecond": 0.3}],
                 "children": [box("Bulb", [0, 0.08, 0], [0.22, 0.06, 0.22], "#f4ecd0", collide=False)]}
     parts.append(lamp_obj)
