@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/RunGame.h"
@@ -34,6 +35,19 @@ TEST(LiftLevelsAutoplay, Level5AndLevel6ArePlayedThroughInEveryPhoneScheme) {
             EXPECT_NE(out.find("tag:Playr/Player.HP = "), std::string::npos) << run;
             EXPECT_EQ(out.find("tag:Playr/Player.HP = 0"), std::string::npos) << run;  // survived the zombies
         }
+}
+
+TEST(LiftLevelsAutoplay, APlayerWhoWalksIntoTheBoilerHallWithoutFiringDies) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "nightward_autoplay_careless";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "careless.txt";
+    std::ofstream(file) << "stage 22\nwait 3\ngoto 0 0 2.5\ngoto 0 0 9.5\ngoto 0 0 16\n"
+                           "field tag:Playr/Player.alive false limit 60\n";
+    std::string out;
+    ASSERT_EQ(RunGame("--headless --scene Level_6 --walkthrough " + file.string() + " --data-dir " + (dir / "data").string(), out), 0)
+        << out;
+    EXPECT_NE(out.find("Go To Stage 23"), std::string::npos) << out;
 }
 
 }  // namespace

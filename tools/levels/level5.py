@@ -36,7 +36,7 @@ lift = {"name": "LiftRig", "position": [0, 0, CAR_Z],
 arrive_start = trigger("LiftRideIn", [0, 2.1, CAR_Z], [1.6, 1.6, 1.6], actions=[
     call("Objects/LiftRig/Arrive", "MoveTo", "MoveToTargetPosition"),
     call(CAR, "MoveTo", "MoveToTargetPosition")])
-arrive_end = trigger("LiftLanded", [0, -0.4, CAR_Z], [2.0, 1.04, 2.2], actions=[
+arrive_end = trigger("LiftLanded", [0, -0.3, CAR_Z], [2.0, 1.2, 2.2], actions=[
     call(CAR + "/Gate", "MoveTo", "MoveToTargetPosition")], audio=("LiftGateOpen", 0.8))
 
 # Stage 19: out of the lift, the gate slams and the car goes dark.
