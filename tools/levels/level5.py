@@ -209,7 +209,7 @@ level = {"name": "Level", "building": {
         figure("B3Figure", [0.25, B3, 1.5], yaw=180),
         lamp("B3Red", [0, B3 + 2.0, 1.6], color="#ff3020", intensity=1.6, range_=4, hanging=False,
              flicker={"minimum": 0.3, "speed": 4, "dropoutsPerSecond": 0.5}),
-        text("B3Sign", [-0.6, B3 + 1.9, 2.58], "B3", size=0.3, color="#9a9480", rot=[0, 180, 0])]}}
+        text("B3Sign", [-0.6, B3 + 1.9, 2.58], "B3", size=0.3, color="#9a9480")]}}
 
 audio = {"name": "Audio", "children": [
     emitter("Music1", "MusicPathology", volume=0.7, loop=True),

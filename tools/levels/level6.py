@@ -42,6 +42,7 @@ hall_hunt = trigger("DrainsOpen", [0, 1.0, 8.2], [5.0, 2.0, 1.2], at_stage=22, n
     call("Objects/Enable/Zombie_Drain1", "SceneObject", "SetActive", True),
     call("Objects/Enable/Zombie_Drain2", "SceneObject", "SetActive", True),
     call("Objects/Enable/DrainGrateOpen", "SceneObject", "SetActive", True),
+    call("Objects/Enable/DrainGlow", "SceneObject", "SetActive", True),
     call("Level/BoilerHall/DrainGrate", "SceneObject", "SetActive", False),
     say("The grate at the far end is open. They are climbing out of the drain.")], audio=("StingerScare", 1.0))
 
@@ -95,10 +96,12 @@ def boiler(name, x, z):
 
 objects = {"name": "Objects", "tag": "Objects", "children": [
     {"name": "Enable", "children": [
-        lamp("FireGlowWest", [-4.5, 0.8, 12.2], color="#ff5a1a", intensity=2.6, range_=8, hanging=False,
+        lamp("FireGlowWest", [-4.5, 0.8, 12.2], color="#ff5a1a", intensity=3.2, range_=9, hanging=False,
              flicker={"minimum": 0.5, "speed": 4, "dropoutsPerSecond": 0.1}, active=False),
-        lamp("FireGlowEast", [4.5, 0.8, 12.2], color="#ff5a1a", intensity=2.6, range_=8, hanging=False,
+        lamp("FireGlowEast", [4.5, 0.8, 12.2], color="#ff5a1a", intensity=3.2, range_=9, hanging=False,
              flicker={"minimum": 0.5, "speed": 4.5, "dropoutsPerSecond": 0.1}, active=False),
+        lamp("DrainGlow", [2.6, 0.6, 20.6], color="#7fd08a", intensity=2.2, range_=9, hanging=False,
+             flicker={"minimum": 0.4, "speed": 2.5, "dropoutsPerSecond": 0.3}, active=False),
         zombie("Zombie_Drain1", [-1.0, 0, 20.2], yaw=180, follow=20, active=False),
         zombie("Zombie_Drain2", [1.6, 0, 20.8], yaw=200, follow=20, active=False),
         box("DrainGrateOpen", [3.0, 0.02, 21.0], [1.2, 0.04, 0.7], "#2a2824", "metal", collide=False, rot=[0, 25, 0]) | {"active": False},

@@ -142,8 +142,8 @@ def figure(name, pos, yaw=0, color="#4a4f44"):
 CAR_Z = -1.6
 
 def car(lever_calls=None, lamp_on=True, gate_open=False):
-    steel = "#5d615c"
-    dark = "#34363a"
+    steel = "#444845"
+    dark = "#2a2c30"
     parts = [
         box("Floor", [0, -0.05, 0], [2.5, 0.1, 2.7], "#4a4c48", "metal", tscale=0.8),
         box("Tread", [0, 0.004, 1.2], [2.0, 0.01, 0.12], "#b89a3a", "metal", collide=False),
@@ -157,7 +157,7 @@ def car(lever_calls=None, lamp_on=True, gate_open=False):
         box("RailWest", [-1.14, 0.95, 0], [0.05, 0.05, 2.2], "#8a8470", "metal", collide=False, spec=0.7),
         box("RailEast", [1.14, 0.95, 0], [0.05, 0.05, 2.2], "#8a8470", "metal", collide=False, spec=0.7),
         box("Grime", [0, 0.01, -0.6], [2.1, 0.004, 1.1], "#2e2a22", "noise", collide=False),
-        text("Plate", [0, 2.48, 1.24], "CAPACITY 1500 KG", size=0.07, color="#c9bf9a", rot=[0, 180, 0]),
+        text("Plate", [0, 2.48, 1.24], "CAPACITY 1500 KG", size=0.07, color="#c9bf9a"),
     ]
     lamp_obj = {"name": "CarLamp", "position": [0, 2.45, -0.2], "active": lamp_on,
                 "components": [{"type": "Light", "lightType": "Point", "color": "#ecdcaa", "intensity": 2.6, "range": 5.5, "halo": 0.25},
@@ -245,7 +245,7 @@ def shaft_marks(bottom, top, labels):
         y -= 1.5
         i += 1
     for words, yy in labels:
-        out.append(text("Mark" + words, [0.9, yy, -0.12], words, size=0.45, color="#b9ae86", rot=[0, 180, 0]))
+        out.append(text("Mark" + words, [0.9, yy, -0.12], words, size=0.45, color="#b9ae86"))
     return out
 
 def player(pos, yaw=0, ammo_mag=8, ammo_reserve=8):
