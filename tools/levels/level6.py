@@ -36,7 +36,6 @@ arrive_end = trigger("LiftLanded", [0, -0.3, CAR_Z], [2.0, 1.2, 2.2], actions=[
 # Stage 23: into the boiler hall; the lights give out and the drains open.
 hall_hunt = trigger("DrainsOpen", [0, 1.0, 8.2], [5.0, 2.0, 1.2], at_stage=22, next_stage=True, actions=[
     call("Level/BoilerHall/LampWest", "SceneObject", "SetActive", False),
-    call("Level/BoilerHall/LampEast", "SceneObject", "SetActive", False),
     call("Objects/Enable/FireGlowWest", "SceneObject", "SetActive", True),
     call("Objects/Enable/FireGlowEast", "SceneObject", "SetActive", True),
     call("Objects/Enable/Zombie_Drain1", "SceneObject", "SetActive", True),
@@ -115,7 +114,7 @@ objects = {"name": "Objects", "tag": "Objects", "children": [
 
 triggers = {"name": "Triggers", "children": [arrive_start, arrive_end, hall_hunt, way_out]}
 
-pipes = [box(f"Pipe{i}", [x, 2.75, 3.0], [0.16, 0.16, 6.0], "#4b4038", "metal", collide=False, spec=0.4, mesh_name="cylinder", rot=[90, 0, 0])
+pipes = [box(f"Pipe{i}", [x, 2.75, 3.0], [0.16, 6.0, 0.16], "#4b4038", "metal", collide=False, spec=0.4, mesh_name="cylinder", rot=[90, 0, 0])
          for i, x in enumerate([-3.3, -2.9, 3.4])]
 landing = {"name": "Landing", "x": [-4, 4], "z": [0, 6], "height": 3.0, "floor": "wet", "walls": "brick", "open": ["north"],
            "doors": [{"wall": "south", "at": 0, "width": 2.0, "height": 2.4}, {"wall": "east", "at": 4, "width": 1.1}],
@@ -144,13 +143,13 @@ hall = {"name": "BoilerHall", "x": [-9, 9], "z": [6, 22], "height": 5.0, "floor"
                    {"name": "Coal", "x": [-3.0, -1.2], "y": [0, 0.7], "z": [17.6, 19.4], "material": {"color": "#1e1c1a", "texture": "noise"}}],
         "objects": [boiler("BoilerWest", -4.5, 13.5), boiler("BoilerEast", 4.5, 13.5),
                     lamp("LampWest", [-4.5, 5.0, 9.0], intensity=2.0, range_=8, flicker={"minimum": 0.4, "speed": 7, "dropoutsPerSecond": 0.4}),
-                    lamp("LampEast", [4.5, 5.0, 18.0], intensity=1.8, range_=8, flicker={"minimum": 0.3, "speed": 8, "dropoutsPerSecond": 0.6}),
+                    lamp("LampEast", [2.0, 5.0, 19.0], intensity=2.0, range_=9, flicker={"minimum": 0.2, "speed": 8, "dropoutsPerSecond": 0.9}),
                     bulb("ExitLamp", [-6.0, 2.6, 21.85], color="#ff4030", intensity=1.2, range_=3.5),
                     text("ExitSign", [-6.0, 2.95, 21.88], "YARD", size=0.16, color="#d04030"),
                     box("DrainGrate", [2.6, 0.02, 20.8], [1.2, 0.04, 1.2], "#2a2824", "metal", collide=False),
                     box("DrainHole", [2.6, 0.012, 20.8], [1.1, 0.02, 1.1], "#050505", collide=False),
-                    box("Overhead", [0, 4.4, 14], [17.6, 0.25, 0.25], "#3a342e", "metal", collide=False, mesh_name="cylinder", rot=[0, 0, 90]),
-                    box("Overhead2", [0, 4.0, 9.5], [17.6, 0.18, 0.18], "#3a342e", "metal", collide=False, mesh_name="cylinder", rot=[0, 0, 90])]}
+                    box("Overhead", [0, 4.4, 14], [0.25, 17.6, 0.25], "#3a342e", "metal", collide=False, mesh_name="cylinder", rot=[0, 0, 90]),
+                    box("Overhead2", [0, 4.0, 9.5], [0.18, 17.6, 0.18], "#3a342e", "metal", collide=False, mesh_name="cylinder", rot=[0, 0, 90])]}
 stairwell = {"name": "YardStairs", "x": [-9, -3], "z": [22, 28.2], "height": 5.0, "floor": "concrete", "walls": "concrete",
              "stairs": [{"name": "Stairs", "x": [-7.2, -4.8], "z": [22.6, 26.6], "rise": 2.1, "up": "north", "material": "steel"}],
              "blocks": [{"name": "Top", "x": [-8.9, -3.1], "y": [0, 2.1], "z": [26.6, 28.1], "material": "concrete"},
