@@ -59,7 +59,8 @@ TEST_F(LiftStagesTest, EachStageDoesItsStepsAtItsTimes) {
         {"Level_6", 23, {{0.0, {"Music1", "Music2"}, {}, 23, "Level_6"},
                          {1.9, {"Music1", "Music2"}, {}, 23, "Level_6"},
                          {2.1, {"Music2"}, {"Music1"}, 23, "Level_6"}}},
-        {"Level_6", 24, {{0.95, {"Music2"}, {}, 24, "Level_6"}, {3.1, {}, {"Music2"}, 24, "Level_6"}}, 23},  // the 1 s stop ends after 2 s
+        {"Level_6", 24, {{0.95, {"Music2"}, {}, 24, "Level_6"}, {1.9, {}, {}, 24, "Level_6"},
+                         {2.1, {}, {}, 25, "Level_7"}}, 23},  // eyes close at 1 s, the next scene 1 s later
     };
     for (const StageCase& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " stage " + std::to_string(c.stage));
