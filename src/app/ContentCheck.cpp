@@ -57,6 +57,12 @@ constexpr Needed kNeeded[] = {
     {"Level_1", 3, "FX_Boom", "AudioSource"},
     {"Level_1", 2, "Objects/Enable/Zombie_Animated_Punching_1", ""},
     {"Level_1", 3, "LandscapeCanvas", ""},
+    {"Level_5", 18, "Music1", "AudioSource"},
+    {"Level_5", 18, "ElevatorStop", "AudioSource"},
+    {"Level_5", 21, "ElevatorStart", "AudioSource"},
+    {"Level_6", 22, "Music1", "AudioSource"},
+    {"Level_6", 22, "ElevatorStop", "AudioSource"},
+    {"Level_6", 23, "Music2", "AudioSource"},
     {"Level_7", 25, "Music1", "AudioSource"},
     {"Level_7", 25, "Outside", "AudioSource"},
     {"Level_7", 25, "CloseDoor", "AudioSource"},
@@ -294,6 +300,13 @@ public:
         const NavMesh* mesh = Nav();
         if (!player || !mesh) return;
         Vec3 from = player->transform.Position();
+        // The walk starts on the first floor below the player that is on the walk mesh: a player who
+        // starts in a lift car (left out of the walk mesh) rides down to the floor the car stops at.
+        for (const Physics::RaycastHit& h : Physics::RaycastAll(world_, from, Vec3(0, -1, 0), 30.0f))
+            if (const auto onMesh = mesh->SamplePosition(h.point, 0.3f)) {
+                from = *onMesh;
+                break;
+            }
         for (const Goal& g : w.Goals()) {
             if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
             if (g.kind == GoalKind::Stage && !reached_.empty() && !reached_.count(g.stage))
@@ -326,7 +339,7 @@ private:
     // A stage whose script moves the story on by itself (GoToNextStage in its
     // stage file); list each one here as the level scripts gain them.
     static bool SelfAdvancing(int stage) {
-        static const std::set<int> kGoingOn{};
+        static const std::set<int> kGoingOn{19};
         return kGoingOn.count(stage) > 0;
     }
 

@@ -405,6 +405,12 @@ Autoplay::State Autoplay::Tick(World& world) {
                 break;
             }
             case GoalKind::Act: {
+                // A zombie already dead (shot by an earlier goal, or by the gaze's own fire) leaves nothing to act on.
+                if (const Component* enemy = target->GetComponent("Enemy"))
+                    if (autoplay::FieldText(enemy, "alive") == std::optional<std::string>("false")) {
+                        met = true;
+                        break;
+                    }
                 const float reach = autoplay::FieldFloat(engine, "rayDistance").value_or(1.85f);
                 // When the interaction engine says what it recognises, that is what the player sees.
                 const auto seen = autoplay::FieldText(engine, "target");
