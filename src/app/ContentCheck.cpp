@@ -55,6 +55,13 @@ constexpr Needed kNeeded[] = {
     {"Level_1", 3, "FX_Boom", "AudioSource"},
     {"Level_1", 2, "Objects/Enable/Zombie_Animated_Punching_1", ""},
     {"Level_1", 3, "LandscapeCanvas", ""},
+    {"Level_3", 11, "Outside", "AudioSource"},
+    {"Level_3", 11, "Car", "AudioSource"},
+    {"Level_3", 12, "OpenDoor", "AudioSource"},
+    {"Level_4", 13, "Music1", "AudioSource"},
+    {"Level_4", 13, "CloseDoor", "AudioSource"},
+    {"Level_4", 14, "Music2", "AudioSource"},
+    {"Level_4", 14, "Player/Body/UpperBody/RightArm/RightHand", "RightHand"},
 };
 
 // Where stage scripts put the player: floor and walk mesh must be there.

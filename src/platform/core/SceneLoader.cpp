@@ -1,5 +1,6 @@
 #include "platform/core/SceneLoader.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -99,6 +100,15 @@ public:
                     json* target = FindByPath(result, childPath);
                     if (!target) throw LoadError{file_ + ": " + path + ": overrides: no child '" + childPath + "' in prefab " + prefab};
                     Merge(*target, patch, path + "/" + childPath);
+                    // Children of an override are added after that part's own, as on the instance itself.
+                    if (patch.is_object() && patch.contains("children")) {
+                        if (!patch["children"].is_array())
+                            throw LoadError{file_ + ": " + path + "/" + childPath + ": children: expected a list"};
+                        const int depth = level + 1 + static_cast<int>(std::count(childPath.begin(), childPath.end(), '/'));
+                        for (const json& child : patch["children"])
+                            (*target)["children"].push_back(
+                                Expand(child, path + "/" + childPath + "/" + ChildName(child), prefabDepth, depth + 1));
+                    }
                 }
             }
         } else {

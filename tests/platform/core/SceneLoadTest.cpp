@@ -195,6 +195,29 @@ TEST_F(SceneLoadTest, NestingPastItsLimitIsRefusedWithWhereItHappened) {
     }
 }
 
+TEST_F(SceneLoadTest, AnOverrideAddsChildrenToThePrefabsPart) {
+    // A key laid inside a prefab's drawer: the override's children go after the part's own.
+    const std::string dir = ::testing::TempDir() + "/override_children";
+    std::filesystem::create_directories(dir + "/scenes");
+    std::filesystem::create_directories(dir + "/prefabs");
+    World disk{WorldOptions{.contentDir = dir}};
+    std::ofstream(dir + "/prefabs/Cabinet.json") << R"({"name": "Cabinet", "children": [{"name": "Drawer", "children": [{"name": "Front"}]}]})";
+    std::ofstream(dir + "/scenes/Keyed.json")
+        << R"({"objects": [{"prefab": "Cabinet", "name": "C", "overrides": {"Drawer": {"position": [0, 1, 0],
+              "children": [{"name": "Key", "position": [0, 0, 2], "components": [{"type": "Stepper"}]}]}}}]})";
+    std::ofstream(dir + "/scenes/BadList.json")
+        << R"({"objects": [{"prefab": "Cabinet", "name": "C", "overrides": {"Drawer": {"children": {"name": "Key"}}}}]})";
+    ASSERT_EQ(disk.LoadSceneNow("Keyed"), "");
+    SceneObject* drawer = disk.Find("C")->Find("Drawer");
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_EQ(drawer->Children().size(), 2u);
+    EXPECT_EQ(drawer->Children()[0]->Name(), "Front");
+    EXPECT_EQ(drawer->Children()[1]->Name(), "Key");
+    EXPECT_NE(drawer->Children()[1]->GetComponent<Stepper>(), nullptr);
+    EXPECT_EQ(drawer->Children()[1]->transform.Position(), Vec3(0, 1, 2));
+    EXPECT_NE(disk.LoadSceneNow("BadList").find("BadList.json: /C/Drawer: children: expected a list"), std::string::npos);
+}
+
 TEST_F(SceneLoadTest, AFailedLoadLeavesTheCurrentSceneUntouched) {
     Load(R"({"objects": [{"name": "Kept", "components": [{"type": "Stepper"}]}]})", "Good");
     const std::size_t before = world.ObjectCount();
