@@ -395,6 +395,12 @@ Autoplay::State Autoplay::Tick(World& world) {
                 break;
             }
             case GoalKind::Act: {
+                // A zombie that has fallen is done with: under gaze the dwell fires again and
+                // again while it rests on an enemy, so one act may take several shots.
+                if (const auto alive = autoplay::FieldText(target->GetComponent("Enemy"), "alive"); alive && *alive == "false") {
+                    met = true;
+                    break;
+                }
                 const float reach = autoplay::FieldFloat(engine, "rayDistance").value_or(1.85f);
                 // When the interaction engine says what it recognises, that is what the player sees.
                 const auto seen = autoplay::FieldText(engine, "target");
