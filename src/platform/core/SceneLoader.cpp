@@ -100,14 +100,13 @@ public:
                     json* target = FindByPath(result, childPath);
                     if (!target) throw LoadError{file_ + ": " + path + ": overrides: no child '" + childPath + "' in prefab " + prefab};
                     Merge(*target, patch, path + "/" + childPath);
-                    // Children of an override are added after that part's own, as on the instance itself.
+                    // Children given to a prefab's part are added after its own, as on the instance itself.
                     if (patch.is_object() && patch.contains("children")) {
-                        if (!patch["children"].is_array())
-                            throw LoadError{file_ + ": " + path + "/" + childPath + ": children: expected a list"};
-                        const int depth = level + 1 + static_cast<int>(std::count(childPath.begin(), childPath.end(), '/'));
+                        const std::string partPath = path + "/" + childPath;
+                        if (!patch["children"].is_array()) throw LoadError{file_ + ": " + partPath + ": children: expected a list"};
+                        const int partLevel = level + 1 + static_cast<int>(std::count(childPath.begin(), childPath.end(), '/'));
                         for (const json& child : patch["children"])
-                            (*target)["children"].push_back(
-                                Expand(child, path + "/" + childPath + "/" + ChildName(child), prefabDepth, depth + 1));
+                            (*target)["children"].push_back(Expand(child, partPath + "/" + ChildName(child), prefabDepth, partLevel + 1));
                     }
                 }
             }
