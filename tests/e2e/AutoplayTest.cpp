@@ -52,6 +52,20 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
     }
 }
 
+TEST_F(AutoplayTest, TheFarmLevelsArePlayedThroughInEverySchemeThePhoneOffers) {
+    // Level_3: a note, a door, a drawer, the key into the front door (stage 12). Level_4: a key, the
+    // revolver (stage 14), two zombies shot on the way down, the lift lever (stage 17), the player alive.
+    const std::pair<const char*, const char*> levels[] = {{"Level_3", "19 goals"}, {"Level_4", "55 goals"}};
+    for (const auto& [level, goals] : levels) {
+        for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
+            const std::string run = std::string(level) + " " + scheme;
+            EXPECT_EQ(RunGame("--headless --scene " + std::string(level) + " --autoplay --scheme " + scheme + Data(), out), 0)
+                << run << "\n" << out;
+            EXPECT_NE(out.find("Walkthrough complete: " + std::string(goals) + " in "), std::string::npos) << run << "\n" << out;
+        }
+    }
+}
+
 TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
     // The ending goes by the scheme: the end scene, or the game-end menu in phone play.
     // The end screens each take a way on and land in the scene it leads to.
