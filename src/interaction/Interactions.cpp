@@ -223,12 +223,10 @@ void Interactions::Action() {
     // The look-at, carry, camera, crouch, teleport and ammunition markers act here once they exist.
     // An enemy: its hit volume is tagged "Enemy", its Enemy sits on it or above it.
     Component* enemy = nullptr;
-    SceneObject* enemyObject = nullptr;
-    for (SceneObject* o = recognised; o && !enemy; o = o->Parent())
-        if ((enemy = o->GetComponent("Enemy"))) enemyObject = o;
+    for (SceneObject* o = recognised; o && !enemy; o = o->Parent()) enemy = o->GetComponent("Enemy");
     if (enemy || recognised->CompareTag("Enemy")) {
         RightHand* right = _RightHand.Get();
-        if (right && right->Shoot(enemyObject ? enemyObject : recognised) && enemy) enemy->Call("GetHit", Value(1));
+        if (right && right->Shoot(enemy) && enemy) enemy->Call("GetHit", Value(1));
     }
 }
 

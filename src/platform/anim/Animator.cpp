@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/anim/LegacyAnimation.h"
@@ -34,6 +35,38 @@ void Animator::Awake() {
     player_.SetController(std::move(loaded));
     player_.SetSpeed(speed);
     player_.SetApplyRootMotion(applyRootMotion);
+    FindJoints();
+}
+
+void Animator::FindJoints() {
+    joints_.clear();
+    const AnimatorController* c = player_.Controller();
+    if (!c) return;
+    const auto findBelow = [](const auto& self, const SceneObject* o, const std::string& name) -> SceneObject* {
+        for (SceneObject* child : o->Children()) {
+            if (child->Name() == name) return child;
+            if (SceneObject* deeper = self(self, child, name)) return deeper;
+        }
+        return nullptr;
+    };
+    for (const AnimatorStateDef& state : c->States())
+        for (const JointTrack& track : state.pose) {
+            if (std::any_of(joints_.begin(), joints_.end(), [&](const PosedJoint& j) { return j.name == track.joint; }))
+                continue;
+            if (SceneObject* o = findBelow(findBelow, Object(), track.joint))
+                joints_.push_back({track.joint, Ref<SceneObject>(o), o->transform.LocalRotation()});
+        }
+}
+
+void Animator::ApplyPose() {
+    if (joints_.empty()) return;
+    const std::vector<JointPose> pose = player_.SamplePose();
+    for (PosedJoint& j : joints_) {
+        SceneObject* o = j.object.Get();
+        if (!o) continue;
+        const auto it = std::find_if(pose.begin(), pose.end(), [&](const JointPose& p) { return p.joint == j.name; });
+        o->transform.SetLocalRotation(it == pose.end() ? j.rest : j.rest * it->rotation);
+    }
 }
 
 void Animator::SetSpeed(float s) {
@@ -56,6 +89,7 @@ void Animator::Step(float dt) {
         t.SetPosition(t.Position() + deltaPosition_);
         t.SetRotation(t.Rotation() * deltaRotation_);
     }
+    ApplyPose();
     // Copy: handlers may change the animator.
     const std::vector<FiredEvent> events = step.events;
     SceneObject* object = Object();

@@ -7,6 +7,11 @@
 // object gets OnAnimatorMove(); DeltaPosition() then holds this step's root
 // movement in world space. With moveTransform on, the animator moves the object
 // itself; a behaviour that steers by root motion (a navigation agent) turns it off.
+//
+// The states' joint poses turn the descendants named as the joints (a hand's
+// "Wrist", a figure's "head"): each such object keeps the local rotation it was
+// authored with as its rest pose, and the state's rotation is applied on top.
+// A joint the playing state does not animate returns to its rest pose.
 #include <memory>
 #include <string>
 
@@ -47,7 +52,16 @@ public:
     void Step(float dt);
 
 private:
+    struct PosedJoint {
+        std::string name;
+        Ref<SceneObject> object;  // empty when no descendant carries the name
+        Quat rest;
+    };
+    void FindJoints();
+    void ApplyPose();
+
     AnimatorPlayer player_;
+    std::vector<PosedJoint> joints_;  // the controller's joints found beneath this object
     Vec3 deltaPosition_;
     Quat deltaRotation_;
 };
