@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enemies/Enemy.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -33,21 +34,12 @@ void Gun::Start() {
 
 void Gun::GatherEnemies() {
     _Enemies.clear();
-    const SceneObject* objects = GetWorld().FindWithTag(tags::Objects);
-    if (!objects) return;
-    // Waking is the zombie's own rule; the gun only keeps the list fixed at scene start.
-    std::vector<Component*> found;
-    const auto walk = [&](const auto& self, const SceneObject* o) -> void {
-        for (const SceneObject* child : o->Children()) {
-            if (Component* enemy = child->GetComponent("Enemy"); enemy && !enemy->IsDestroying()) found.push_back(enemy);
-            self(self, child);
-        }
-    };
-    walk(walk, objects);
-    for (Component* e : found) _Enemies.emplace_back(e);
+    if (const SceneObject* objects = GetWorld().FindWithTag(tags::Objects))
+        for (Enemy* enemy : objects->GetComponentsInChildren<Enemy>(true))
+            if (enemy->Object() != objects) _Enemies.emplace_back(enemy);
 }
 
-bool Gun::Shoot(Component* _Enemy) {
+bool Gun::Shoot(Enemy* _Enemy) {
     if (_GunCooldown) return false;
     if (_Ammo > 0) {
         --_Ammo;
@@ -77,16 +69,14 @@ Routine Gun::ShotRoutine() {
     _GunCooldown = false;
 }
 
-void Gun::AlarmEnemiesNearby(Component* _ShotEnemy) {
+void Gun::AlarmEnemiesNearby(Enemy* _ShotEnemy) {
     const Vec3 gun = GetTransform().Position();
-    for (const Ref<Component>& ref : _Enemies) {
-        Component* enemy = ref.Get();
+    for (const Ref<Enemy>& ref : _Enemies) {
+        Enemy* enemy = ref.Get();
         if (!enemy || enemy == _ShotEnemy) continue;
-        if (Vec3::Distance(enemy->GetTransform().Position(), gun) <= kAlarmDistance) Wake(enemy);
+        if (Vec3::Distance(enemy->GetTransform().Position(), gun) <= kAlarmDistance) enemy->AttackPlayer();
     }
 }
-
-void Gun::Wake(Component* enemy) { enemy->Call("AttackPlayer"); }
 
 void Gun::AddAmmo(int _Amount) {
     PlayAudio(_Reload.name);

@@ -13,6 +13,7 @@
 namespace nw {
 
 class AudioSource;
+class Enemy;
 class MeshRenderer;
 class MuzzleFlash;
 class UiText;
@@ -35,7 +36,7 @@ public:
     bool _Active = false;
     Ref<MeshRenderer> _Renderer;   // the gun model, on this object
     Ref<AudioSource> _AudSource;   // on this object
-    std::vector<Ref<Component>> _Enemies;  // every Enemy under "Objects" when the scene starts
+    std::vector<Ref<Enemy>> _Enemies;  // every Enemy under "Objects" when the scene starts
     int _SunSndRNG = 0;  // index of the last shot sound
 
     // Takes over ammunition carried from the previous level (the settings object's
@@ -44,8 +45,8 @@ public:
     void Awake() override;
     void Start() override;
 
-    // True when a bullet was fired at the enemy (an Enemy component, may be null).
-    bool Shoot(Component* _Enemy);
+    // True when a bullet was fired at the enemy (null for a bare "Enemy"-tagged target).
+    bool Shoot(Enemy* _Enemy);
     void AddAmmo(int _Amount);
     int GetAmmo() const { return _Ammo + _AmmoBackup; }
     // Everything into the reserve, then the magazine refills from it.
@@ -56,7 +57,7 @@ public:
     void Activate();
     void Deactivate();
     void PlayAudio(const std::string& _AudClip);
-    void AlarmEnemiesNearby(Component* _ShotEnemy);
+    void AlarmEnemiesNearby(Enemy* _ShotEnemy);
 
     // "8/16".
     std::string AmmoText() const;
@@ -64,7 +65,6 @@ public:
 private:
     Routine ShotRoutine();
     void GatherEnemies();
-    static void Wake(Component* enemy);
 };
 
 }  // namespace nw

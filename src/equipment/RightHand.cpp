@@ -51,7 +51,7 @@ void RightHand::AimEnemy() {
     Animation_Hold();
 }
 
-bool RightHand::Shoot(Component* _Enemy) {
+bool RightHand::Shoot(Enemy* _Enemy) {
     Gun* gun = _Gun.Get();
     if (!gun || !armed || !gun->Shoot(_Enemy)) return false;
     Animation_Shoot();

@@ -8,6 +8,7 @@
 namespace nw {
 
 class Arm;
+class Enemy;
 class Gun;
 
 class RightHand : public Hand {
@@ -23,8 +24,8 @@ public:
     void Start() override;
     void ShowHand() override;
     void AimEnemy();
-    // True when the gun fired at the enemy (its Enemy component).
-    bool Shoot(Component* _Enemy);
+    // True when the gun fired at the enemy (null for a bare "Enemy"-tagged target).
+    bool Shoot(Enemy* _Enemy);
     void AddAmmo(int _Amount);
     void Armed();
     void NotArmed() { armed = false; }

@@ -1,5 +1,6 @@
 #include "interaction/Interactions.h"
 
+#include "enemies/Enemy.h"
 #include "equipment/LeftHand.h"
 #include "equipment/RightHand.h"
 #include "input/TouchControls.h"
@@ -20,6 +21,7 @@
 #include "player/Player.h"
 #include "settings/Management.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 
 namespace nw {
 namespace {
@@ -222,11 +224,10 @@ void Interactions::Action() {
     }
     // The look-at, carry, camera, crouch, teleport and ammunition markers act here once they exist.
     // An enemy: its hit volume is tagged "Enemy", its Enemy sits on it or above it.
-    Component* enemy = nullptr;
-    for (SceneObject* o = recognised; o && !enemy; o = o->Parent()) enemy = o->GetComponent("Enemy");
-    if (enemy || recognised->CompareTag("Enemy")) {
+    Enemy* enemy = recognised->GetComponentInParent<Enemy>();
+    if (enemy || recognised->CompareTag(tags::Enemy)) {
         RightHand* right = _RightHand.Get();
-        if (right && right->Shoot(enemy) && enemy) enemy->Call("GetHit", Value(1));
+        if (right && right->Shoot(enemy) && enemy) enemy->GetHit(1);
     }
 }
 
