@@ -79,12 +79,21 @@ void Gun::AlarmEnemiesNearby(Enemy* _ShotEnemy) {
 }
 
 void Gun::AddAmmo(int _Amount) {
+    // A box with a negative count would leave the reserve below zero.
+    if (_Amount < 0) {
+        Log("Gun: ignoring a negative amount of ammunition (" + std::to_string(_Amount) + ")");
+        return;
+    }
     PlayAudio(_Reload.name);
     _AmmoBackup += _Amount;
     UpdateAmmo();
 }
 
 void Gun::SetAmmo(int _Amount) {
+    if (_Amount < 0) {
+        Log("Gun: a negative amount of ammunition (" + std::to_string(_Amount) + ") counts as none");
+        _Amount = 0;
+    }
     _Ammo = 0;
     _AmmoBackup = _Amount;
     UpdateAmmo();

@@ -67,6 +67,8 @@ TEST_F(EquipmentTest, MagazineAndReserveRefillAsTheRuleSays) {
         {"SetAmmo(0)", 3, 3, [](Gun& g) { g.SetAmmo(0); }, "0/0", 0},
         {"AddAmmo(5) when empty", 0, 0, [](Gun& g) { g.AddAmmo(5); }, "5/0", 5},
         {"AddAmmo(12) to 2 + 0", 2, 0, [](Gun& g) { g.AddAmmo(12); }, "2/12", 14},
+        {"AddAmmo(-5) is refused", 2, 3, [](Gun& g) { g.AddAmmo(-5); }, "2/3", 5},
+        {"SetAmmo(-5) counts as none", 2, 3, [](Gun& g) { g.SetAmmo(-5); }, "0/0", 0},
     };
     for (const Case& c : cases) {
         LoadRoom();
