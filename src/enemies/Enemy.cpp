@@ -78,6 +78,7 @@ void Enemy::Awake() {
 }
 
 void Enemy::Start() {
+    if (!alive) return;  // loaded dead before the scene's first frame
     // The walk mesh exists by now: a zombie placed off it says so once and only idles.
     if (NavMeshAgent* a = agent.Get()) {
         if (a->CalculatePath(GetTransform().Position()).status == NavPathStatus::Invalid) {

@@ -36,6 +36,9 @@ Routine RightHand::HideRoutine() {
     if (Arm* arm = _RightArm.Get()) arm->LockArm();
     while (!Lowered()) co_await NextFrame();
     if (armed) {
+        // The lowered armed hand stays in view with its gun; a hand armed by the scene
+        // was hidden at start and would otherwise leave the gun floating on its own.
+        ShowModel(true);
         Animation_Hold();
         if (Gun* g = _Gun.Get()) g->Activate();
     } else {

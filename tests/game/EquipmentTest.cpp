@@ -338,6 +338,19 @@ TEST_F(EquipmentTest, TheArmedHandWaits09SecondsLowersAndStillShowsTheGun) {
     EXPECT_EQ(Heading(Right()), "Hand_Hold");
 }
 
+TEST_F(EquipmentTest, AHandArmedByTheSceneShowsItselfWithTheGunOnceLowered) {
+    Load(R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+      {"prefab": "PlayerRig", "position": [0, 0.9, 0],
+       "overrides": {"Body/UpperBody/RightArm/RightHand": {"components": [{"type": "RightHand", "armed": true}]}}}]})");
+    Frames(1);
+    EXPECT_FALSE(Right()->ModelShown());
+    EXPECT_TRUE(TheGun()->_Active);
+    Seconds(1.5);
+    EXPECT_TRUE(Right()->ModelShown());
+    EXPECT_TRUE(GunShown(TheGun()));
+}
+
 TEST_F(EquipmentTest, LookingBackDuringTheWaitKeepsTheGunUp) {
     LoadGallery(EnemyBox(5));
     Arm();

@@ -8,12 +8,13 @@
 // movement in world space. With moveTransform on, the animator moves the object
 // itself; a behaviour that steers by root motion (a navigation agent) turns it off.
 //
-// The states' joint poses turn the descendants named as the joints (a hand's
-// "Wrist", a figure's "head"): each such object keeps the local rotation it was
-// authored with as its rest pose, and the state's rotation is applied on top.
-// A joint the playing state does not animate returns to its rest pose.
+// With poseJoints on, the controller's pose drives a jointed model: each
+// descendant named after a pose joint (the first match, depth first) gets its
+// authored local rotation times the joint's rotation every step; a joint the
+// playing states leave alone goes back to its authored rotation.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/anim/AnimatorPlayer.h"
 #include "platform/core/Component.h"
@@ -30,6 +31,7 @@ public:
     bool applyRootMotion = false;
     bool moveTransform = true;
     float speed = 1.0f;
+    bool poseJoints = false;
 
     void Awake() override;
     void OnEnable() override;
@@ -52,16 +54,16 @@ public:
     void Step(float dt);
 
 private:
-    struct PosedJoint {
+    struct Joint {
         std::string name;
-        Ref<SceneObject> object;  // empty when no descendant carries the name
+        Ref<SceneObject> object;
         Quat rest;
     };
-    void FindJoints();
-    void ApplyPose();
+    void PoseJoints();
 
     AnimatorPlayer player_;
-    std::vector<PosedJoint> joints_;  // the controller's joints found beneath this object
+    std::vector<Joint> joints_;
+    bool jointsFound_ = false;
     Vec3 deltaPosition_;
     Quat deltaRotation_;
 };

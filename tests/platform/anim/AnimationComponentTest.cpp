@@ -30,9 +30,11 @@ TEST_F(AnimationComponentTest, RootMotionMovesTheObjectAlongItsFacingAndEventsRe
     Seconds(1.6);  // one walk cycle at 0.6 units per second, facing +x
     EXPECT_NEAR(z->transform.Position().x, 0.96f, 0.03f);
     EXPECT_NEAR(z->transform.Position().z, 0.0f, 1e-3f);
-    EXPECT_EQ(walker->footsteps, 2);
     EXPECT_GE(walker->moves, 95);  // once per animated step
     EXPECT_NEAR(animator->DeltaPosition().x, 0.6f / 60.0f, 1e-3f);
+    animator->Play("run");
+    Seconds(0.9);  // one run cycle: its two footstep events
+    EXPECT_EQ(walker->footsteps, 2);
 }
 
 TEST_F(AnimationComponentTest, WithoutMoveTransformTheRootMotionIsOnlyReported) {
