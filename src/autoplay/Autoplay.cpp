@@ -339,11 +339,27 @@ Autoplay::State Autoplay::Tick(World& world) {
         r.target = target;
     }
     r.waitingFor.clear();
+    // An object lifted for a close look is held before the eyes: acting on it is a
+    // plain press once it may be put back (its path is under the view meanwhile).
+    const auto held = g.kind == GoalKind::Act ? autoplay::FieldText(engine, "carriedObject") : std::nullopt;
+    const bool lookHeld = held && *held != "null" && !held->empty() && !r.hands->ActsByGaze() &&
+                          (!target || FindAnyObject(world, *held) == target || !target->ActiveInHierarchy());
     if (g.kind == GoalKind::Act && r.pressed) {
         met = true;  // given last frame, let go this frame; what it does is for the next goals to see
+    } else if (lookHeld) {
+        const auto dropable = autoplay::FieldText(engine, "_LookObjDropable");
+        r.waitingFor = "the looked-at " + *held + " to be ready to put back";
+        if (dropable && *dropable == "true") {
+            intent.act = true;
+            r.pressed = true;
+        }
     } else if (!g.object.empty() && (!target || !target->ActiveInHierarchy()) && g.kind != GoalKind::Active &&
         g.kind != GoalKind::Inactive) {
         r.waitingFor = g.object + " to exist and be active";
+        // Under gaze the dwell's own action may have removed the target (a box that vanishes when used).
+        const float dwell = autoplay::FieldFloat(engine, "VRAutoClickWait").value_or(1.3f) /
+                            std::max(1e-6f, autoplay::FieldFloat(engine, "speed").value_or(1.0f));
+        met = g.kind == GoalKind::Act && r.hands->ActsByGaze() && r.aimedSince >= 0 && now - r.aimedSince >= dwell - 1.5 * dt;
     } else if (!player && g.kind != GoalKind::Wait && g.kind != GoalKind::Stage && g.kind != GoalKind::Field &&
                g.kind != GoalKind::Active && g.kind != GoalKind::Inactive) {
         r.waitingFor = "the player (an object tagged \"Playr\")";

@@ -22,6 +22,8 @@
 #include "settings/Management.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
+#include "world/Markers.h"
+#include "world/objPickup.h"
 
 namespace nw {
 namespace {
@@ -71,6 +73,7 @@ void Interactions::Start() {
     if (TouchControls* touch = _TouchControls.Get()) touch->Mode_Standard();
 
     _PickupParent = world.FindWithTag("Pickupables");
+    SetUpWatchSlot();
 
     if (SceneObject* man = world.FindWithTag("Management")) _Management = man->GetComponent<Management>();
     if (SceneObject* settings = world.FindWithTag("Settings")) {
@@ -86,6 +89,7 @@ void Interactions::Update() {
     if (!started_) return;
     World& world = GetWorld();
     if (InputMode == ControlScheme::VR) VRAutoClick = true;
+    RecoverLostLookObject();
 
     hitObject = nullptr;
     hitDistance = 0;
@@ -116,6 +120,7 @@ void Interactions::Update() {
     }
 
     if (ActionInputFired(world, InputMode, btnFire1)) Action();
+    if (carriedObject && _LookObjDropable && rotateOnPickup) RotateLookObject();
 
     target = lastRecognized ? ObjectPath(lastRecognized.Get()) : std::string();
 }
@@ -215,14 +220,65 @@ void Interactions::Deselect() {
 }
 
 void Interactions::Action() {
-    if (carriedObject) return;  // the look-at mode puts its object back first
+    if (carriedObject) {
+        // A looked-at object is held or on its way back: the press can only put it back.
+        if (_LookObjDropable && _Watching) DropLookObject();
+        return;
+    }
     SceneObject* recognised = lastRecognized.Get();
-    if (!recognised) return;
+    if (!recognised) {
+        // Sitting in a fixed-camera spot, a press at nothing stands the player up: the
+        // spot's own object may be gone or out of sight, and the player must never be stuck.
+        if (fixedCam) FixedCamOff();
+        else if (_PickupObject && _Pickup) DropObject();
+        return;
+    }
+    // Markers sit on the hit object itself. They are looked up before the interactable
+    // acts: one that removes its object (an ammunition box with _DestroyAfter) still counts.
+    const auto* watch = recognised->GetComponent<objWatchable>();
+    const auto* pickup = recognised->GetComponent<objPickup>();
+    const auto* spot = recognised->GetComponent<objCameraMove>();
+    const auto* hide = recognised->GetComponent<objCrouch>();
+    const auto* teleporter = recognised->GetComponent<objTeleporter>();
+    const auto* ammo = recognised->GetComponent<objAmmo>();
     if (Interactable* i = _LastRecognizedInteractable.Get(); i && !i->interactOnCollision) {
         Log("Interactions:Interact");
         i->Action();
     }
-    // The look-at, carry, camera, crouch, teleport and ammunition markers act here once they exist.
+    if (watch) {
+        Log("Interactions:LookUp");
+        LookAtObject(recognised);
+        rotateOnPickup = watch->rotateOnPickup;
+    }
+    if (pickup) {
+        if (_Pickup) {
+            DropObject();
+        } else {
+            Log("Interactions:PickUp");
+            PickupObject(recognised, pickup->_PickupEulerAngles);
+        }
+    }
+    if (spot) {
+        if (fixedCam) FixedCamOff();
+        else FixedCam(spot->_CamTransform.Get());
+    }
+    if (hide) {
+        const SceneObject* stand = hide->StandPosition.Get();
+        const SceneObject* crouch = hide->CrouchPosition.Get();
+        if (Player* player = _Player.Get(); player && stand && crouch)
+            player->CrouchTeleport(stand->transform.Position(), crouch->transform.Position(),
+                                   hide->modifyYPositionForStand, hide->modifyYPositionForCrouch);
+        else if (!stand || !crouch)
+            Log("Interactions: the hiding spot " + recognised->Name() + " has lost its stand or crouch spot");
+    }
+    if (teleporter)
+        if (Player* player = _Player.Get()) player->SetNewPosition(teleporter->targetPosition, teleporter->modifyYPosition);
+    if (ammo) {
+        if (RightHand* right = _RightHand.Get()) {
+            right->AddAmmo(ammo->_AmmunitionAmount);
+            right->Animation_Reload();
+        }
+    }
     // An enemy: its hit volume is tagged "Enemy", its Enemy sits on it or above it.
     Enemy* enemy = recognised->GetComponentInParent<Enemy>();
     if (enemy || recognised->CompareTag(tags::Enemy)) {
@@ -314,6 +370,14 @@ NW_COMPONENT(Interactions) {
     NW_FIELDS(type, speed);
     NW_FIELDS(type, gotItem);
     NW_FIELDS(type, _WatchSlot);
+    NW_FIELDS(type, _Watching);
+    NW_FIELDS(type, _Pickup);
+    NW_FIELDS(type, _LookObjDropable);
+    NW_FIELDS(type, rotateOnPickup);
+    NW_FIELDS(type, carriedObject);
+    NW_FIELDS(type, _PickupObject);
+    NW_FIELDS(type, fixedCam);
+    NW_FIELDS(type, _HeadPosition);
     NW_FIELDS(type, hitDistance);
     NW_FIELDS(type, InputMode);
     NW_FIELDS(type, target);
@@ -327,6 +391,9 @@ NW_COMPONENT(Interactions) {
     NW_OPS(type, ReticleShow);
     NW_OPS(type, ModForPauseEnter);
     NW_OPS(type, ModForPauseExit);
+    NW_OPS(type, DropLookObject);
+    NW_OPS(type, FixedCamOff);
+    NW_OPS(type, ResetWatchSlotPosition);
 }
 
 }  // namespace nw

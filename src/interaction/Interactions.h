@@ -7,6 +7,7 @@
 // target for VRAutoClickWait seconds. It owns the item tray check.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/KeyCode.h"
@@ -27,6 +28,8 @@ class Management;
 class TouchControls;
 class Settings;
 class PostEffectSettings;
+class objPickup;
+class Collider;
 
 class Interactions : public Component {
 public:
@@ -53,10 +56,19 @@ public:
     Ref<SceneObject> carriedObject;
     Ref<SceneObject> _PickupObject;
     Ref<SceneObject> _PickupParent;
+    Ref<objPickup> _objPickup;
+    bool _LookObjDropable = false;  // the looked-at object may be put back (0.7 s after lifting)
+    bool rotateOnPickup = false;    // the looked-at object turns slowly while held
+    Ref<SceneObject> _WatchOriginalParent;
+    Vec3 origPickPos;
+    Quat origPickRot;
+    RoutineHandle _DropLookObjectRoutine;
     float hitDistance = 0;  // of the last hit of the interaction ray; 0 without one
     Ref<SceneObject> hitObject;
     Ref<Player> _Player;
     bool fixedCam = false;
+    Vec3 _HeadPosition;  // the head's local position before fixed-camera mode
+    Color _OriginalPickupObjectColor = Color::White();
     Ref<Interactable> _LastRecognizedInteractable;
     Ref<PostEffectSettings> _PostProcessing;
     Ref<RightHand> _RightHand;
@@ -72,6 +84,8 @@ public:
 
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
 
     void Action();
     void Recognize(SceneObject* trans);
@@ -92,12 +106,45 @@ public:
 
     Routine AutoClick(bool FastMode, bool _deselect);
 
+    // Look-at, carry and fixed-camera modes (InteractionModes.cpp).
+    void LookAtObject(SceneObject* trans);
+    void DropLookObject();
+    void RotateLookObject();
+    Routine Delay();
+    Routine DropLookObjectRoutine();
+    void PickupObject(SceneObject* trans, Vec3 _EulerAngles);
+    // False when the drop was refused (the line from the eye is blocked or it overlaps something).
+    bool DropObject();
+    void FixedCam(SceneObject* _nextTransform);
+    void FixedCamOff();
+    void DisableMovement();
+    void EnableMovement();
+    void ResetWatchSlotPosition();
+
     // The ray's layer sets.
     std::uint32_t NormalLayers() const;
     std::uint32_t PauseLayers() const;
 
 private:
     void StopAutoClick();
+    void SetUpWatchSlot();
+    // The looked-at object's layers and hint icons: held (layer 5, hints off) or back (layer 0, hints on).
+    void SetLookLayers(SceneObject& object, bool held);
+    // Ends look-at mode at once when its object vanished, so the player is never left without controls.
+    void RecoverLostLookObject();
+    // The looked-at object leaves physics while held and gets its settings back afterwards.
+    void HoldOutOfPhysics(SceneObject& object);
+    void ReturnToPhysics();
+    struct HeldCollider {
+        Ref<Collider> collider;
+        bool enabled = true;
+    };
+    std::vector<HeldCollider> lookColliders_;
+    Ref<Component> lookBody_;  // its Rigidbody, if any
+    bool lookBodyWasKinematic_ = false;
+    float savedVignetteInner_ = 0, savedVignetteExpansion_ = 0;
+    bool vignetteNarrowed_ = false;
+    Vec3 fixedCamSpot_;  // world; the head is held there while the body turns
     bool started_ = false;
     unsigned dwellGeneration_ = 0;  // bumped when a dwell is cancelled
 };

@@ -6,58 +6,25 @@
 #include "platform/core/Tween.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/SpriteRenderer.h"
 #include "settings/Settings.h"
 #include "world/FlyToPos.h"
+#include "world/Renderers.h"
 
 namespace nw {
+
+using namespace renderers;
+
 namespace {
 
 constexpr float kFadeSeconds = 0.5f;
 constexpr int kLayerIgnoreRaycast = 2;  // held items in the viewer, headset and developer schemes
 constexpr int kLayerUI = 5;             // held items in the touch scheme
 
-// Renderers with a colour: meshes and sprites.
-RenderComponent* ColouredRenderer(const SceneObject& o) {
-    if (auto* m = o.GetComponent<MeshRenderer>()) return m;
-    return o.GetComponent<SpriteRenderer>();
-}
-
-RenderComponent* FirstColouredRenderer(SceneObject& o) {
-    if (RenderComponent* r = ColouredRenderer(o)) return r;
-    for (SceneObject* child : o.Children())
-        if (RenderComponent* r = FirstColouredRenderer(*child)) return r;
-    return nullptr;
-}
-
-Color ColourOf(const RenderComponent* r) {
-    if (auto* m = dynamic_cast<const MeshRenderer*>(r)) return m->GetColor();
-    if (auto* s = dynamic_cast<const SpriteRenderer*>(r)) return s->GetColor();
-    return Color::White();
-}
-
-void SetColourOf(RenderComponent* r, Color c) {
-    if (auto* m = dynamic_cast<MeshRenderer*>(r)) m->SetColor(c);
-    else if (auto* s = dynamic_cast<SpriteRenderer*>(r)) s->SetColor(c);
-}
-
-void SetLayerRecursively(SceneObject& o, int layer) {
-    o.SetLayer(layer);
-    for (SceneObject* child : o.Children()) SetLayerRecursively(*child, layer);
-}
-
-int LiveChildCount(const SceneObject& o) {
-    int n = 0;
-    for (const SceneObject* child : o.Children()) n += child->IsDestroying() ? 0 : 1;
-    return n;
-}
-
 }  // namespace
 
 void objItem::Start() {
     SceneObject* self = Object();
-    _Renderer = FirstColouredRenderer(*self);
+    _Renderer = FirstColoured(*self);
     _FlyToPosition = self->GetComponent<FlyToPos>();
     Collider* collider = self->GetComponent<Collider>();
     if (!collider) collider = self->GetComponentInChildren<Collider>(true);

@@ -1,0 +1,79 @@
+#include "world/objWeapon.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "settings/Tags.h"
+#include "platform/physics/Collider.h"
+#include "world/FlyToPos.h"
+#include "world/Renderers.h"
+
+namespace nw {
+namespace {
+
+constexpr int kLayerUI = 5;
+constexpr float kDestroyDelay = 0.5f;  // seconds
+
+}  // namespace
+
+void objWeapon::Start() {
+    SceneObject* self = Object();
+    myRen = renderers::Coloured(*self);
+    myCol = self->GetComponent<Collider>();
+    if (!myRen || !myCol) {
+        Log("Renderer or Collider is missing on Item!");
+        GetWorld().Destroy(this);
+    }
+}
+
+void objWeapon::Action() { StartRoutine(TakeIntoTray()); }
+
+Routine objWeapon::TakeIntoTray() {
+    SceneObject* tray = GetWorld().FindWithTag(tags::ItemTray);
+    if (!tray || renderers::LiveChildCount(*tray) > 0) co_return;
+    SceneObject* self = Object();
+    if (Collider* c = myCol.Get()) c->SetEnabled(false);
+    self->SetParent(tray, true);
+    self->SetLayer(kLayerUI);
+    FlyToPos* fly = self->GetComponent<FlyToPos>();
+    if (!fly) fly = self->AddComponent<FlyToPos>();
+    fly->CustomAction(true, flytoPos, pickupRotation, lerpSpeed);
+    _startPosition = fly->_startPosition;
+    _endPosition = fly->_endPosition;
+    _startRotation = fly->_startRotation;
+    _endRotation = fly->_endRotation;
+    _timeStartedLerping = fly->_timeStartedLerping;
+    timeTakenDuringLerp = fly->timeTakenDuringLerp;
+    _isLerping = true;
+}
+
+void objWeapon::Update() {
+    if (!_isLerping) return;
+    const FlyToPos* fly = Object()->GetComponent<FlyToPos>();
+    _isLerping = fly && fly->_isLerping;
+}
+
+void objWeapon::DestroyThisItem() { StartRoutine(DetachAndDestroy()); }
+
+Routine objWeapon::DetachAndDestroy() {
+    if (FlyToPos* fly = Object()->GetComponent<FlyToPos>()) fly->Stop();
+    _isLerping = false;
+    SceneObject* self = Object();
+    SceneObject* top = self->Parent() ? self->Root() : nullptr;
+    // Out of the tray at once, so it is free for the next item.
+    if (top) self->SetParent(top, true);
+    co_await Wait(kDestroyDelay);
+    GetWorld().Destroy(Object());
+}
+
+NW_COMPONENT(objWeapon) {
+    NW_FIELDS(type, flytoPos);
+    NW_FIELDS(type, pickupRotation);
+    NW_FIELDS(type, lerpSpeed);
+    NW_FIELDS(type, timeTakenDuringLerp);
+    NW_FIELDS(type, _isLerping);
+    NW_OPS(type, Action);
+    NW_OPS(type, DestroyThisItem);
+}
+
+}  // namespace nw
