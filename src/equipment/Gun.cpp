@@ -22,7 +22,6 @@ void Gun::Awake() {
     if (const Settings* settings = GetWorld().FindWithTag<Settings>(tags::Settings); settings && settings->_Ammunition > 0) {
         _Ammo = 0;
         _AmmoBackup = settings->_Ammunition;
-        UpdateAmmo();
     }
     UpdateAmmo();
 }
