@@ -111,7 +111,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["zombies"] = static_cast<double>(enemies.size());
     state.counters["following"] = following;
     state.counters["us_per_zombie"] = benchmark::Counter(
-        static_cast<double>(zombies) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(zombies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelFrame)->Arg(2)->Arg(50)->Unit(benchmark::kMicrosecond);
 

@@ -457,6 +457,9 @@ Autoplay::State Autoplay::Tick(World& world) {
                     r.waitingFor = missing + ", aimed at " + g.object;
                     break;
                 }
+                // Hold the view still while the press goes in: still turning onto the chosen point, the
+                // view centre can slip off an edge in the frame the press arrives.
+                intent.turn = Vec2{};
                 if (now - r.aimedSince >= 1.5 * dt) {  // the reticle has had a frame to see it
                     intent.act = true;
                     r.pressed = true;
