@@ -53,8 +53,8 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
 
 TEST_F(AutoplayTest, TheCellarZombieStrikesTheUnarmedPlayerToDeathOneHitStrengthABlow) {
     // The goals read the player's HP after each blow: 4, 3, 2, 1, 0, then death.
-    EXPECT_EQ(RunGame("--headless --scene Gallery --walkthrough " + std::string(NW_TEST_DATA_DIR) +
-                          "/../../content/walkthroughs/GalleryDeath.txt" + Data(),
+    EXPECT_EQ(RunGame("--headless --scene Gallery --walkthrough " + std::string(NW_CONTENT_DIR) +
+                          "/walkthroughs/GalleryDeath.txt" + Data(),
                       out),
               0)
         << out;
