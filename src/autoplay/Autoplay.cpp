@@ -18,6 +18,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
 #include "settings/ControlScheme.h"
+#include "settings/Tags.h"
 
 namespace nw {
 namespace {
@@ -59,6 +60,14 @@ bool NumbersEqual(const std::string& a, const std::string& b) {
     auto [pb, eb] = std::from_chars(b.data(), b.data() + b.size(), y);
     if (ea != std::errc() || eb != std::errc() || pa != a.data() + a.size() || pb != b.data() + b.size()) return false;
     return std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(y));
+}
+
+// What the interaction engine shoots at: a volume tagged "Enemy", or an object with an Enemy on it or above.
+bool IsEnemy(const SceneObject* object) {
+    if (object->CompareTag(tags::Enemy)) return true;
+    for (const SceneObject* o = object; o; o = o->Parent())
+        if (o->GetComponent("Enemy")) return true;
+    return false;
 }
 
 // Whether a door is open or a drawer out; empty when the object has neither.
@@ -104,6 +113,7 @@ struct Autoplay::Run {
     int meshScene = -1;
     // Aiming and acting.
     double aimedSince = -1;
+    float dwellPeak = 0;  // head gaze: the fullest the engine's dwell ring has been in this goal
     bool pressed = false;
     double pressedAt = -1;  // a "press" goal's control went down
     bool released = false;
@@ -122,6 +132,7 @@ struct Autoplay::Run {
         sidestepUntil = -1;
         lookDownUntil = -1;
         aimedSince = -1;
+        dwellPeak = 0;
         pressed = false;
         pressedAt = -1;
         released = false;
@@ -411,7 +422,11 @@ Autoplay::State Autoplay::Tick(World& world) {
                         met = true;
                         break;
                     }
-                const float reach = autoplay::FieldFloat(engine, "rayDistance").value_or(1.85f);
+                // Acting on an enemy is a shot: recognised from farther away, its volume tagged "Enemy"
+                // rather than "Interactable"; under gaze the engine fires at it again and again.
+                const bool enemy = target && IsEnemy(target);
+                const float reach = enemy ? autoplay::FieldFloat(engine, "enemyDistance").value_or(15.0f)
+                                          : autoplay::FieldFloat(engine, "rayDistance").value_or(1.85f);
                 // When the interaction engine says what it recognises, that is what the player sees.
                 const auto seen = autoplay::FieldText(engine, "target");
                 SceneObject* recognised = seen && !seen->empty() ? FindAnyObject(world, *seen) : nullptr;
@@ -428,7 +443,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                     r.aimedSince = -1;
                     break;
                 }
-                const bool rayAimed = aimAt(target, reach, true);
+                const bool rayAimed = aimAt(target, reach, !enemy);
                 const bool aimed = seen ? engineSees : rayAimed;
                 if (seen && !aimed && rayAimed)
                     r.waitingFor = "the interaction engine to recognise " + g.object + " (it recognises " +
@@ -440,6 +455,15 @@ Autoplay::State Autoplay::Tick(World& world) {
                     break;
                 }
                 if (r.aimedSince < 0) r.aimedSince = now;
+                if (r.hands->ActsByGaze() && enemy) {
+                    // The engine fires and at once takes aim again: a shot shows as its dwell ring
+                    // emptying after it had nearly filled.
+                    const float ring = autoplay::FieldFloat(engine, "autoClickProgress").value_or(0.0f);
+                    met = r.dwellPeak > 0.5f && ring < r.dwellPeak - 0.3f;
+                    r.dwellPeak = std::max(r.dwellPeak, ring);
+                    r.waitingFor = "the engine to fire at " + g.object;
+                    break;
+                }
                 if (r.hands->ActsByGaze()) {
                     met = now - r.aimedSince >= dwell + kGazeMargin;
                     r.waitingFor = "the gaze to rest on " + g.object + " for " + Seconds(dwell) + " s";
@@ -449,6 +473,9 @@ Autoplay::State Autoplay::Tick(World& world) {
                     r.waitingFor = missing + ", aimed at " + g.object;
                     break;
                 }
+                // Hold the view still while the press goes in: still turning onto the chosen point, the
+                // view centre can slip off an edge in the frame the press arrives.
+                intent.turn = Vec2{};
                 if (now - r.aimedSince >= 1.5 * dt) {  // the reticle has had a frame to see it
                     intent.act = true;
                     r.pressed = true;

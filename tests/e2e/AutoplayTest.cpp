@@ -41,12 +41,13 @@ TEST_F(AutoplayTest, TheLevelOneWalkthroughCompletesInEachHandheldScheme) {
 }
 
 TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
-    // Items, locks, a lever, a drawer, a contact board and doors, acted on by key, Use button, gaze, tap and pad.
+    // The cellar fight (the pistol, two zombies, a reload), items, locks, a lever, a drawer, a contact board and
+    // doors, acted on by key, Use button, gaze, tap and pad.
     for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
         const std::string name = scheme;
         EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme " + name + Data(), out), 0) << name << "\n" << out;
         EXPECT_NE(out.find("playing " + name), std::string::npos) << name << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 55 goals in "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 83 goals in "), std::string::npos) << name << "\n" << out;
         // Only head gaze acts by dwelling; every other scheme gives its action input.
         EXPECT_EQ(out.find("AutoClick!") != std::string::npos, name == "viewer") << name << "\n" << out;
     }
@@ -64,6 +65,16 @@ TEST_F(AutoplayTest, TheFarmLevelsArePlayedThroughInEverySchemeThePhoneOffers) {
             EXPECT_NE(out.find("Walkthrough complete: " + std::string(goals) + " in "), std::string::npos) << run << "\n" << out;
         }
     }
+}
+
+TEST_F(AutoplayTest, TheCellarZombieStrikesTheUnarmedPlayerToDeathOneHitStrengthABlow) {
+    // The goals read the player's HP after each blow: 4, 3, 2, 1, 0, then death.
+    EXPECT_EQ(RunGame("--headless --scene Gallery --walkthrough " + std::string(NW_CONTENT_DIR) +
+                          "/walkthroughs/GalleryDeath.txt" + Data(),
+                      out),
+              0)
+        << out;
+    EXPECT_NE(out.find("Walkthrough complete: 10 goals in "), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
@@ -89,7 +100,7 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
     // Walking only straight ahead with the thumb, turning the head, acting with the trigger.
     EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme headset" + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
-    EXPECT_NE(out.find("Walkthrough complete: 55 goals in "), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 83 goals in "), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
