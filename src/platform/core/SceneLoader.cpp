@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/core/SceneLoader.h"
 
 #include <functional>
@@ -99,6 +100,16 @@ public:
                     json* target = FindByPath(result, childPath);
                     if (!target) throw LoadError{file_ + ": " + path + ": overrides: no child '" + childPath + "' in prefab " + prefab};
                     Merge(*target, patch, path + "/" + childPath);
+                    // Children of an override join that child's own, as an instance's join the prefab's.
+                    if (patch.is_object() && patch.contains("children")) {
+                        if (!patch["children"].is_array())
+                            throw LoadError{file_ + ": " + path + "/" + childPath + ": children: expected a list"};
+                        if (!target->contains("children")) (*target)["children"] = json::array();
+                        for (const json& child : patch["children"])
+                            (*target)["children"].push_back(
+                                Expand(child, path + "/" + childPath + "/" + ChildName(child), prefabDepth,
+                                       level + 2 + static_cast<int>(std::count(childPath.begin(), childPath.end(), '/'))));
+                    }
                 }
             }
         } else {
