@@ -43,8 +43,8 @@ int PrintReport(World& world, const RunOptions& options) {
 std::unique_ptr<Autoplay> StartAutoplay(World& world, const RunOptions& options, std::string& error) {
     if (!options.autoplay) return nullptr;
     auto bot = std::make_unique<Autoplay>();
-    // A game (new or continued) is played on through its level changes; a scene run plays that scene.
-    bot->FollowLevels((options.newGameSlot || options.continueSlot) && options.walkthrough.empty());
+    // The scenes' own walkthroughs are played on through the story's level changes; a file given plays alone.
+    bot->FollowLevels(options.walkthrough.empty());
     error = bot->Begin(world, options.walkthrough);
     return bot;
 }

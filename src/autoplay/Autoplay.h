@@ -30,9 +30,9 @@ public:
     // The run stopped (a frame limit, a quit) while goals were left: a failure.
     void RunEnded(World& world);
     State CurrentState() const { return state_; }
-    // Game runs (a new or continued game) play on across level changes: once a
-    // scene's walkthrough is done the bot waits for the next scene and plays
-    // its walkthrough, and ends when a scene has none (docs/walkthrough.md).
+    // With the scenes' own walkthroughs the bot plays on across level changes:
+    // once a scene's walkthrough is done it waits for the story to load the next
+    // scene and plays that one's, and ends when a scene has none (docs/walkthrough.md).
     void FollowLevels(bool on) { followLevels_ = on; }
 
     static std::string DefaultFile(const World& world);

@@ -30,12 +30,14 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Level_1: no object tagged \"Objects\"",
         "Level_1: no object \"Losing\"",
         "Level_1: no object \"Music1\"",
+        "Level_1: no object \"Objects/Enable/Zombie_Animated_Punching_1\"",  // stage 2 has its script
+        "Level_1: no object \"LandscapeCanvas\"",                            // and stage 3
         "Level_1: LateTrigger: waits for stage 5, which nothing in the scene sets",
         "Level_1: landing spot of stage 2 has no floor under it",
         "Level_1: landing spot of stage 3 has no floor under it",
         "Level_1.txt:3: goal 'goto 40 0 0' cannot be walked to from the goal before",
         "Level_1.txt:4: stage 5 is never set in the scene",
-        "content check: 1 scenes, 15 faults",
+        "content check: 1 scenes, 20 faults",
     };
     for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
