@@ -60,6 +60,11 @@ constexpr Needed kNeeded[] = {
     {"Level_2", 5, "Objects/Enable/TV_Asylum", ""},
     {"Level_2", 8, "Radio_Voice", "AudioSource"},
     {"Level_2", 9, "Door_2", "objDoor"},
+    {"Level_7", 25, "Music1", "AudioSource"},
+    {"Level_7", 25, "Outside", "AudioSource"},
+    {"Level_7", 25, "CloseDoor", "AudioSource"},
+    {"Level_7", 26, "Music2", "AudioSource"},
+    {"Level_7", 27, "End", "AudioSource"},
 };
 
 // Where stage scripts put the player: floor and walk mesh must be there.
@@ -160,7 +165,7 @@ public:
 
     // Names the code looks up; only in scenes with a game manager (the levels).
     void Names() {
-        const bool level = scene_.rfind("Level_", 0) == 0 && scene_ != "Level_End_Death";
+        const bool level = scene_.rfind("Level_", 0) == 0 && !EndScene();
         if (!level) return;
         SceneObject* man = world_.Find("Management");
         if (!man || !man->GetComponent<Management>() || !man->GetComponent<Stages>() || !man->CompareTag(tags::Management))
@@ -228,6 +233,28 @@ public:
         reached_ = reached;
     }
 
+    // An end screen the player cannot leave: nothing in it sets a stage that leaves the scene (101 to 104).
+    void WayOn() {
+        if (!EndScene()) return;
+        const auto leaves = [](int stage) { return stage >= 101 && stage <= 104; };
+        const auto listLeaves = [&](const CallList& list) {
+            for (const Call& c : list.calls)
+                if (c.component == "Management" && c.operation == "GoToStage")
+                    if (const int* n = std::get_if<int>(&c.argument); n && leaves(*n)) return true;
+            return false;
+        };
+        const Management* man = world_.FindWithTag<Management>(tags::Management);
+        for (SceneObject* o : all_) {
+            if (const Eventer* e = o->GetComponent<Eventer>())
+                if (listLeaves(e->_Action) || (e->goToNextStage && leaves(e->atStage + 1))) return;
+            if (const Interactable* i = o->GetComponent<Interactable>(); i && listLeaves(i->actionEvent)) return;
+            if (const objSpriteBtn* b = o->GetComponent<objSpriteBtn>(); b && listLeaves(b->myEvent)) return;
+            if (const objStage* st = o->GetComponent<objStage>())
+                if (leaves(st->nextStage) || (st->nextStage <= 0 && man && leaves(man->Stage + 1))) return;
+        }
+        Fault(nullptr, "end scene with no way on: nothing sets stage 101, 102, 103 or 104");
+    }
+
     void Landings() {
         for (const Landing& l : kLandings) {
             if (l.scene != scene_) continue;
@@ -276,6 +303,8 @@ public:
     }
 
 private:
+    bool EndScene() const { return scene_.rfind("Level_End_", 0) == 0; }
+
     // A stage whose script moves the story on by itself (GoToNextStage in its
     // stage file); list each one here as the level scripts gain them.
     static bool SelfAdvancing(int stage) {
@@ -342,6 +371,7 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         check.Collect();
         check.Names();
         check.StageSetters();
+        check.WayOn();
         check.Landings();
         check.Walk();
         faults += check.faults;

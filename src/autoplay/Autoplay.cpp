@@ -40,6 +40,7 @@ constexpr float kReachMargin = 0.25f;    // units closer than the interaction re
 constexpr float kAimTolerance = 2.0f;    // degrees, for an object without a collider
 constexpr double kGazeMargin = 0.25;     // seconds beyond the dwell to hold the gaze
 constexpr double kAimRechoose = 0.25;    // seconds between choices of the point to aim at
+constexpr double kFramesPerLimitSecond = 600;  // ten times 60 frames a second: game time has stopped
 
 std::string Seconds(double s) {
     char buffer[32];
@@ -87,6 +88,7 @@ struct Autoplay::Run {
     std::size_t index = 0;
     double began = -1;      // game time the walkthrough began
     double goalBegan = -1;  // game time the current goal began
+    long long goalBeganFrame = 0;
     int inputMode = -1;
     std::unique_ptr<Hands> hands;
     std::string waitingFor;
@@ -113,8 +115,9 @@ struct Autoplay::Run {
     double aimChosenAt = -1e9;
     Ref<SceneObject> target;
 
-    void NewGoal(double now) {
+    void NewGoal(double now, long long frame) {
         goalBegan = now;
+        goalBeganFrame = frame;
         corners.clear();
         next = 0;
         plannedAt = -1e9;
@@ -241,7 +244,10 @@ std::unique_ptr<NavMesh> BuildPlayerMesh(World& world) {
 Autoplay::State Autoplay::Tick(World& world) {
     if (state_ != State::Running) return state_;
     const double now = world.GetTime().time;
-    if (followLevels_ && world.ActiveSceneId() != sceneId_) return NextScene(world);
+    // A scene change the walkthrough waits for (a scene goal) is its own; any other one is the story's.
+    const bool sceneGoal = doneAt_ < 0 && run_->index < walkthrough_.Goals().size() &&
+                           walkthrough_.Goals()[run_->index].kind == GoalKind::Scene;
+    if (followLevels_ && world.ActiveSceneId() != sceneId_ && !sceneGoal) return NextScene(world);
     if (doneAt_ >= 0) {
         if (now - doneAt_ > kLevelChangeWait) {
             Log("Walkthrough: the story stayed in " + world.ActiveSceneName() + "; the run stops there");
@@ -279,7 +285,7 @@ Autoplay::State Autoplay::Tick(World& world) {
         Log("Walkthrough " + fileName + ": " + std::to_string(goals.size()) + " goals, playing " + r.hands->Name());
     }
     const Goal& g = goals[r.index];
-    if (r.goalBegan < 0) r.NewGoal(now);
+    if (r.goalBegan < 0) r.NewGoal(now, static_cast<long long>(world.GetTime().frameCount));
 
     SceneObject* player = autoplay::PlayerObject(world);
     const std::optional<View> view = ReadView(world);
@@ -412,7 +418,10 @@ Autoplay::State Autoplay::Tick(World& world) {
     const auto held = g.kind == GoalKind::Act ? autoplay::FieldText(engine, "carriedObject") : std::nullopt;
     const bool lookHeld = held && *held != "null" && !held->empty() && !r.hands->ActsByGaze() &&
                           (!target || FindAnyObject(world, *held) == target || !target->ActiveInHierarchy());
-    if (g.kind == GoalKind::Act && r.pressed) {
+    const bool skipped = !g.PlayedIn(r.hands->Name());
+    if (skipped) {
+        met = true;  // a goal of another scheme's path
+    } else if (g.kind == GoalKind::Act && r.pressed) {
         met = true;  // given last frame, let go this frame; what it does is for the next goals to see
     } else if (lookHeld) {
         const auto dropable = autoplay::FieldText(engine, "_LookObjDropable");
@@ -429,7 +438,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                             std::max(1e-6f, autoplay::FieldFloat(engine, "speed").value_or(1.0f));
         met = g.kind == GoalKind::Act && r.hands->ActsByGaze() && r.aimedSince >= 0 && now - r.aimedSince >= dwell - 1.5 * dt;
     } else if (!player && g.kind != GoalKind::Wait && g.kind != GoalKind::Stage && g.kind != GoalKind::Field &&
-               g.kind != GoalKind::Active && g.kind != GoalKind::Inactive) {
+               g.kind != GoalKind::Active && g.kind != GoalKind::Inactive && g.kind != GoalKind::Scene) {
         r.waitingFor = "the player (an object tagged \"Playr\")";
     } else {
         switch (g.kind) {
@@ -534,16 +543,23 @@ Autoplay::State Autoplay::Tick(World& world) {
                 met = now - r.goalBegan >= g.seconds;
                 r.waitingFor = Seconds(g.seconds) + " s to pass";
                 break;
+            case GoalKind::Scene:
+                met = world.ActiveSceneName() == g.scene;
+                r.waitingFor = "scene " + g.scene + " (the active scene is " + world.ActiveSceneName() + ")";
+                break;
         }
     }
 
     const std::string label = "goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) + ": " + g.text + ")";
     if (met) {
         r.hands->Frame(world, intent);
-        Log("Walkthrough " + label + " met at " + Seconds(now - r.began) + " s");
+        Log("Walkthrough " + label + (skipped ? std::string(" passed over: not played in ") + r.hands->Name()
+                                              : " met at " + Seconds(now - r.began) + " s"));
         ++r.index;
         ++goalsMet_;
         r.goalBegan = -1;
+        // Goals after a scene goal belong to the scene it waited for; after the last one the bot moves on to that scene's walkthrough.
+        if (g.kind == GoalKind::Scene && r.index < goals.size()) sceneId_ = world.ActiveSceneId();
         if (r.index == goals.size()) {
             r.hands->Release(world);
             if (followLevels_) {
@@ -554,6 +570,18 @@ Autoplay::State Autoplay::Tick(World& world) {
                 Finish(now);
             }
         }
+        return state_;
+    }
+    // A menu that froze game time would hold a goal's time limit off for ever: count frames too.
+    const long long frames = static_cast<long long>(world.GetTime().frameCount) - r.goalBeganFrame;
+    if (g.kind != GoalKind::Wait && frames > kFramesPerLimitSecond * std::max(1.0, g.limit)) {
+        r.hands->Release(world);
+        Log("Walkthrough failed: " + label + " not met within " + std::to_string(frames) +
+            " frames while game time stood nearly still (time scale " + Seconds(world.GetTime().timeScale) +
+            "); the player stood at " +
+            (player ? autoplay::Format(player->transform.Position()) : std::string("nowhere (no player)")) +
+            ", waiting for " + r.waitingFor);
+        state_ = State::Failed;
         return state_;
     }
     if (g.kind != GoalKind::Wait && now - r.goalBegan > g.limit) {

@@ -1,11 +1,14 @@
 #include "autoplay/Walkthrough.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "platform/core/Reflection.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
@@ -37,7 +40,24 @@ constexpr KindName kKinds[] = {{GoalKind::GoTo, "goto"},       {GoalKind::Look, 
                                {GoalKind::Act, "act"},         {GoalKind::Stage, "stage"},
                                {GoalKind::Active, "active"},   {GoalKind::Inactive, "inactive"},
                                {GoalKind::Open, "open"},       {GoalKind::Closed, "closed"},
-                               {GoalKind::Field, "field"},     {GoalKind::Wait, "wait"}};
+                               {GoalKind::Field, "field"},     {GoalKind::Wait, "wait"},
+                               {GoalKind::Scene, "scene"}};
+
+// The names the bot's hands go by (Hands::Name), for `only` and `except`.
+constexpr const char* kSchemes[] = {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"};
+
+// "touch" or "viewer,viewer-tap": every name must be a scheme the bot plays.
+std::string ParseSchemes(const std::string& list, std::vector<std::string>& out) {
+    std::string name;
+    std::istringstream in(list);
+    while (std::getline(in, name, ',')) {
+        bool known = false;
+        for (const char* s : kSchemes) known |= name == s;
+        if (!known) return "'" + name + "' is not a scheme (developer, touch, viewer, viewer-tap, viewer-gamepad)";
+        out.push_back(name);
+    }
+    return out.empty() ? "expected a scheme or a list of them, comma-separated" : "";
+}
 
 SceneObject* FindIn(SceneObject* object, const std::function<bool(SceneObject*)>& match) {
     if (match(object)) return object;
@@ -53,6 +73,13 @@ SceneObject* FindAnywhere(World& world, const std::function<bool(SceneObject*)>&
 }
 
 }  // namespace
+
+bool Goal::PlayedIn(const std::string& scheme) const {
+    const auto has = [&](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), scheme) != list.end();
+    };
+    return (only.empty() || has(only)) && !has(except);
+}
 
 const char* GoalKindName(GoalKind kind) {
     for (const KindName& k : kKinds)
@@ -113,12 +140,20 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
         bool known = false;
         for (const KindName& k : kKinds)
             if (w[0] == k.name) g.kind = k.kind, known = true;
-        if (!known) return at + "unknown goal '" + w[0] + "' (goto, look, act, stage, active, inactive, open, closed, field, wait)";
+        if (!known)
+            return at + "unknown goal '" + w[0] + "' (goto, look, act, stage, active, inactive, open, closed, field, wait, scene)";
 
-        // Trailing options: within R, for S, limit S, until-stage N.
+        // Trailing options: within R, for S, limit S, until-stage N, only SCHEMES, except SCHEMES.
         std::optional<double> within, hold, limit, untilStage;
         while (w.size() >= 3) {
             const std::string& key = w[w.size() - 2];
+            if (key == "only" || key == "except") {
+                std::vector<std::string>& list = key == "only" ? g.only : g.except;
+                if (!list.empty()) return at + "'" + key + "' is given twice";
+                if (std::string err = ParseSchemes(w.back(), list); !err.empty()) return at + key + ": " + err;
+                w.resize(w.size() - 2);
+                continue;
+            }
             std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit
                                           : key == "until-stage" ? &untilStage : nullptr;
             if (!slot) break;
@@ -191,7 +226,16 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
                 if (args != 1 || !ParseNumber(w[1], g.seconds) || g.seconds < 0) return at + "expected: wait SECONDS";
                 g.limit = g.seconds;
                 break;
+            case GoalKind::Scene:
+                if (args != 1) return at + "expected: scene NAME";
+                if (!SceneLoader::IsContentName(w[1])) return at + "not a scene name: '" + w[1] + "'";
+                g.scene = w[1];
+                g.limit = limit.value_or(kDefaultWaitLimit);
+                break;
         }
+        for (const std::string& s : g.only)
+            if (std::find(g.except.begin(), g.except.end(), s) != g.except.end())
+                return at + "'" + s + "' is both in 'only' and in 'except'";
         goals_.push_back(std::move(g));
     }
     if (goals_.empty()) return file + ": the walkthrough has no goals";
@@ -210,6 +254,8 @@ std::string Walkthrough::Check(World& world) const {
                     return at + g.object + " is neither a door (objDoor) nor a drawer (objDrawer)";
             }
         }
+        if (g.kind == GoalKind::Scene && !std::filesystem::exists(world.ScenePath(g.scene)))
+            return at + "no scene '" + g.scene + "' (" + world.ScenePath(g.scene) + " does not exist)";
         if (g.kind == GoalKind::Stage && !FindAnyObject(world, "tag:Management"))
             return at + "scene " + scene + " has no game manager (an object tagged \"Management\")";
         if (g.kind == GoalKind::Field) {

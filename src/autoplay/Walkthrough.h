@@ -24,6 +24,7 @@ enum class GoalKind {
     Closed,    // a door is closed, a drawer pushed in
     Field,     // OBJECT/MEMBER reads as a value
     Wait,      // S seconds pass
+    Scene,     // the named scene is the active one
 };
 
 const char* GoalKindName(GoalKind kind);
@@ -42,6 +43,10 @@ struct Goal {
     std::string value;          // Field: the expected text
     double seconds = 0;         // Wait
     double limit = 0;           // seconds allowed, from the moment the goal begins
+    std::string scene;          // Scene
+    // Schemes the goal is played in (`only`) or passed over in (`except`); empty: all.
+    std::vector<std::string> only, except;
+    bool PlayedIn(const std::string& scheme) const;
 };
 
 class Walkthrough {

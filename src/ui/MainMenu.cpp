@@ -31,6 +31,7 @@ void MainMenu::Start() {
     World& world = GetWorld();
     world.GetTime().timeScale = 1;
     Application::SetTargetFrameRate(60);
+    AudioListener::SetMasterVolume(1.0f);  // a level that loaded the menu faded the sound out
 
     if (SceneObject* settings = world.FindWithTag(tags::Settings)) {
         _Settings = settings->GetComponent<Settings>();

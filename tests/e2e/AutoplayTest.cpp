@@ -4,7 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include "autoplay/Autoplay.h"
 #include "autoplay/Walkthrough.h"
+#include "game/GameFixture.h"
 #include "support/RunGame.h"
 
 namespace nw::test {
@@ -54,6 +56,25 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
     }
 }
 
+TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
+    // The ending goes by the scheme: the end scene, or the game-end menu in phone play.
+    // The end screens each take a way on and land in the scene it leads to.
+    for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
+        const std::string name = scheme;
+        const std::string run = " --autoplay --scheme " + name + Data();
+        EXPECT_EQ(RunGame("--headless --scene Level_7 --print tag:Playr/Player.HP" + run, out), 0) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 28 goals in "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find(name == "touch" ? "\nLevel_7: " : "\nLevel_End_FullGame: "), std::string::npos) << name << "\n" << out;
+        EXPECT_EQ(out.find("Level_End_Death"), std::string::npos) << name << "\n" << out;  // a careful walk survives
+        EXPECT_EQ(RunGame("--headless --scene Level_End_Death" + run, out), 0) << name << "\n" << out;
+        EXPECT_NE(out.find("Go To Stage 101"), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("\nLevel_1: "), std::string::npos) << name << "\n" << out;  // no save: starts over
+        EXPECT_EQ(RunGame("--headless --scene Level_End_FullGame" + run, out), 0) << name << "\n" << out;
+        EXPECT_NE(out.find("Go To Stage 103"), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("\nMainMenu: "), std::string::npos) << name << "\n" << out;
+    }
+}
+
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
     ASSERT_EQ(RunGame("--headless --new-game 1 --scheme touch --autoplay" + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing touch"), std::string::npos) << out;
@@ -92,6 +113,7 @@ TEST_F(AutoplayTest, ABadWalkthroughIsRefusedWithStatusTwoAndItsLine) {
         {"stage 1\n  goto 1 2\n", ":2: expected: goto OBJECT or goto X Y Z"},
         {"field tag:Playr/Player.Mana 3\n", ":1: Player has no field 'Mana'"},
         {"open Level/RoomA/Trunk\n", ":1: Level/RoomA/Trunk is neither a door"},
+        {"wait 1\nscene Level_99\n", ":2: no scene 'Level_99'"},
     };
     for (const Case& c : cases) {
         const std::string file = Write("bad.txt", c.text);
@@ -103,6 +125,26 @@ TEST_F(AutoplayTest, ABadWalkthroughIsRefusedWithStatusTwoAndItsLine) {
     EXPECT_NE(out.find("No walkthrough for scene Showroom"), std::string::npos) << out;
 }
 
+class FrozenAutoplayTest : public GameFixture {};
+
+TEST_F(FrozenAutoplayTest, AGoalWaitingWhileAMenuFreezesGameTimeFailsAfterItsFrames) {
+    // Limits run in game time; a menu's time scale of 0.00001 would hold them off for ever.
+    ASSERT_EQ(world.LoadSceneNow("Level_End_Death"), "");
+    const auto file = dataDir / "frozen.txt";
+    std::ofstream(file) << "stage 101 limit 2\n";
+    Autoplay bot;
+    ASSERT_EQ(bot.Begin(world, file.string()), "");
+    world.GetTime().timeScale = 0.00001f;
+    int frames = 0;
+    for (; frames < 5000 && bot.Tick(world) == Autoplay::State::Running; ++frames) world.Step(kFrame);
+    EXPECT_EQ(bot.CurrentState(), Autoplay::State::Failed);
+    EXPECT_GT(frames, 1000);
+    EXPECT_LT(frames, 1300);
+    bool said = false;
+    for (const std::string& line : log.Lines()) said |= line.find("while game time stood nearly still") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
 TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
     Walkthrough w;
     ASSERT_EQ(w.Parse("# a comment\n"
@@ -112,11 +154,22 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
                       "act tag:Lever\n"
                       "stage 3\n"
                       "field Level/Lamp/Light.color (1, 0.5, 0, 1)\n"
-                      "wait 2\n",
+                      "wait 2\n"
+                      "scene MainMenu limit 5 except touch,viewer\n"
+                      "active Player/Interface only touch\n",
                       "w.txt"),
               "");
     const auto& g = w.Goals();
-    ASSERT_EQ(g.size(), 7u);
+    ASSERT_EQ(g.size(), 9u);
+    EXPECT_EQ(g[7].kind, GoalKind::Scene);
+    EXPECT_EQ(g[7].scene, "MainMenu");
+    EXPECT_DOUBLE_EQ(g[7].limit, 5);
+    EXPECT_FALSE(g[7].PlayedIn("touch"));
+    EXPECT_FALSE(g[7].PlayedIn("viewer"));
+    EXPECT_TRUE(g[7].PlayedIn("viewer-tap"));
+    EXPECT_TRUE(g[8].PlayedIn("touch"));
+    EXPECT_FALSE(g[8].PlayedIn("developer"));
+    EXPECT_TRUE(g[0].PlayedIn("developer"));
     EXPECT_EQ(g[0].kind, GoalKind::GoTo);
     EXPECT_EQ(g[0].object, "Level/Door");
     EXPECT_FLOAT_EQ(g[0].within, 1.5f);
@@ -141,6 +194,11 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"field Player 3\n", "w.txt:1: expected OBJECT/MEMBER"},
         {"act\n", "w.txt:1: expected: act OBJECT"},
         {"# nothing but comments\n", "w.txt: the walkthrough has no goals"},
+        {"stage 1 only phone\n", "w.txt:1: only: 'phone' is not a scheme"},
+        {"stage 1 except touch except viewer\n", "w.txt:1: 'except' is given twice"},
+        {"stage 1 only touch except touch\n", "w.txt:1: 'touch' is both in 'only' and in 'except'"},
+        {"scene\n", "w.txt:1: expected: scene NAME"},
+        {"scene ../prefabs/Door\n", "w.txt:1: not a scene name: '../prefabs/Door'"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
 }

@@ -1,6 +1,6 @@
-#include <algorithm>
 #include "platform/core/SceneLoader.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -100,15 +100,13 @@ public:
                     json* target = FindByPath(result, childPath);
                     if (!target) throw LoadError{file_ + ": " + path + ": overrides: no child '" + childPath + "' in prefab " + prefab};
                     Merge(*target, patch, path + "/" + childPath);
-                    // Children of an override join that child's own, as an instance's join the prefab's.
+                    // Children given to a prefab's part are added after its own, as on the instance itself.
                     if (patch.is_object() && patch.contains("children")) {
-                        if (!patch["children"].is_array())
-                            throw LoadError{file_ + ": " + path + "/" + childPath + ": children: expected a list"};
-                        if (!target->contains("children")) (*target)["children"] = json::array();
+                        const std::string partPath = path + "/" + childPath;
+                        if (!patch["children"].is_array()) throw LoadError{file_ + ": " + partPath + ": children: expected a list"};
+                        const int partLevel = level + 1 + static_cast<int>(std::count(childPath.begin(), childPath.end(), '/'));
                         for (const json& child : patch["children"])
-                            (*target)["children"].push_back(
-                                Expand(child, path + "/" + childPath + "/" + ChildName(child), prefabDepth,
-                                       level + 2 + static_cast<int>(std::count(childPath.begin(), childPath.end(), '/'))));
+                            (*target)["children"].push_back(Expand(child, partPath + "/" + ChildName(child), prefabDepth, partLevel + 1));
                     }
                 }
             }
