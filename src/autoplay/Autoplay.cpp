@@ -249,7 +249,8 @@ Autoplay::State Autoplay::Tick(World& world) {
                            walkthrough_.Goals()[run_->index].kind == GoalKind::Scene;
     if (followLevels_ && world.ActiveSceneId() != sceneId_ && !sceneGoal) return NextScene(world);
     if (doneAt_ >= 0) {
-        if (now - doneAt_ > kLevelChangeWait) {
+        // Real seconds: a menu that freezes game time (the phone's game-end menu) must not hold the run.
+        if (world.GetTime().unscaledTime - doneAt_ > kLevelChangeWait) {
             Log("Walkthrough: the story stayed in " + world.ActiveSceneName() + "; the run stops there");
             Finish(now);
         }
@@ -558,14 +559,14 @@ Autoplay::State Autoplay::Tick(World& world) {
         ++r.index;
         ++goalsMet_;
         r.goalBegan = -1;
-        // Goals after a scene goal belong to the scene it waited for; after the last one the bot moves on to that scene's walkthrough.
-        if (g.kind == GoalKind::Scene && r.index < goals.size()) sceneId_ = world.ActiveSceneId();
+        // A scene the walkthrough waited for is its own: the goals after it are played there.
+        if (g.kind == GoalKind::Scene) sceneId_ = world.ActiveSceneId();
         if (r.index == goals.size()) {
             r.hands->Release(world);
             if (followLevels_) {
                 Log("Walkthrough " + fileName + " done: " + std::to_string(goals.size()) + " goals in " +
                     Seconds(now - r.began) + " s");
-                doneAt_ = now;
+                doneAt_ = world.GetTime().unscaledTime;
             } else {
                 Finish(now);
             }

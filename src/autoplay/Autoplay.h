@@ -37,7 +37,7 @@ public:
 
     static std::string DefaultFile(const World& world);
 
-    // Game seconds the bot waits, its walkthrough done, for the story to load another scene.
+    // Seconds (unscaled) the bot waits, its walkthrough done, for the story to load another scene.
     static constexpr double kLevelChangeWait = 10.0;
 
 private:
@@ -50,7 +50,7 @@ private:
     State state_ = State::Running;
     bool followLevels_ = false;
     int sceneId_ = -1;        // the scene the walkthrough being played belongs to
-    double doneAt_ = -1;      // game time its last goal was met, while waiting for a level change
+    double doneAt_ = -1;      // unscaled time its last goal was met, while waiting for a level change
     long long skipFrame_ = -1;  // a new scene sets its controls up in its first frame: play after it
     std::size_t goalsMet_ = 0;  // over every scene played
     double firstBegan_ = -1;
