@@ -21,7 +21,7 @@ struct SaveTypeOptions {
     float _Brightness = 1.0f;       // factor on the scene's exposure
     bool _Subtitles = true;
     float _SubtitleSize = 1.0f;     // factor on the subtitle text size
-    bool _SubtitlePlate = false;    // a dark plate behind the subtitle
+    bool _SubtitlePlate = true;     // the dark plate behind the subtitle, where the scene has one
     float _MasterVolume = 1.0f;
     float _MusicVolume = 1.0f;
     float _EffectsVolume = 1.0f;

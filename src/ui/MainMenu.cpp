@@ -314,6 +314,9 @@ void MainMenu::UpdateSaveSlots() {
         if (!game) Log("Save slot " + std::to_string(slot) + " is damaged: its game record cannot be read");
         if (UiText* date = TextAt(saved, "GameDateTxt")) date->SetText(game ? game->_Date : kDamagedSlotText);
         if (UiText* time = TextAt(saved, "GameTimeTxt")) time->SetText(game ? game->_Time : "");
+        // Its block must not promise to continue: choosing it starts over.
+        if (UiText* name = TextAt(saved, "SlotName"); name && !game)
+            name->SetText("Slot " + std::to_string(slot) + "  -  start over");
     }
 }
 

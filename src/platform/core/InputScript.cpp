@@ -104,6 +104,10 @@ std::string InputScript::Parse(const std::string& text, const std::string& file)
             if (w.size() != 4 || !ParseFloat(w[2], e.vec.x, 0, 1) || !ParseFloat(w[3], e.vec.y, 0, 1))
                 return at + "expected: TIME mousemove X Y (0..1 of the screen)";
             e.kind = InputEvent::Kind::MouseMove;
+        } else if (kind == "gamepad") {
+            if (w.size() != 3 || (w[2] != "in" && w[2] != "out")) return at + "expected: TIME gamepad in|out";
+            e.kind = InputEvent::Kind::Gamepad;
+            e.down = w[2] == "in";
         } else if (kind == "touch") {
             if (w.size() != 6 || !ParseInt(w[2], e.finger) || !ParseFloat(w[3], e.vec.x, -kInf, kInf) ||
                 !ParseFloat(w[4], e.vec.y, -kInf, kInf))
