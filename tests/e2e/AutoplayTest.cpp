@@ -64,7 +64,12 @@ TEST_F(AutoplayTest, TheFarmLevelsArePlayedThroughInEverySchemeThePhoneOffers) {
     for (const auto& [level, goals] : levels) {
         for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
             const std::string run = std::string(level) + " " + scheme;
-            EXPECT_EQ(RunGame("--headless --scene " + std::string(level) + " --autoplay --scheme " + scheme + Data(), out), 0)
+            // The level's own walkthrough alone: a scene run would play on into the next level.
+            const std::string walkthrough = std::string(NW_CONTENT_DIR) + "/walkthroughs/" + level + ".txt";
+            EXPECT_EQ(RunGame("--headless --scene " + std::string(level) + " --walkthrough " + walkthrough + " --scheme " +
+                                  scheme + Data(),
+                              out),
+                      0)
                 << run << "\n" << out;
             EXPECT_NE(out.find("Walkthrough complete: " + std::string(goals) + " in "), std::string::npos) << run << "\n" << out;
         }
