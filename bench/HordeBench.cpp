@@ -6,17 +6,20 @@
 // physics bodies. One benchmark iteration is one frame of 1/60 s after 60
 // warm-up frames; 600 frames are timed.
 //
-//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNW_BUILD_TESTS=OFF
-//   ninja -C build/release nightward_bench && build/release/bench/nightward_bench --benchmark_filter=BM_Horde/
+//   cmake --preset release && cmake --build --preset release -j4
+//   build/release/bench/nightward_bench --benchmark_filter=BM_Horde/
 //
 // Counters: mean_ms and median_ms per frame, us_per_zombie (mean), build_ms
-// (walk-mesh build of the floor, no cache). Each run also prints a table line.
+// (walk-mesh build of the floor, no cache), in_sight (share of sight rays that
+// reach the player), probe_hits, shared (share of paths read from the frame's
+// shared search rather than searched alone). Each run also prints a table line.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "HordeWorkload.h"
@@ -85,7 +88,11 @@ void BM_Horde(benchmark::State& state) {
         const Vec3 target = player.Position();
         for (Zombie& z : zombies) {
             const Vec3 toPlayer = target - z.position;
-            if (!physics.Raycast(z.position + eye, toPlayer, kSightLength)) ++seen;
+            // In sight: within the ray's reach and no wall before the player
+            // (a wall behind the player hides nothing).
+            const float playerDistance = toPlayer.Magnitude();
+            const std::optional<RaycastHit> wall = physics.Raycast(z.position + eye, toPlayer, kSightLength);
+            if (playerDistance <= kSightLength && (!wall || wall->distance >= playerDistance)) ++seen;
             const NavPath path = mesh.FindPath(z.position, target);
             if (physics.Raycast(z.position + eye, z.facing, kProbeLength)) ++probed;
             if (path.corners.size() >= 2) {
@@ -102,6 +109,7 @@ void BM_Horde(benchmark::State& state) {
 
     for (int i = 0; i < kWarmUpFrames; ++i) frame();
     seen = probed = 0;
+    const NavQueryStats before = mesh.QueryStats();
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
@@ -126,6 +134,9 @@ void BM_Horde(benchmark::State& state) {
     state.counters["build_ms"] = level->buildMs;
     state.counters["in_sight"] = static_cast<double>(seen) / (frames * n);
     state.counters["probe_hits"] = static_cast<double>(probed) / (frames * n);
+    // Paths read from the frame's shared search (the rest were searched alone).
+    const NavQueryStats& after = mesh.QueryStats();
+    state.counters["shared"] = static_cast<double>(after.sharedAnswers - before.sharedAnswers) / (frames * n);
     std::fprintf(stderr, "horde N=%-5d mean %8.3f ms  median %8.3f ms  %7.2f us/zombie  walk-mesh build %6.1f ms (%zu boxes)\n",
                  n, mean, median, perZombieUs, level->buildMs, level->boxes);
 }

@@ -27,6 +27,10 @@ constexpr float kPitchRate = 160.0f;  // degrees per second
 constexpr float kWalkCone = 35.0f;    // walk on while the way ahead is within this many degrees
 constexpr float kTiltWalkPitch = 25.0f;  // looking this far down walks (head tilt), short of running
 constexpr float kTiltWalkCone = 45.0f;  // a stop costs a slow start (the speed fades up), so turn while walking
+// Under head gaze a thing in sight stops the walk and a dwell would act on it: look down past it, this far
+// (short of the stop at 70) and for this long, so the gaze does not swing straight back onto it.
+constexpr float kTiltClearPitch = 55.0f;
+constexpr double kTiltClearSeconds = 1.0;
 constexpr float kCornerReached = 0.35f;  // units: on to the next corner of the route
 constexpr double kReplanSeconds = 1.0;
 constexpr double kStuckSeconds = 1.0;    // how often progress is checked while walking
@@ -92,6 +96,7 @@ struct Autoplay::Run {
     double progressAt = -1;
     double sidestepUntil = -1;
     float sidestepSign = 1;
+    double lookDownUntil = -1;  // head gaze: looking down past something that is not the goal
     // The player's walk mesh, built for the scene it belongs to.
     std::unique_ptr<NavMesh> mesh;
     int meshScene = -1;
@@ -110,6 +115,7 @@ struct Autoplay::Run {
         routeNote.clear();
         progressAt = -1;
         sidestepUntil = -1;
+        lookDownUntil = -1;
         aimedSince = -1;
         pressed = false;
         aimPoint.reset();
@@ -277,8 +283,14 @@ Autoplay::State Autoplay::Tick(World& world) {
         const float error = std::fabs(mathf::DeltaAngle(view->yawPitch.x, wantYaw));
         bool walking = false;  // under way, not just turning
         if (r.hands->WalksByTilt()) {
+            if (const auto seen = autoplay::FieldText(engine, "target"); seen && !seen->empty()) {
+                const SceneObject* goalObject = r.target.Get();
+                if (!goalObject || !autoplay::SameFamily(FindAnyObject(world, *seen), goalObject))
+                    r.lookDownUntil = now + kTiltClearSeconds;
+            }
+            const float pitch = now < r.lookDownUntil ? kTiltClearPitch : kTiltWalkPitch;
             const bool walk = error < kTiltWalkCone || sidestep;
-            intent.turn = TurnToward(view->yawPitch, {wantYaw, walk ? kTiltWalkPitch : 0.0f}, dt);
+            intent.turn = TurnToward(view->yawPitch, {wantYaw, walk ? pitch : 0.0f}, dt);
             walking = walk && view->yawPitch.y >= kTiltWalkPitch - 1.0f;
         } else if (sidestep) {
             intent.move = {r.sidestepSign, 0};

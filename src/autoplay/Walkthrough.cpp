@@ -1,11 +1,11 @@
 #include "autoplay/Walkthrough.h"
 
 #include <charconv>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "platform/core/Reflection.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
@@ -83,11 +83,13 @@ SceneObject* FindAnyObject(World& world, const std::string& reference) {
 }
 
 std::string Walkthrough::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return path + ": cannot open the walkthrough";
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    constexpr std::uintmax_t kMaxBytes = 1 << 20;  // a walkthrough is a page of goals
+    const RegularFile file = ReadRegularFile(path, kMaxBytes);
+    if (file.failure == RegularFile::Failure::Open) return path + ": cannot open the walkthrough";
+    if (file.failure == RegularFile::Failure::NotRegular) return path + ": the walkthrough is not a regular file";
+    if (file.failure == RegularFile::Failure::TooLarge)
+        return path + ": the walkthrough is larger than " + std::to_string(kMaxBytes) + " bytes";
+    return Parse(file.bytes, path);
 }
 
 std::string Walkthrough::Parse(const std::string& text, const std::string& file) {

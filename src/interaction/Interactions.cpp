@@ -1,5 +1,6 @@
 #include "interaction/Interactions.h"
 
+#include "enemies/Enemy.h"
 #include "equipment/LeftHand.h"
 #include "equipment/RightHand.h"
 #include "input/TouchControls.h"
@@ -20,6 +21,7 @@
 #include "player/Player.h"
 #include "settings/Management.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 #include "world/Markers.h"
 #include "world/objPickup.h"
 
@@ -111,7 +113,7 @@ void Interactions::Update() {
     } else if (hit->CompareTag("Interactable") && hitDistance <= rayDistance) {
         const ReticleSprite* sprite = _ReticleSprite.Get();
         if (!lastRecognized || lastRecognized.Get() != hit || (sprite && sprite->_Status == 1)) Recognize(hit);
-    } else if (hit->CompareTag("Enemy") && hitDistance <= enemyDistance) {
+    } else if (hit->CompareTag(tags::Enemy) && hitDistance <= enemyDistance) {
         if (!lastRecognized || lastRecognized.Get() != hit) Recognize(hit);
     } else {
         Deselect();
@@ -135,7 +137,7 @@ void Interactions::Recognize(SceneObject* trans) {
         if (!(VRAutoClick && interactable->Object()->GetComponent("objWatchable"))) Recognition(interactable);
         return;
     }
-    if (trans->CompareTag("Enemy")) {
+    if (trans->CompareTag(tags::Enemy)) {
         RightHand* right = _RightHand.Get();
         if (!right || !right->armed) {
             ReticlePositive(false);
@@ -278,13 +280,10 @@ void Interactions::Action() {
         }
     }
     // An enemy: its hit volume is tagged "Enemy", its Enemy sits on it or above it.
-    Component* enemy = nullptr;
-    SceneObject* enemyObject = nullptr;
-    for (SceneObject* o = recognised; o && !enemy; o = o->Parent())
-        if ((enemy = o->GetComponent("Enemy"))) enemyObject = o;
-    if (enemy || recognised->CompareTag("Enemy")) {
+    Enemy* enemy = recognised->GetComponentInParent<Enemy>();
+    if (enemy || recognised->CompareTag(tags::Enemy)) {
         RightHand* right = _RightHand.Get();
-        if (right && right->Shoot(enemyObject ? enemyObject : recognised) && enemy) enemy->Call("GetHit", Value(1));
+        if (right && right->Shoot(enemy ? enemy->Object() : recognised) && enemy) enemy->GetHit(1);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "platform/anim/LegacyAnimation.h"
@@ -61,6 +63,7 @@ void Animator::Step(float dt) {
         t.SetPosition(t.Position() + deltaPosition_);
         t.SetRotation(t.Rotation() * deltaRotation_);
     }
+    if (poseJoints) PoseJoints();
     // Copy: handlers may change the animator.
     const std::vector<FiredEvent> events = step.events;
     SceneObject* object = Object();
@@ -89,6 +92,38 @@ void Animator::Step(float dt) {
     }
 }
 
+void Animator::PoseJoints() {
+    if (!jointsFound_) {
+        jointsFound_ = true;
+        const AnimatorController* c = player_.Controller();
+        std::function<SceneObject*(SceneObject*, const std::string&)> find = [&](SceneObject* o,
+                                                                                const std::string& name) {
+            for (SceneObject* child : o->Children()) {
+                if (child->Name() == name) return child;
+                if (SceneObject* below = find(child, name)) return below;
+            }
+            return static_cast<SceneObject*>(nullptr);
+        };
+        for (const AnimatorStateDef& state : c->States())
+            for (const JointTrack& track : state.pose) {
+                const bool known = std::any_of(joints_.begin(), joints_.end(),
+                                               [&](const Joint& j) { return j.name == track.joint; });
+                if (known) continue;
+                if (SceneObject* o = find(Object(), track.joint))
+                    joints_.push_back({track.joint, o, o->transform.LocalRotation()});
+            }
+    }
+    const std::vector<JointPose> pose = player_.SamplePose();
+    for (const Joint& j : joints_) {
+        SceneObject* o = j.object.Get();
+        if (!o) continue;
+        Quat local = j.rest;
+        for (const JointPose& p : pose)
+            if (p.joint == j.name) local = j.rest * p.rotation;
+        o->transform.SetLocalRotation(local);
+    }
+}
+
 void AnimationSystem::AfterUpdate(World& world) {
     const float dt = world.GetTime().deltaTime;
     animators.ForEach([dt](Animator& a) {
@@ -113,6 +148,7 @@ NW_COMPONENT(Animator) {
     NW_FIELDS(type, applyRootMotion);
     NW_FIELDS(type, moveTransform);
     NW_FIELDS(type, speed);
+    NW_FIELDS(type, poseJoints);
     type.Property("currentState", &Animator::CurrentStateName);  // "" before the first state
     NW_OPS(type, Play);
 }

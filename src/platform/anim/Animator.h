@@ -7,8 +7,14 @@
 // object gets OnAnimatorMove(); DeltaPosition() then holds this step's root
 // movement in world space. With moveTransform on, the animator moves the object
 // itself; a behaviour that steers by root motion (a navigation agent) turns it off.
+//
+// With poseJoints on, the controller's pose drives a jointed model: each
+// descendant named after a pose joint (the first match, depth first) gets its
+// authored local rotation times the joint's rotation every step; a joint the
+// playing states leave alone goes back to its authored rotation.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/anim/AnimatorPlayer.h"
 #include "platform/core/Component.h"
@@ -25,6 +31,7 @@ public:
     bool applyRootMotion = false;
     bool moveTransform = true;
     float speed = 1.0f;
+    bool poseJoints = false;
 
     void Awake() override;
     void OnEnable() override;
@@ -47,7 +54,16 @@ public:
     void Step(float dt);
 
 private:
+    struct Joint {
+        std::string name;
+        Ref<SceneObject> object;
+        Quat rest;
+    };
+    void PoseJoints();
+
     AnimatorPlayer player_;
+    std::vector<Joint> joints_;
+    bool jointsFound_ = false;
     Vec3 deltaPosition_;
     Quat deltaRotation_;
 };

@@ -1,9 +1,5 @@
 #include "platform/core/InputScript.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+
+#include "platform/core/RegularFile.h"
 
 namespace nw {
 namespace {
@@ -40,29 +38,15 @@ bool ParseInt(const std::string& s, int& out) {
 }  // namespace
 
 std::string InputScript::LoadFile(const std::string& path) {
-    // Non-blocking open: a FIFO must not hang us before the regular-file check.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return path + ": cannot open the input script: " + std::strerror(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return path + ": the input script is not a regular file";
+    const RegularFile file = ReadRegularFile(path, kMaxBytes);
+    switch (file.failure) {
+        case RegularFile::Failure::Open: return path + ": cannot open the input script: " + std::strerror(file.openErrno);
+        case RegularFile::Failure::NotRegular: return path + ": the input script is not a regular file";
+        case RegularFile::Failure::TooLarge:
+            return path + ": the input script is larger than " + std::to_string(kMaxBytes) + " bytes";
+        case RegularFile::Failure::None: break;
     }
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxBytes) {
-        ::close(fd);
-        return path + ": the input script is larger than " + std::to_string(kMaxBytes) + " bytes";
-    }
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    return Parse(text, path);
+    return Parse(file.bytes, path);
 }
 
 std::string InputScript::Parse(const std::string& text, const std::string& file) {
@@ -140,8 +124,8 @@ std::string InputScript::Parse(const std::string& text, const std::string& file)
     return "";
 }
 
-void InputScript::Feed(double gameTime, Input& input) {
-    while (next_ < events_.size() && events_[next_].time <= gameTime + 1e-9) input.Push(events_[next_++].event);
+void InputScript::Feed(double runSeconds, Input& input) {
+    while (next_ < events_.size() && events_[next_].time <= runSeconds + 1e-9) input.Push(events_[next_++].event);
 }
 
 }  // namespace nw

@@ -1,15 +1,11 @@
 #include "platform/core/SceneLoader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <functional>
 #include <set>
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/World.h"
 
 namespace nw {
@@ -52,28 +48,12 @@ std::string NestingTooDeep(const std::string& text) {
 }
 
 json ReadJsonFile(const std::string& path, const std::string& label) {
-    // Non-blocking: a FIFO must not hang the load before the regular-file check.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw LoadError{label + ": cannot open " + path};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw LoadError{label + ": not a regular file: " + path};
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > SceneLoader::kMaxFileBytes) {
-        ::close(fd);
+    const RegularFile file = ReadRegularFile(path, SceneLoader::kMaxFileBytes);
+    if (file.failure == RegularFile::Failure::Open) throw LoadError{label + ": cannot open " + path};
+    if (file.failure == RegularFile::Failure::NotRegular) throw LoadError{label + ": not a regular file: " + path};
+    if (file.failure == RegularFile::Failure::TooLarge)
         throw LoadError{label + ": larger than " + std::to_string(SceneLoader::kMaxFileBytes) + " bytes"};
-    }
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
+    const std::string& text = file.bytes;
     if (std::string deep = NestingTooDeep(text); !deep.empty()) throw LoadError{label + ": " + deep};
     try {
         return json::parse(text);

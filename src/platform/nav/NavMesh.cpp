@@ -1,6 +1,7 @@
 #include "platform/nav/NavMesh.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -32,6 +34,8 @@ constexpr int kMaxQueryNodes = 4096;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxVisited = 32;
+// Goal points whose shared searches are kept (a few targets in one frame).
+constexpr std::size_t kMaxGoalTrees = 4;
 constexpr std::size_t kMemoryCacheEntries = 16;
 constexpr char kFileMagic[8] = {'N', 'W', 'N', 'A', 'V', 'M', 'S', 'H'};
 // 4096 x 4096 voxels is about a 600 x 600 unit scene at the default cell size.
@@ -482,12 +486,98 @@ Vec3 ToVec(const float* f) { return {f[0], f[1], f[2]}; }
 
 }  // namespace
 
+// The crossings of the mesh: every link of a polygon to a neighbour is one
+// crossing of their shared edge, from the link's polygon into the neighbour.
+struct Crossings {
+    std::vector<int> from;     // polygon index the crossing leaves
+    std::vector<int> to;       // polygon index it enters
+    std::vector<int> twin;     // the crossing of the same edge the other way; -1 if none
+    std::vector<std::array<float, 3>> mid;  // midpoint of the edge
+    std::vector<int> left, right;           // edge vertices, seen from the polygon left
+};
+
+// Every crossing's way to one goal point: a search outward from the goal over
+// the crossings of the walk mesh, costed like Detour's (straight lines between
+// edge midpoints, the last one to the goal point). Many walkers heading for the
+// same point in a frame (a horde after the player) share it; each then only
+// follows its chain of polygons and straightens it.
+struct GoalTree {
+    dtPolyRef goalRef = 0;
+    float goal[3] = {};
+    // Per crossing: cost from its midpoint to the goal (FLT_MAX when the goal
+    // cannot be reached that way), and the next crossing on (-1 into the goal).
+    std::vector<float> cost;
+    std::vector<int> next;
+    std::vector<std::pair<float, int>> heap;
+    // The goal point clamped into the goal polygon, where straight paths end.
+    float end[3] = {};
+    // Straightened rests: walkers whose first corner is the same vertex before
+    // the same crossing walk the same corners from there (key: vertex, crossing).
+    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> rests;
+    std::vector<Vec3> restCorners;
+
+    bool Matches(dtPolyRef ref, const float* p) const {
+        return ref == goalRef && goal[0] == p[0] && goal[1] == p[1] && goal[2] == p[2];
+    }
+};
+
+// Detour's default filter, whose members the library keeps to itself: flags
+// in and out, and distance times the cost of the polygon's area.
+bool Passes(const dtQueryFilter& f, const dtPoly* poly) {
+    return (poly->flags & f.getIncludeFlags()) != 0 && (poly->flags & f.getExcludeFlags()) == 0;
+}
+float Cost(const dtQueryFilter& f, const float* a, const float* b, const dtPoly* poly) {
+    return dtVdist(a, b) * f.getAreaCost(poly->getArea());
+}
+
 struct NavMesh::Impl {
     std::shared_ptr<const BuiltMesh> built;
     RcPtr<dtNavMeshQuery> query;
     dtQueryFilter filter;
     NavMeshSettings settings;
     std::uint64_t hash = 0;
+
+    // Shared searches, newest first; the mesh never changes, so a tree stays
+    // right for as long as its goal point is asked for, and dies with the mesh.
+    std::vector<GoalTree> trees;
+    Crossings crossings;  // filled with the first tree
+    // A goal asked for once: the second query to it builds its tree.
+    dtPolyRef onceRef = 0;
+    float once[3] = {};
+    // The last goal point looked up and its polygon: the player, asked for by
+    // every zombie in a frame, is found on the mesh once.
+    bool hasLastTarget = false;
+    Vec3 lastTarget;
+    dtPolyRef lastTargetRef = 0;
+    float lastTargetPos[3] = {};
+    NavQueryStats stats;
+
+    dtPolyRef NearestTarget(Vec3 to, float* nearest) {
+        if (!hasLastTarget || !(lastTarget == to)) {
+            lastTargetRef = NearestFast(to, lastTargetPos);
+            lastTarget = to;
+            hasLastTarget = true;
+        }
+        std::memcpy(nearest, lastTargetPos, sizeof lastTargetPos);
+        return lastTargetRef;
+    }
+
+    GoalTree* TreeFor(dtPolyRef goalRef, const float* goal);
+    void FindCrossings();
+    void BuildTree(GoalTree& tree) const;
+    // The corridor from startRef to the tree's goal; false when the goal cannot
+    // be reached from there (Detour then answers with its partial path).
+    // The crossings from startRef to the tree's goal (none when it is the goal)
+    // and their corridor length; false when the goal cannot be reached from
+    // there (Detour then answers with its partial path).
+    bool Corridor(const GoalTree& tree, dtPolyRef startRef, const float* startPos, int* xs, int& count,
+                  float& length) const;
+    // Detour's funnel (findStraightPath) over the crossings, reusing the rests.
+    NavPath Pull(GoalTree& tree, dtPolyRef startRef, const float* startPos, const int* xs, int count) const;
+    NavPath Straighten(const float* startPos, const float* endPos, const dtPolyRef* polys, int count,
+                       bool partial) const;
+    NavPath Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos);
+    float CorridorLength(const float* startPos, const float* endPos, const dtPolyRef* polys, int count);
 
     // Nearest polygon to p within extents; 0 when there is none.
     dtPolyRef Nearest(Vec3 p, const float* extents, float* nearest) const {
@@ -500,7 +590,120 @@ struct NavMesh::Impl {
         const float extents[3] = {settings.queryExtents.x, settings.queryExtents.y, settings.queryExtents.z};
         return Nearest(p, extents, nearest);
     }
+
+    // Polygons by ground-plane cell, for finding the one a point stands in.
+    struct PolyGrid {
+        bool built = false;
+        float originX = 0, originZ = 0, cell = 2;
+        int nx = 0, nz = 0;
+        std::vector<std::uint32_t> cellStart, cellItems;
+        std::vector<std::array<float, 4>> bounds;  // per polygon: lowest and highest y, then unused
+    };
+    mutable PolyGrid polyGrid;
+    void BuildPolyGrid() const;
+    // Nearest with the default extents. A point that stands inside exactly one
+    // polygon within step height of it is on that polygon, which is Detour's
+    // answer too; anything else (edges, floors above each other) asks Detour.
+    dtPolyRef NearestFast(Vec3 p, float* nearest) const;
 };
+
+void NavMesh::Impl::BuildPolyGrid() const {
+    PolyGrid& g = polyGrid;
+    g.built = true;
+    const dtMeshTile* tile = built->Tile();
+    const int polyCount = tile->header->polyCount;
+    const float* bmin = tile->header->bmin;
+    const float* bmax = tile->header->bmax;
+    g.originX = bmin[0];
+    g.originZ = bmin[2];
+    constexpr int kMaxCells = 128;  // per side
+    g.cell = std::max(2.0f, std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]) / kMaxCells);
+    g.nx = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / g.cell)));
+    g.nz = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / g.cell)));
+    g.bounds.assign(static_cast<std::size_t>(polyCount), {});
+    std::vector<std::array<int, 4>> spans(static_cast<std::size_t>(polyCount), {0, -1, 0, -1});
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(g.nx * g.nz) + 1, 0);
+    for (int i = 0; i < polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) continue;
+        float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (int v = 0; v < poly.vertCount; ++v) {
+            const float* q = &tile->verts[poly.verts[v] * 3];
+            dtVmin(lo, q);
+            dtVmax(hi, q);
+        }
+        // The detail surface may stray from the polygon's own vertices.
+        const dtPolyDetail& detail = tile->detailMeshes[i];
+        for (unsigned int v = 0; v < detail.vertCount; ++v) {
+            const float* q = &tile->detailVerts[(detail.vertBase + v) * 3];
+            lo[1] = std::min(lo[1], q[1]);
+            hi[1] = std::max(hi[1], q[1]);
+        }
+        const auto ii = static_cast<std::size_t>(i);
+        g.bounds[ii] = {lo[1], hi[1], 0, 0};
+        auto cellOf = [&](float v, float origin, int n) {
+            return std::clamp(static_cast<int>((v - origin) / g.cell), 0, n - 1);
+        };
+        spans[ii] = {cellOf(lo[0], g.originX, g.nx), cellOf(hi[0], g.originX, g.nx), cellOf(lo[2], g.originZ, g.nz),
+                     cellOf(hi[2], g.originZ, g.nz)};
+        for (int z = spans[ii][2]; z <= spans[ii][3]; ++z)
+            for (int x = spans[ii][0]; x <= spans[ii][1]; ++x) ++counts[static_cast<std::size_t>(z * g.nx + x) + 1];
+    }
+    g.cellStart.assign(counts.size(), 0);
+    for (std::size_t c = 1; c < counts.size(); ++c) g.cellStart[c] = g.cellStart[c - 1] + counts[c];
+    g.cellItems.assign(g.cellStart.back(), 0);
+    std::fill(counts.begin(), counts.end(), 0);
+    for (int i = 0; i < polyCount; ++i) {
+        const auto& sp = spans[static_cast<std::size_t>(i)];
+        for (int z = sp[2]; z <= sp[3]; ++z) {
+            for (int x = sp[0]; x <= sp[1]; ++x) {
+                const auto c = static_cast<std::size_t>(z * g.nx + x);
+                g.cellItems[g.cellStart[c] + counts[c]++] = static_cast<std::uint32_t>(i);
+            }
+        }
+    }
+}
+
+dtPolyRef NavMesh::Impl::NearestFast(Vec3 p, float* nearest) const {
+    if (!polyGrid.built) BuildPolyGrid();
+    const PolyGrid& g = polyGrid;
+    const dtMeshTile* tile = built->Tile();
+    const int x = static_cast<int>(std::floor((p.x - g.originX) / g.cell));
+    const int z = static_cast<int>(std::floor((p.z - g.originZ) / g.cell));
+    if (x < 0 || z < 0 || x >= g.nx || z >= g.nz) return Nearest(p, nearest);
+    const float pos[3] = {p.x, p.y, p.z};
+    const float climb = tile->header->walkableClimb;
+    const float reach = settings.queryExtents.y;
+    int found = -1;
+    const auto c = static_cast<std::size_t>(z * g.nx + x);
+    for (std::uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) {
+        const std::uint32_t i = g.cellItems[k];
+        const auto& b = g.bounds[i];
+        if (b[0] > p.y + reach || b[1] < p.y - reach) continue;  // not within Detour's search box
+        const dtPoly& poly = tile->polys[i];
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        for (int v = 0; v < poly.vertCount; ++v) dtVcopy(&verts[v * 3], &tile->verts[poly.verts[v] * 3]);
+        // A polygon beside the point is never as near as the one it stands in.
+        if (!dtPointInPolygon(pos, verts, poly.vertCount)) continue;
+        // Right on an edge the two sides tie: Detour's to choose.
+        float edgeDist[DT_VERTS_PER_POLYGON], edgeT[DT_VERTS_PER_POLYGON];
+        dtDistancePtPolyEdgesSqr(pos, verts, poly.vertCount, edgeDist, edgeT);
+        for (int v = 0; v < poly.vertCount; ++v) {
+            if (edgeDist[v] < 1e-6f) return Nearest(p, nearest);
+        }
+        if (found >= 0) return Nearest(p, nearest);  // over two polygons: floors above each other
+        found = static_cast<int>(i);
+    }
+    if (found < 0) return Nearest(p, nearest);
+    const dtPolyRef ref = built->mesh->getPolyRefBase(tile) | static_cast<dtPolyRef>(found);
+    if (!Passes(filter, &tile->polys[found])) return Nearest(p, nearest);
+    bool over = false;
+    if (dtStatusFailed(query->closestPointOnPoly(ref, pos, nearest, &over)) || !over ||
+        std::fabs(nearest[1] - p.y) > climb) {
+        return Nearest(p, nearest);
+    }
+    return ref;
+}
 
 float NavPath::Length() const {
     float length = 0;
@@ -612,30 +815,18 @@ NavMeshBuildResult NavMesh::Build(const NavMeshInput& input, const NavMeshSettin
     return finish();
 }
 
-NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
+NavPath NavMesh::Impl::Straighten(const float* startPos, const float* endPos, const dtPolyRef* polys, int count,
+                                  bool partial) const {
     NavPath path;
-    if (!Finite(from) || !Finite(to)) return path;
-    float startPos[3], endPos[3];
-    const dtPolyRef startRef = impl_->Nearest(from, startPos);
-    const dtPolyRef endRef = impl_->Nearest(to, endPos);
-    if (startRef == 0 || endRef == 0) return path;
-
-    dtPolyRef polys[kMaxPathPolys];
-    int polyCount = 0;
-    const dtStatus status =
-        impl_->query->findPath(startRef, endRef, startPos, endPos, &impl_->filter, polys, &polyCount, kMaxPathPolys);
-    if (dtStatusFailed(status) || polyCount == 0) return path;
-
-    const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
     float goal[3] = {endPos[0], endPos[1], endPos[2]};
     if (partial) {
         // Detour stops on the polygon nearest the goal; end on its closest point.
-        impl_->query->closestPointOnPoly(polys[polyCount - 1], endPos, goal, nullptr);
+        query->closestPointOnPoly(polys[count - 1], endPos, goal, nullptr);
     }
     float corners[kMaxCorners * 3];
     int cornerCount = 0;
-    if (dtStatusFailed(impl_->query->findStraightPath(startPos, goal, polys, polyCount, corners, nullptr, nullptr,
-                                                      &cornerCount, kMaxCorners, 0)) ||
+    if (dtStatusFailed(query->findStraightPath(startPos, goal, polys, count, corners, nullptr, nullptr, &cornerCount,
+                                               kMaxCorners, 0)) ||
         cornerCount == 0) {
         return path;
     }
@@ -644,6 +835,329 @@ NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
     for (int i = 0; i < cornerCount; ++i) path.corners.push_back(ToVec(corners + 3 * i));
     return path;
 }
+
+float NavMesh::Impl::CorridorLength(const float* startPos, const float* endPos, const dtPolyRef* polys,
+                                    int count) {
+    if (crossings.from.empty()) FindCrossings();
+    const dtNavMesh& mesh = *built->mesh;
+    const dtMeshTile* tile = built->Tile();
+    const float* at = startPos;
+    float length = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const dtPoly& poly = tile->polys[mesh.decodePolyIdPoly(polys[i])];
+        const int to = static_cast<int>(mesh.decodePolyIdPoly(polys[i + 1]));
+        for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            if (crossings.to[k] != to) continue;
+            length += Cost(filter, at, crossings.mid[k].data(), &poly);
+            at = crossings.mid[k].data();
+            break;
+        }
+    }
+    return length + dtVdist(at, endPos);
+}
+
+NavPath NavMesh::Impl::Single(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos) {
+    dtPolyRef polys[kMaxPathPolys];
+    int polyCount = 0;
+    const dtStatus status = query->findPath(startRef, endRef, startPos, endPos, &filter, polys, &polyCount, kMaxPathPolys);
+    if (dtStatusFailed(status) || polyCount == 0) return {};
+    const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
+    NavPath path = Straighten(startPos, endPos, polys, polyCount, partial);
+    if (!partial) path.corridorLength = CorridorLength(startPos, endPos, polys, polyCount);
+    return path;
+}
+
+void NavMesh::Impl::FindCrossings() {
+    const dtNavMesh& mesh = *built->mesh;
+    const dtMeshTile* tile = built->Tile();
+    const int polyCount = tile->header->polyCount;
+    const auto links = static_cast<std::size_t>(tile->header->maxLinkCount);
+    Crossings& c = crossings;
+    c.from.assign(links, -1);
+    c.to.assign(links, -1);
+    c.twin.assign(links, -1);
+    c.mid.assign(links, {});
+    c.left.assign(links, 0);
+    c.right.assign(links, 0);
+    for (int p = 0; p < polyCount; ++p) {
+        const dtPoly& poly = tile->polys[p];
+        if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+        for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            const dtLink& link = tile->links[k];
+            const int n = link.ref ? static_cast<int>(mesh.decodePolyIdPoly(link.ref)) : -1;
+            if (n < 0 || n >= polyCount || tile->polys[n].getType() != DT_POLYTYPE_GROUND) continue;
+            const int va = poly.verts[link.edge], vb = poly.verts[(link.edge + 1) % poly.vertCount];
+            const float* a = &tile->verts[va * 3];
+            const float* b = &tile->verts[vb * 3];
+            c.from[k] = p;
+            c.to[k] = n;
+            c.left[k] = va;
+            c.right[k] = vb;
+            c.mid[k] = {(a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f};
+        }
+    }
+    // The twin leaves the neighbour over the same edge: the same two vertices.
+    for (int p = 0; p < polyCount; ++p) {
+        for (unsigned int k = tile->polys[p].firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            if (c.from[k] < 0) continue;
+            const dtPoly& n = tile->polys[c.to[k]];
+            for (unsigned int j = n.firstLink; j != DT_NULL_LINK; j = tile->links[j].next) {
+                if (c.to[j] == p && c.left[j] == c.right[k] && c.right[j] == c.left[k]) c.twin[k] = static_cast<int>(j);
+            }
+        }
+    }
+}
+
+void NavMesh::Impl::BuildTree(GoalTree& tree) const {
+    const dtNavMesh& mesh = *built->mesh;
+    const dtMeshTile* tile = built->Tile();
+    const Crossings& c = crossings;
+    tree.cost.assign(c.from.size(), FLT_MAX);
+    tree.next.assign(c.from.size(), -1);
+    auto& heap = tree.heap;
+    heap.clear();
+    const auto later = [](const std::pair<float, int>& x, const std::pair<float, int>& y) { return x.first > y.first; };
+    // Into the goal: from the edge to the goal point.
+    const int goal = static_cast<int>(mesh.decodePolyIdPoly(tree.goalRef));
+    const dtPoly& goalPoly = tile->polys[goal];
+    for (unsigned int k = goalPoly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+        const int in = c.twin[k];
+        if (in < 0 || !Passes(filter, &tile->polys[c.from[static_cast<std::size_t>(in)]])) continue;
+        const auto ii = static_cast<std::size_t>(in);
+        tree.cost[ii] = Cost(filter, c.mid[ii].data(), tree.goal, &goalPoly);
+        heap.emplace_back(tree.cost[ii], in);
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const auto [cost, x] = heap.back();
+        heap.pop_back();
+        const auto xi = static_cast<std::size_t>(x);
+        if (cost > tree.cost[xi]) continue;  // a stale entry
+        // Crossings into x's polygon, then on through x.
+        const int p = c.from[xi];
+        const dtPoly* poly = &tile->polys[p];
+        for (unsigned int k = poly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            const int in = c.twin[k];
+            if (in < 0 || static_cast<int>(k) == x) continue;
+            const auto ii = static_cast<std::size_t>(in);
+            const int before = c.from[ii];
+            if (before == goal || !Passes(filter, &tile->polys[before])) continue;
+            const float through = cost + Cost(filter, c.mid[ii].data(), c.mid[xi].data(), poly);
+            if (through >= tree.cost[ii]) continue;
+            tree.cost[ii] = through;
+            tree.next[ii] = x;
+            heap.emplace_back(through, in);
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
+    }
+}
+
+GoalTree* NavMesh::Impl::TreeFor(dtPolyRef goalRef, const float* goal) {
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        if (!trees[i].Matches(goalRef, goal)) continue;
+        if (i != 0) std::rotate(trees.begin(), trees.begin() + static_cast<long>(i), trees.begin() + static_cast<long>(i) + 1);
+        return &trees.front();
+    }
+    if (onceRef != goalRef || std::memcmp(once, goal, sizeof once) != 0) {
+        onceRef = goalRef;
+        std::memcpy(once, goal, sizeof once);
+        return nullptr;  // one walker alone is cheaper asked for by itself
+    }
+    if (crossings.from.empty()) FindCrossings();
+    if (trees.size() < kMaxGoalTrees) trees.emplace(trees.begin());
+    else std::rotate(trees.begin(), trees.end() - 1, trees.end());
+    GoalTree& tree = trees.front();
+    tree.goalRef = goalRef;
+    std::memcpy(tree.goal, goal, sizeof tree.goal);
+    BuildTree(tree);
+    query->closestPointOnPolyBoundary(goalRef, goal, tree.end);
+    tree.rests.clear();
+    tree.restCorners.clear();
+    ++stats.sharedSearches;
+    return &tree;
+}
+
+bool NavMesh::Impl::Corridor(const GoalTree& tree, dtPolyRef startRef, const float* startPos, int* xs, int& count,
+                             float& length) const {
+    const dtNavMesh& mesh = *built->mesh;
+    const dtMeshTile* tile = built->Tile();
+    const int start = static_cast<int>(mesh.decodePolyIdPoly(startRef));
+    if (start < 0 || start >= tile->header->polyCount) return false;
+    count = 0;
+    if (startRef == tree.goalRef) {
+        length = dtVdist(startPos, tree.goal);
+        return true;
+    }
+    // The first crossing depends on where in its polygon the walker stands.
+    const dtPoly* sPoly = &tile->polys[start];
+    int first = -1;
+    float best = FLT_MAX;
+    for (unsigned int k = sPoly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+        const float rest = tree.cost[k];
+        if (rest == FLT_MAX) continue;
+        const float cost = Cost(filter, startPos, crossings.mid[k].data(), sPoly) + rest;
+        if (cost < best) {
+            best = cost;
+            first = static_cast<int>(k);
+        }
+    }
+    if (first < 0) return false;  // the goal cannot be reached from here
+    for (int x = first; x >= 0; x = tree.next[static_cast<std::size_t>(x)]) {
+        // Longer than Detour walks: let it cut the path short.
+        if (count == kMaxPathPolys - 1) return false;
+        xs[count++] = x;
+    }
+    length = best;
+    const int last = crossings.to[static_cast<std::size_t>(xs[count - 1])];
+    return (mesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(last)) == tree.goalRef;
+}
+
+NavPath NavMesh::Impl::Pull(GoalTree& tree, dtPolyRef startRef, const float* startPos, const int* xs, int count) const {
+    NavPath path;
+    float start[3];
+    if (dtStatusFailed(query->closestPointOnPolyBoundary(startRef, startPos, start))) return path;
+    const float* verts = built->Tile()->verts;
+    std::vector<Vec3>& out = path.corners;
+    out.reserve(8);
+    auto append = [&](const float* p) {
+        const Vec3 v = ToVec(p);
+        if (!out.empty()) {
+            const float last[3] = {out.back().x, out.back().y, out.back().z};
+            if (dtVequal(last, p)) return;
+        }
+        if (out.size() < static_cast<std::size_t>(kMaxCorners)) out.push_back(v);
+    };
+    append(start);
+    // The rest this walker fills in for the next ones: its key and where it begins in `out`.
+    std::uint64_t restKey = 0;
+    std::size_t restFrom = 0;
+    bool keyed = false;
+    auto portal = [&](int i, float* left, float* right, int& leftVert, int& rightVert) {
+        if (i < count) {
+            const auto x = static_cast<std::size_t>(xs[i]);
+            leftVert = crossings.left[x];
+            rightVert = crossings.right[x];
+            dtVcopy(left, &verts[leftVert * 3]);
+            dtVcopy(right, &verts[rightVert * 3]);
+        } else {
+            leftVert = rightVert = -1;
+            dtVcopy(left, tree.end);
+            dtVcopy(right, tree.end);
+        }
+    };
+    if (count > 0) {
+        float apex[3], portalLeft[3], portalRight[3];
+        dtVcopy(apex, start);
+        dtVcopy(portalLeft, apex);
+        dtVcopy(portalRight, apex);
+        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+        int leftVertOf = -1, rightVertOf = -1;  // vertex ids of the funnel sides
+        // A new apex: the first one after the start names a rest that may be known.
+        auto corner = [&](int vert, int index) -> bool {
+            append(apex);
+            if (keyed || vert < 0) return false;
+            const int after = index + 1 < count ? xs[index + 1] : -1;
+            restKey = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(vert)) << 32) |
+                      static_cast<std::uint32_t>(after);
+            if (auto it = tree.rests.find(restKey); it != tree.rests.end()) {
+                for (std::uint32_t j = 0; j < it->second.second; ++j) {
+                    if (out.size() < static_cast<std::size_t>(kMaxCorners)) out.push_back(tree.restCorners[it->second.first + j]);
+                }
+                return true;
+            }
+            keyed = true;
+            restFrom = out.size();
+            return false;
+        };
+        for (int i = 0; i <= count; ++i) {
+            float left[3], right[3];
+            int leftVert = -1, rightVert = -1;
+            portal(i, left, right, leftVert, rightVert);
+            if (i == 0) {
+                // Starting right on the first portal: go on to the next.
+                float t;
+                if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
+            }
+            if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
+                if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+                    dtVcopy(portalRight, right);
+                    rightVertOf = rightVert;
+                    rightIndex = i;
+                } else {
+                    dtVcopy(apex, portalLeft);
+                    apexIndex = leftIndex;
+                    const int vert = leftVertOf;
+                    if (corner(vert, apexIndex)) return path.status = NavPathStatus::Complete, path;
+                    dtVcopy(portalLeft, apex);
+                    dtVcopy(portalRight, apex);
+                    leftVertOf = rightVertOf = vert;
+                    leftIndex = rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+            if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
+                if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+                    dtVcopy(portalLeft, left);
+                    leftVertOf = leftVert;
+                    leftIndex = i;
+                } else {
+                    dtVcopy(apex, portalRight);
+                    apexIndex = rightIndex;
+                    const int vert = rightVertOf;
+                    if (corner(vert, apexIndex)) return path.status = NavPathStatus::Complete, path;
+                    dtVcopy(portalLeft, apex);
+                    dtVcopy(portalRight, apex);
+                    leftVertOf = rightVertOf = vert;
+                    leftIndex = rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+        }
+    }
+    append(tree.end);
+    if (keyed && out.size() < static_cast<std::size_t>(kMaxCorners)) {
+        const auto from = static_cast<std::uint32_t>(tree.restCorners.size());
+        tree.restCorners.insert(tree.restCorners.end(), out.begin() + static_cast<long>(restFrom), out.end());
+        tree.rests.emplace(restKey, std::make_pair(from, static_cast<std::uint32_t>(out.size() - restFrom)));
+    }
+    path.status = NavPathStatus::Complete;
+    return path;
+}
+
+NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
+    if (!Finite(from) || !Finite(to)) return {};
+    float startPos[3], endPos[3];
+    const dtPolyRef startRef = impl_->NearestFast(from, startPos);
+    const dtPolyRef endRef = impl_->NearestTarget(to, endPos);
+    if (startRef == 0 || endRef == 0) return {};
+    if (GoalTree* tree = impl_->TreeFor(endRef, endPos)) {
+        int xs[kMaxPathPolys];
+        int count = 0;
+        float length = 0;
+        if (impl_->Corridor(*tree, startRef, startPos, xs, count, length)) {
+            ++impl_->stats.sharedAnswers;
+            NavPath path = impl_->Pull(*tree, startRef, startPos, xs, count);
+            path.corridorLength = length;
+            return path;
+        }
+    }
+    ++impl_->stats.singleSearches;
+    return impl_->Single(startRef, endRef, startPos, endPos);
+}
+
+NavPath NavMesh::FindPathAlone(Vec3 from, Vec3 to) const {
+    if (!Finite(from) || !Finite(to)) return {};
+    float startPos[3], endPos[3];
+    const dtPolyRef startRef = impl_->Nearest(from, startPos);
+    const dtPolyRef endRef = impl_->Nearest(to, endPos);
+    if (startRef == 0 || endRef == 0) return {};
+    return impl_->Single(startRef, endRef, startPos, endPos);
+}
+
+const NavQueryStats& NavMesh::QueryStats() const { return impl_->stats; }
 
 std::optional<Vec3> NavMesh::SamplePosition(Vec3 p, float maxDistance) const {
     if (!Finite(p) || !std::isfinite(maxDistance) || maxDistance <= 0) return std::nullopt;

@@ -64,12 +64,22 @@ struct NavPath {
     // Straight-line corners from the start point to the end point (both
     // included); empty when invalid.
     std::vector<Vec3> corners;
+    // What the search weighed: the polygon corridor's length from the start over
+    // the midpoints of the edges it crosses to the end, units.
+    float corridorLength = 0;
 
     // Length along the corners, units.
     float Length() const;
 };
 
 const char* ToString(NavPathStatus status);
+
+// How FindPath answered so far (for tests and benchmarks).
+struct NavQueryStats {
+    long long sharedSearches = 0;  // searches outward from a goal, shared by its walkers
+    long long sharedAnswers = 0;   // paths read from one of them
+    long long singleSearches = 0;  // paths searched for one walker alone
+};
 
 class NavMesh;
 
@@ -100,7 +110,16 @@ public:
     // is on the mesh but cannot be reached; the path ends at the nearest
     // reachable point. Invalid: `from` or `to` has no walk mesh within the
     // query extents.
+    //
+    // Walkers asking for the same goal point (the horde after the player) share
+    // one search outward from the goal over the whole mesh, built at the second
+    // query to that point; each then only follows and straightens its corridor.
+    // Starts that cannot reach the goal are searched alone, so partial paths are
+    // Detour's. Not thread-safe: one game-loop thread asks.
     NavPath FindPath(Vec3 from, Vec3 to) const;
+    // The same answer searched for this walker alone (Detour's findPath), never shared.
+    NavPath FindPathAlone(Vec3 from, Vec3 to) const;
+    const NavQueryStats& QueryStats() const;
     // Nearest point of the walk mesh within maxDistance (units) of p.
     std::optional<Vec3> SamplePosition(Vec3 p, float maxDistance) const;
     // Slides from `from` toward `to` over the surface and returns where a mover

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -139,6 +140,7 @@ bool PhysicsWorld::Impl::QueryAccepts(const BodyRecord& r, LayerMask mask, Query
 }
 
 void PhysicsWorld::Impl::BuildShapes(BodyRecord& r) {
+    ++staticVersion;
     r.children.clear();
     r.compound.reset();
     const Vec3 a(std::fabs(r.scale.x), std::fabs(r.scale.y), std::fabs(r.scale.z));
@@ -184,6 +186,7 @@ void PhysicsWorld::Impl::BuildShapes(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::ApplyType(BodyRecord& r) {
+    ++staticVersion;
     btRigidBody& b = *r.body;
     int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -588,6 +591,7 @@ void PhysicsWorld::RemoveBody(BodyId id) {
     impl_->RevalidatePairs(*r, true);
     impl_->WakeTouching(*r);
     impl_->world.removeRigidBody(r->body.get());
+    ++impl_->staticVersion;
     Impl::Slot& slot = impl_->slots[id.index];
     slot.record.reset();
     if (++slot.generation == 0) slot.generation = 1;
@@ -614,7 +618,10 @@ void PhysicsWorld::SetPose(BodyId id, Vec3 position, Quat rotation) {
     // Kinematic bodies keep the old interpolation pose: the step turns the move into a velocity.
     if (r->type != BodyType::Kinematic) r->body->setInterpolationWorldTransform(t);
     if (r->IsDynamic()) r->body->activate(true);
-    if (r->type == BodyType::Static) impl_->WakeTouching(*r);
+    if (r->type == BodyType::Static) {
+        impl_->WakeTouching(*r);
+        ++impl_->staticVersion;
+    }
     impl_->world.updateSingleAabb(r->body.get());
 }
 
@@ -1009,6 +1016,53 @@ struct MeshRayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
+// Every shape of the body the ray meets within length, exactly.
+void RayShapes(const BodyRecord& rec, Vec3 origin, Vec3 unit, float length, std::vector<RayHitRaw>& hits) {
+    const BodyRecord* r = &rec;
+    const btCollisionObject* object = r->body.get();
+    const btTransform& xf = object->getWorldTransform();
+    const Vec3 o = FromBt(xf.invXform(ToBt(origin)));
+    const Vec3 d = FromBt(xf.getBasis().transpose() * ToBt(unit));
+    const Vec3 a(std::fabs(r->scale.x), std::fabs(r->scale.y), std::fabs(r->scale.z));
+    for (std::size_t i = 0; i < r->shapes.size(); ++i) {
+        const ShapeDesc& s = r->shapes[i];
+        const Vec3 lo = o - Vec3::Scale(s.center, r->scale);
+        float t = 0;
+        Vec3 n;
+        bool hit = false;
+        switch (s.type) {
+            case ShapeType::Box:
+                hit = RayBox(lo, d, Vec3::Scale(s.halfExtents, a), t, n);
+                break;
+            case ShapeType::Sphere:
+                hit = RaySphere(lo, d, s.radius * std::max({a.x, a.y, a.z}), t, n);
+                break;
+            case ShapeType::Capsule: {
+                const float radius = s.radius * std::max(a.x, a.z);
+                hit = RayCapsule(lo, d, radius, std::max(0.0f, s.height * a.y * 0.5f - radius), t, n);
+                break;
+            }
+            case ShapeType::Mesh: {
+                const btCollisionShape* child = r->children[i].get();
+                btTransform childXf = xf;
+                childXf.setOrigin(xf * ToBt(Vec3::Scale(s.center, r->scale)));
+                const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+                const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
+                MeshRayCallback cb;
+                cb.basis = xf.getBasis();
+                btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), child, childXf, cb);
+                if (cb.hasHit()) {
+                    hits.push_back({r, static_cast<int>(i), cb.m_closestHitFraction * length, FromBt(cb.normal)});
+                }
+                continue;
+            }
+        }
+        if (hit && t <= length) {
+            hits.push_back({r, static_cast<int>(i), t, FromBt(xf.getBasis() * ToBt(n))});
+        }
+    }
+}
+
 // Walks the broadphase along the ray and tests each body it meets exactly.
 struct RayCollector : btBroadphaseRayCallback {
     RayCollector(Vec3 origin_, Vec3 unit_, float length_, LayerMask mask_, QueryTriggers triggers_, bool all_)
@@ -1024,49 +1078,8 @@ struct RayCollector : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const BodyRecord* r = PhysicsWorld::Impl::RecordOf(object);
-        if (!r || !PhysicsWorld::Impl::QueryAccepts(*r, mask, triggers)) return true;
-        const btTransform& xf = object->getWorldTransform();
-        const Vec3 o = FromBt(xf.invXform(ToBt(origin)));
-        const Vec3 d = FromBt(xf.getBasis().transpose() * ToBt(unit));
-        const Vec3 a(std::fabs(r->scale.x), std::fabs(r->scale.y), std::fabs(r->scale.z));
-        for (std::size_t i = 0; i < r->shapes.size(); ++i) {
-            const ShapeDesc& s = r->shapes[i];
-            const Vec3 lo = o - Vec3::Scale(s.center, r->scale);
-            float t = 0;
-            Vec3 n;
-            bool hit = false;
-            switch (s.type) {
-                case ShapeType::Box:
-                    hit = RayBox(lo, d, Vec3::Scale(s.halfExtents, a), t, n);
-                    break;
-                case ShapeType::Sphere:
-                    hit = RaySphere(lo, d, s.radius * std::max({a.x, a.y, a.z}), t, n);
-                    break;
-                case ShapeType::Capsule: {
-                    const float radius = s.radius * std::max(a.x, a.z);
-                    hit = RayCapsule(lo, d, radius, std::max(0.0f, s.height * a.y * 0.5f - radius), t, n);
-                    break;
-                }
-                case ShapeType::Mesh: {
-                    const btCollisionShape* child = r->children[i].get();
-                    btTransform childXf = xf;
-                    childXf.setOrigin(xf * ToBt(Vec3::Scale(s.center, r->scale)));
-                    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-                    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
-                    MeshRayCallback cb;
-                    cb.basis = xf.getBasis();
-                    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), child, childXf,
-                                                    cb);
-                    if (cb.hasHit()) {
-                        hits.push_back({r, static_cast<int>(i), cb.m_closestHitFraction * length, FromBt(cb.normal)});
-                    }
-                    continue;
-                }
-            }
-            if (hit && t <= length) {
-                hits.push_back({r, static_cast<int>(i), t, FromBt(xf.getBasis() * ToBt(n))});
-            }
-        }
+        if (!r || (skipGrid && r->inRayGrid) || !PhysicsWorld::Impl::QueryAccepts(*r, mask, triggers)) return true;
+        RayShapes(*r, origin, unit, length, hits);
         if (!all && hits.size() > 1) {
             const auto best = std::min_element(hits.begin(), hits.end(),
                                                [](const auto& x, const auto& y) { return x.distance < y.distance; });
@@ -1081,6 +1094,7 @@ struct RayCollector : btBroadphaseRayCallback {
     LayerMask mask;
     QueryTriggers triggers;
     bool all;
+    bool skipGrid = false;  // bodies in the static ray grid were asked already
     std::vector<RayHitRaw> hits;
 };
 
@@ -1108,15 +1122,167 @@ constexpr float kMaxRayLength = 1.0e5f;
 
 }  // namespace
 
+void PhysicsWorld::Impl::BuildRayGrid() {
+    RayGrid& g = rayGrid;
+    g = RayGrid{};
+    g.builtFor = staticVersion;
+    float loX = FLT_MAX, loZ = FLT_MAX, hiX = -FLT_MAX, hiZ = -FLT_MAX;
+    for (Slot& slot : slots) {
+        BodyRecord* r = slot.record.get();
+        if (!r) continue;
+        r->inRayGrid = false;
+        if (r->type != BodyType::Static || r->isMover || r->shapes.empty()) continue;
+        const bool analytic = std::all_of(r->shapes.begin(), r->shapes.end(),
+                                          [](const ShapeDesc& d) { return d.type != ShapeType::Mesh; });
+        if (!analytic) continue;
+        btVector3 mn, mx;
+        r->body->getCollisionShape()->getAabb(r->body->getWorldTransform(), mn, mx);
+        r->inRayGrid = true;
+        g.entries.push_back({r, mn.x(), mn.z(), mx.x(), mx.z()});
+        loX = std::min(loX, mn.x());
+        loZ = std::min(loZ, mn.z());
+        hiX = std::max(hiX, mx.x());
+        hiZ = std::max(hiZ, mx.z());
+    }
+    g.stamp.assign(g.entries.size(), 0);
+    if (g.entries.empty()) return;
+    constexpr int kMaxCells = 64;             // per side
+    constexpr float kMinCell = 2.0f;          // units
+    constexpr std::size_t kBigCells = 256;    // an entry over more cells is tested by every ray
+    g.cell = std::max(kMinCell, std::max(hiX - loX, hiZ - loZ) / kMaxCells);
+    g.originX = loX;
+    g.originZ = loZ;
+    g.nx = std::max(1, static_cast<int>(std::ceil((hiX - loX) / g.cell)));
+    g.nz = std::max(1, static_cast<int>(std::ceil((hiZ - loZ) / g.cell)));
+    auto span = [&](const RayGrid::Entry& e, int& x0, int& x1, int& z0, int& z1) {
+        x0 = std::clamp(static_cast<int>((e.loX - g.originX) / g.cell), 0, g.nx - 1);
+        x1 = std::clamp(static_cast<int>((e.hiX - g.originX) / g.cell), 0, g.nx - 1);
+        z0 = std::clamp(static_cast<int>((e.loZ - g.originZ) / g.cell), 0, g.nz - 1);
+        z1 = std::clamp(static_cast<int>((e.hiZ - g.originZ) / g.cell), 0, g.nz - 1);
+    };
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(g.nx * g.nz) + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::uint32_t i = 0; i < g.entries.size(); ++i) {
+            int x0, x1, z0, z1;
+            span(g.entries[i], x0, x1, z0, z1);
+            if (static_cast<std::size_t>(x1 - x0 + 1) * static_cast<std::size_t>(z1 - z0 + 1) > kBigCells) {
+                if (pass == 0) g.big.push_back(i);
+                continue;
+            }
+            for (int z = z0; z <= z1; ++z) {
+                for (int x = x0; x <= x1; ++x) {
+                    const auto c = static_cast<std::size_t>(z * g.nx + x);
+                    if (pass == 0) ++counts[c + 1];
+                    else g.cellItems[g.cellStart[c] + counts[c]++] = i;
+                }
+            }
+        }
+        if (pass == 0) {
+            g.cellStart.assign(counts.size(), 0);
+            for (std::size_t c = 1; c < counts.size(); ++c) g.cellStart[c] = g.cellStart[c - 1] + counts[c];
+            g.cellItems.assign(g.cellStart.back(), 0);
+            std::fill(counts.begin(), counts.end(), 0);
+        }
+    }
+}
+
+namespace {
+
+// The nearest hit among the static ray grid's bodies within length.
+std::optional<RayHitRaw> GridRaycast(PhysicsWorld::Impl& impl, Vec3 origin, Vec3 unit, float length, LayerMask mask,
+                                     QueryTriggers triggers) {
+    if (impl.rayGrid.builtFor != impl.staticVersion) impl.BuildRayGrid();
+    auto& g = impl.rayGrid;
+    if (g.entries.empty()) return std::nullopt;
+    if (++g.ray == 0) {
+        std::fill(g.stamp.begin(), g.stamp.end(), 0);
+        g.ray = 1;
+    }
+    thread_local std::vector<RayHitRaw> hits;
+    float best = length;
+    std::optional<RayHitRaw> nearest;
+    auto test = [&](std::uint32_t i) {
+        if (g.stamp[i] == g.ray) return;
+        g.stamp[i] = g.ray;
+        const BodyRecord& r = *g.entries[i].record;
+        if (!PhysicsWorld::Impl::QueryAccepts(r, mask, triggers)) return;
+        hits.clear();
+        RayShapes(r, origin, unit, best, hits);
+        for (const RayHitRaw& h : hits) {
+            if (!nearest || h.distance < nearest->distance) {
+                nearest = h;
+                best = h.distance;
+            }
+        }
+    };
+    for (std::uint32_t i : g.big) test(i);
+    // The part of the ray over the grid, in the ground plane.
+    float t0 = 0, t1 = length;
+    const float lo[2] = {g.originX, g.originZ};
+    const float hi[2] = {g.originX + g.cell * static_cast<float>(g.nx), g.originZ + g.cell * static_cast<float>(g.nz)};
+    const float o[2] = {origin.x, origin.z}, d[2] = {unit.x, unit.z};
+    for (int k = 0; k < 2; ++k) {
+        if (std::fabs(d[k]) < 1e-12f) {
+            if (o[k] < lo[k] || o[k] > hi[k]) return nearest;
+            continue;
+        }
+        float a = (lo[k] - o[k]) / d[k], b = (hi[k] - o[k]) / d[k];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    if (t0 > t1 || t0 > best) return nearest;
+    // Walk the cells in the order the ray crosses them.
+    const float px = origin.x + unit.x * t0 - g.originX, pz = origin.z + unit.z * t0 - g.originZ;
+    int x = std::clamp(static_cast<int>(px / g.cell), 0, g.nx - 1);
+    int z = std::clamp(static_cast<int>(pz / g.cell), 0, g.nz - 1);
+    const int stepX = unit.x > 0 ? 1 : -1, stepZ = unit.z > 0 ? 1 : -1;
+    auto firstCross = [&](float p, int c, int step, float dir) {
+        if (std::fabs(dir) < 1e-12f) return FLT_MAX;
+        const float edge = g.cell * static_cast<float>(step > 0 ? c + 1 : c);
+        return t0 + std::max(0.0f, (edge - p) / dir);
+    };
+    float nextX = firstCross(px, x, stepX, unit.x), nextZ = firstCross(pz, z, stepZ, unit.z);
+    const float deltaX = std::fabs(unit.x) < 1e-12f ? FLT_MAX : g.cell / std::fabs(unit.x);
+    const float deltaZ = std::fabs(unit.z) < 1e-12f ? FLT_MAX : g.cell / std::fabs(unit.z);
+    while (true) {
+        const auto c = static_cast<std::size_t>(z * g.nx + x);
+        for (std::uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) test(g.cellItems[k]);
+        const float exit = std::min(nextX, nextZ);
+        // A hit before the cell's far side is nearer than anything in later cells.
+        if (exit >= t1 || best <= exit) break;
+        if (nextX < nextZ) {
+            x += stepX;
+            nextX += deltaX;
+            if (x < 0 || x >= g.nx) break;
+        } else {
+            z += stepZ;
+            nextZ += deltaZ;
+            if (z < 0 || z >= g.nz) break;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                                 QueryTriggers triggers) const {
     Vec3 unit;
     if (!UsableRay(origin, direction, maxDistance, unit)) return std::nullopt;
     const float length = std::min(maxDistance, kMaxRayLength);
-    RayCollector cb(origin, unit, length, mask, triggers, false);
-    impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + unit * length), cb);
-    if (cb.hits.empty()) return std::nullopt;
-    return ToHit(cb.hits[0], origin, unit);
+    const std::optional<RayHitRaw> still = GridRaycast(*impl_, origin, unit, length, mask, triggers);
+    // The other bodies only up to the static hit.
+    const float reach = still ? still->distance : length;
+    std::optional<RayHitRaw> nearest = still;
+    if (impl_->liveCount > impl_->rayGrid.entries.size()) {
+        RayCollector cb(origin, unit, reach, mask, triggers, false);
+        cb.skipGrid = true;
+        impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + unit * reach), cb);
+        if (!cb.hits.empty() && (!nearest || cb.hits[0].distance < nearest->distance)) nearest = cb.hits[0];
+    }
+    if (!nearest) return std::nullopt;
+    return ToHit(*nearest, origin, unit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,

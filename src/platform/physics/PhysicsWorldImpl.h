@@ -56,6 +56,7 @@ struct BodyRecord {
     bool useGravity = true;
     std::uint64_t userId = 0;
     std::string name;
+    bool inRayGrid = false;  // rays find it in the static ray grid, not the broadphase
 
     bool IsDynamic() const { return type == BodyType::Dynamic; }
     // The shape index a Bullet query reports for a child of this body.
@@ -80,6 +81,28 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<std::uint32_t> freeSlots;
     std::size_t liveCount = 0;
     std::array<std::uint32_t, 32> layerCollides{};  // bit b of [a]: layers a and b touch
+
+    // Static bodies of boxes, spheres and capsules in a uniform grid over the
+    // ground plane, built at the first ray after they change: a ray walks the
+    // cells it crosses and stops at the first hit, then asks the broadphase
+    // only about the rest of the bodies, up to that hit.
+    struct RayGrid {
+        struct Entry {
+            BodyRecord* record;
+            float loX, loZ, hiX, hiZ;
+        };
+        std::uint64_t builtFor = ~0ULL;  // staticVersion it was built for
+        std::vector<Entry> entries;
+        std::vector<std::uint32_t> big;  // entries too large for cells: every ray tests them
+        float originX = 0, originZ = 0, cell = 1;
+        int nx = 0, nz = 0;
+        std::vector<std::uint32_t> cellStart, cellItems;  // entries of cell c: [cellStart[c], cellStart[c + 1])
+        std::vector<std::uint32_t> stamp;                 // per entry: the last ray that tested it
+        std::uint32_t ray = 0;
+    };
+    std::uint64_t staticVersion = 0;  // bumped whenever a static body appears, goes, moves or reshapes
+    RayGrid rayGrid;
+    void BuildRayGrid();
 
     // Pairs being tracked for reports, keyed by (lower index, higher index).
     struct Pair {

@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/RegularFile.h"
 #include "platform/services/Application.h"
 
 namespace nw {
@@ -65,14 +66,9 @@ void ReadConsent() {
     s.consentRead = true;
     s.consent.reset();
     // Only a regular file, never through a link, and never blocking on a FIFO.
-    const int fd = ::open(AdMediation::ConsentFile().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat info {};
-    char buffer[8] = {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const ssize_t got = regular ? ::read(fd, buffer, sizeof buffer - 1) : -1;
-    ::close(fd);
-    std::istringstream in(got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string());
+    const RegularFile file = ReadRegularFile(AdMediation::ConsentFile(), 64, FileLinks::Refuse);
+    if (file.failure == RegularFile::Failure::Open) return;
+    std::istringstream in(file.bytes);
     std::string value;
     in >> value;
     if (value == "1" || value == "0")

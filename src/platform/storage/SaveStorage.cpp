@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 #ifndef NW_SAVE_PASSWORD
 #error "NW_SAVE_PASSWORD must be defined by the build (see src/platform/storage/CMakeLists.txt)"
@@ -193,34 +194,18 @@ bool WriteAtomically(const fs::path& root, const fs::path& target, const std::ve
 
 bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     // No link is followed, and a FIFO must not block the open before the regular-file check.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno == ENOENT ? "no such record"
-                : errno == ELOOP ? "a symbolic link (links below the save folder are not followed)"
-                                 : "cannot open: " + ErrnoText(errno);
-        return false;
+    const RegularFile file = ReadRegularFile(path, kMaxSaveFileBytes, FileLinks::Refuse);
+    switch (file.failure) {
+        case RegularFile::Failure::Open:
+            error = file.openErrno == ENOENT ? "no such record"
+                    : file.openErrno == ELOOP ? "a symbolic link (links below the save folder are not followed)"
+                                              : "cannot open: " + ErrnoText(file.openErrno);
+            return false;
+        case RegularFile::Failure::NotRegular: error = "not a regular file"; return false;
+        case RegularFile::Failure::TooLarge: error = "file too large (" + std::to_string(file.size) + " bytes)"; return false;
+        case RegularFile::Failure::None: break;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = "not a regular file";
-        return false;
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxSaveFileBytes) {
-        ::close(fd);
-        error = "file too large (" + std::to_string(info.st_size) + " bytes)";
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);  // a file that shrank meanwhile reads as truncated
+    bytes.assign(file.bytes.begin(), file.bytes.end());  // a file that shrank meanwhile reads as truncated
     return true;
 }
 

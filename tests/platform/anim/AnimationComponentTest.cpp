@@ -30,9 +30,11 @@ TEST_F(AnimationComponentTest, RootMotionMovesTheObjectAlongItsFacingAndEventsRe
     Seconds(1.6);  // one walk cycle at 0.6 units per second, facing +x
     EXPECT_NEAR(z->transform.Position().x, 0.96f, 0.03f);
     EXPECT_NEAR(z->transform.Position().z, 0.0f, 1e-3f);
-    EXPECT_EQ(walker->footsteps, 2);
     EXPECT_GE(walker->moves, 95);  // once per animated step
     EXPECT_NEAR(animator->DeltaPosition().x, 0.6f / 60.0f, 1e-3f);
+    animator->Play("run");
+    Seconds(0.9);  // one run cycle: its two footstep events
+    EXPECT_EQ(walker->footsteps, 2);
 }
 
 TEST_F(AnimationComponentTest, WithoutMoveTransformTheRootMotionIsOnlyReported) {
@@ -46,6 +48,25 @@ TEST_F(AnimationComponentTest, WithoutMoveTransformTheRootMotionIsOnlyReported) 
     EXPECT_EQ(animator->CurrentStateName(), "walk");
     EXPECT_EQ(Obj("Zombie")->transform.Position(), Vec3::Zero());
     EXPECT_GT(animator->DeltaPosition().z, 0.0f);
+}
+
+TEST_F(AnimationComponentTest, PoseJointsTurnNamedDescendantsFromTheirAuthoredPoseAndBackWhenLeftAlone) {
+    Load(R"({"objects": [{"name": "Zombie", "components": [{"type": "Animator", "controller": "zombie", "poseJoints": true}],
+        "children": [{"name": "body", "children": [
+          {"name": "spine", "children": [{"name": "leftArm", "rotation": [0, 0, 10]}]},
+          {"name": "leftLeg"}]}]}]})");
+    auto* animator = Obj("Zombie")->GetComponent<Animator>();
+    SceneObject* arm = world.Find("Zombie/body/spine/leftArm");
+    SceneObject* leg = world.Find("Zombie/body/leftLeg");
+    animator->Play("walk");
+    Frames(1);
+    // The walk's first key: the arm reaches forward on top of its authored roll; the leg swings.
+    const Quat expected = Quat::Euler(0, 0, 10) * Quat::Euler(-100, 0, 4);
+    EXPECT_LT(Quat::Angle(arm->transform.LocalRotation(), expected), 1.0f);
+    EXPECT_GT(Quat::Angle(leg->transform.LocalRotation(), Quat::Identity()), 10.0f);
+    animator->Play("attack2");  // its pose leaves the legs alone
+    Frames(1);
+    EXPECT_LT(Quat::Angle(leg->transform.LocalRotation(), Quat::Identity()), 1e-3f);
 }
 
 TEST_F(AnimationComponentTest, AMissingControllerIsLoggedAndTheAnimatorStaysStill) {

@@ -1,0 +1,481 @@
+#include "enemies/Enemy.h"
+
+#include <cmath>
+
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "player/Player.h"
+#include "settings/Tags.h"
+#include "world/objDoor.h"
+
+namespace nw {
+
+namespace {
+
+constexpr const char* kAttackStates[] = {"attack1", "attack2", "attack3"};
+constexpr const char* kHitStates[] = {"hit1", "hit2", "hit3"};
+constexpr const char* kDeathStates[] = {"death1", "death2", "death3"};
+
+// The agent brakes well inside melee range, so that the distance test of the
+// decision loop, not the agent, ends the approach.
+constexpr float kAgentStopShare = 0.4f;
+
+float Horizontal(Vec3 a, Vec3 b) {
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// A draw in 0..2 that never repeats the last one.
+int DrawOtherThan(int last) {
+    int r = Random::Range(0, 3);
+    while (r == last) r = Random::Range(0, 3);
+    return r;
+}
+
+}  // namespace
+
+void Enemy::Awake() {
+    SceneObject* self = Object();
+    _Player = GetWorld().FindWithTag(tags::Playr);
+    myAnim = self->GetComponent<Animator>();
+    if (SceneObject* p = _Player.Get()) myPlayer = p->GetComponent<Player>();
+
+    myOrigPos = GetTransform().Position();
+    origFollowDistance = followDistance;
+    _InitAttackDistance = attackDistance;
+
+    for (AudioSource* source : self->GetComponentsInChildren<AudioSource>(true)) {
+        const std::string& name = source->Object()->Name();
+        if (name == "FXAudio") audSource = source;
+        else if (name == "IdleAudio") idleSource = source;
+        else if (name == "WalkAudio") walkSource = source;
+    }
+    if (AudioSource* w = walkSource.Get()) w->SetClip(walkSnd.name);
+    if (AudioSource* i = idleSource.Get()) i->SetClip(idleSnd.name);
+
+    if (!_Player || !myAnim || !myPlayer) {
+        Log("Anim, Player or Avatar Failing! Destroy Enemy.");
+        GetWorld().Destroy(this);
+        return;
+    }
+
+    agent = self->GetComponent<NavMeshAgent>();
+    if (NavMeshAgent* a = agent.Get()) {
+        a->stoppingDistance = attackDistance * kAgentStopShare;
+        a->autoBraking = false;
+    }
+    wait = true;
+    Animator* anim = myAnim.Get();
+    anim->SetApplyRootMotion(true);
+    anim->moveTransform = false;  // the agent moves the body, at the animation's pace
+}
+
+void Enemy::Start() {
+    if (!alive) return;  // loaded dead before the scene's first frame
+    if (!myAnim || !myPlayer) return;  // refused at start-up; the component is on its way out
+    // The walk mesh exists by now: a zombie placed off it says so once and only idles.
+    if (NavMeshAgent* a = agent.Get()) {
+        if (a->CalculatePath(GetTransform().Position()).status == NavPathStatus::Invalid) {
+            _OffMesh = true;
+            Log(Object()->Name() + ": Enemy stands off the walk mesh and stays idle");
+        }
+    }
+    enemyRoutine = StartRoutine(EnemyRoutine());
+}
+
+std::string Enemy::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    const SceneObject* self = Object();
+    if (!self->GetComponent<NavMeshAgent>()) return "Enemy needs a NavMeshAgent on its object";
+    struct Need {
+        const char* emitter;
+        bool needed;
+    };
+    const Need needs[] = {
+        {"FXAudio", !attackSnd1.Empty() || !attackSnd2.Empty() || !attackSnd3.Empty() || !damageSnd1.Empty() ||
+                        !damageSnd2.Empty() || !deathSnd.Empty()},
+        {"IdleAudio", !idleSnd.Empty()},
+        {"WalkAudio", !walkSnd.Empty()},
+    };
+    const auto sources = self->GetComponentsInChildren<AudioSource>(true);
+    for (const Need& n : needs) {
+        if (!n.needed) continue;
+        bool found = false;
+        for (const AudioSource* s : sources) found = found || s->Object()->Name() == n.emitter;
+        if (!found) return std::string("Enemy has sounds for \"") + n.emitter + "\" but no emitter of that name";
+    }
+    return {};
+}
+
+void Enemy::OnAnimatorMove() {
+    Animator* anim = myAnim.Get();
+    NavMeshAgent* a = agent.Get();
+    const float dt = GetWorld().GetTime().deltaTime;
+    if (!alive || !anim || !a || dt <= 0) return;
+    a->SetVelocity(anim->DeltaPosition() / dt);
+}
+
+void Enemy::NewSpeed() {
+    if (Animator* anim = myAnim.Get()) anim->SetSpeed(Random::Range(0.8f, 1.2f));
+}
+
+void Enemy::CrossFade(const char* state, float seconds) {
+    if (Animator* anim = myAnim.Get()) anim->CrossFade(state, seconds);
+    NewSpeed();
+}
+
+void Enemy::OneShot(const AssetRef& clip) {
+    if (AudioSource* fx = audSource.Get(); fx && !clip.Empty()) fx->PlayOneShot(clip.name);
+}
+
+void Enemy::PlayIfSilent(AudioSource* source) {
+    if (source && !source->IsPlaying()) source->Play();
+}
+
+void Enemy::StopIfPlaying(AudioSource* source) {
+    if (source && source->IsPlaying()) source->Stop();
+}
+
+void Enemy::StartIdle() {
+    StopAttack();
+    StopFollow();
+    if (!isIdleRoutine) idleRoutine = StartRoutine(IdleRoutine());
+}
+
+void Enemy::StopIdle() {
+    if (idleRoutine != RoutineHandle{}) StopRoutine(idleRoutine);
+    idleRoutine = {};
+    isIdleRoutine = false;
+}
+
+void Enemy::StopFollow() {
+    if (followRoutine != RoutineHandle{}) StopRoutine(followRoutine);
+    followRoutine = {};
+    isFollowRoutine = false;
+}
+
+void Enemy::StopAttack() {
+    if (attackRoutine != RoutineHandle{}) StopRoutine(attackRoutine);
+    attackRoutine = {};
+    isAttackRoutine = false;
+}
+
+Routine Enemy::EnemyRoutine() {
+    while (alive) {
+        SceneObject* player = _Player.Get();
+        if (!player) co_return;  // the player is gone: nothing left to decide
+        const Vec3 self = GetTransform().Position();
+        const Vec3 target = player->transform.Position();
+        if (wait) {
+            StartIdle();
+            const std::uint32_t mask = GetWorld().Layers().GetMask({"Player", "Default"});
+            const Vec3 toPlayer = target - self;
+            if (auto hit = Physics::Raycast(GetWorld(), self, toPlayer, static_cast<float>(followDistance), mask);
+                hit && hit->object->CompareTag(tags::Playr)) {
+                wait = false;
+                Log("Player in Enemy Sight");
+            }
+        } else {
+            const float d = Vec3::Distance(self, target);
+            if (_OffMesh) {
+                StartIdle();
+            } else if (d <= static_cast<float>(followDistance) && d > attackDistance) {
+                StopAttack();
+                StopIdle();
+                if (!isFollowRoutine) followRoutine = StartRoutine(FollowPlayerRoutine());
+            } else if (d <= attackDistance) {
+                StopIdle();
+                StopFollow();
+                if (!isAttackRoutine) attackRoutine = StartRoutine(AttackPlayerRoutine());
+            } else {
+                StartIdle();
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine Enemy::IdleRoutine() {
+    isIdleRoutine = true;
+    attackDistance = _InitAttackDistance;
+    StopIfPlaying(walkSource.Get());
+    PlayIfSilent(idleSource.Get());
+    if (isLookAtRoutine) {
+        StopRoutine(lookAtRoutine);
+        lookAtRoutine = {};
+        isLookAtRoutine = false;
+    }
+    CrossFade("idle", 0.3f);
+    for (;;) {
+        co_await Wait(kCalmDownAfter);
+        if (followDistance == followAngryDistance) {
+            // Calm down and walk home. The agent walks right up to home, not to melee range.
+            followDistance = origFollowDistance;
+            CrossFade("walk", 0.2f);
+            NavMeshAgent* a = agent.Get();
+            if (a) a->stoppingDistance = 0;
+            auto away = [this] {
+                const Vec3 p = GetTransform().Position();
+                return std::abs(p.x - myOrigPos.x) > kHomeReach || std::abs(p.z - myOrigPos.z) > kHomeReach;
+            };
+            while (away() && !_OffMesh) {
+                Move(myOrigPos);
+                co_await NextFrame();
+            }
+            if ((a = agent.Get())) a->stoppingDistance = attackDistance * kAgentStopShare;
+            CrossFade("idle", 0.4f);
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine Enemy::FollowPlayerRoutine() {
+    isFollowRoutine = true;
+    attackDistance = _InitAttackDistance;
+    StopIfPlaying(idleSource.Get());
+    PlayIfSilent(walkSource.Get());
+    if (followDistance < followAngryDistance) followDistance = followAngryDistance;
+    const bool stuck = _HasLastPath && _LastPath.status != NavPathStatus::Complete &&
+                       Horizontal(GetTransform().Position(), _LastPosition) <= kStopNearLastTarget;
+    CrossFade(stuck ? "idle" : "walk", 0.2f);
+    for (;;) {
+        if (SceneObject* player = _Player.Get()) Move(player->transform.Position());
+        co_await NextFrame();
+    }
+}
+
+NavPath Enemy::StoredPathFromHere() const {
+    // The stored path began where the zombie stood when it was found: go on
+    // from the nearest point of it, not back to its start.
+    NavPath out;
+    out.status = _LastPath.status;
+    const auto& c = _LastPath.corners;
+    const Vec3 p = GetTransform().Position();
+    if (c.empty()) return out;
+    std::size_t next = c.size() - 1;
+    float best = Horizontal(p, c.back());
+    for (std::size_t i = 1; i < c.size(); ++i) {
+        const Vec3 a = c[i - 1], b = c[i];
+        const Vec3 ab{b.x - a.x, 0, b.z - a.z};
+        const float len2 = ab.x * ab.x + ab.z * ab.z;
+        float t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / len2 : 0;
+        t = mathf::Clamp01(t);
+        const float dist = Horizontal(p, a + (b - a) * t);
+        if (dist < best) {
+            best = dist;
+            next = i;
+        }
+    }
+    out.corners.push_back(p);
+    out.corners.insert(out.corners.end(), c.begin() + static_cast<std::ptrdiff_t>(next), c.end());
+    return out;
+}
+
+void Enemy::Move(Vec3 movePos) {
+    NavMeshAgent* a = agent.Get();
+    if (!a || _OffMesh) return;
+    NavPath fresh = a->CalculatePath(movePos);
+    NavPath stored;
+    const NavPath* use = nullptr;
+    if (fresh.status != NavPathStatus::Complete) {
+        if (_HasLastPath) {
+            stored = StoredPathFromHere();
+            use = &stored;
+        }
+        // Without any stored path there is nowhere to walk: stand rather than stride into a wall.
+        const bool arrived = !_HasLastPath || Horizontal(GetTransform().Position(), _LastPosition) <= kStopNearLastTarget;
+        if (arrived && move) {
+            move = false;
+            a->Stop();
+            CrossFade("idle", 0.2f);
+        }
+    } else {
+        _LastPath = fresh;
+        _HasLastPath = true;
+        _LastPosition = movePos;
+        if (!move) {
+            move = true;
+            a->Resume();
+            CrossFade("walk", 0.2f);
+        }
+        use = &fresh;
+    }
+    if (use) a->SetPath(*use);
+
+    // Doors in the way.
+    const Vec3 origin = GetTransform().Position() + Vec3{0, kDoorRayHeight, 0};
+    auto hit = Physics::Raycast(GetWorld(), origin, GetTransform().Forward(), kDoorRayLength);
+    if (!hit || !hit->object->CompareTag(tags::Interactable)) return;
+    objDoor* door = hit->object->GetComponent<objDoor>();
+    if (!door) return;
+    if (!_LastDoor) _LastDoor = door;
+    if (objDoor* remembered = _LastDoor.Get(); remembered && remembered->doorStatus == 0) {
+        door->OpenDoorManual();
+        if (closeDoorRoutine != RoutineHandle{}) StopRoutine(closeDoorRoutine);
+        closeDoorRoutine = StartRoutine(CloseDoor());
+    }
+}
+
+Routine Enemy::CloseDoor() {
+    for (;;) {
+        if (objDoor* door = _LastDoor.Get()) {
+            const Vec3 self = GetTransform().Position();
+            const Vec3 at = door->GetTransform().Position();
+            if (Horizontal(self, at) > kDoorCloseDistance) {
+                door->Action2();
+                _LastDoor = nullptr;
+                Log("CloseDoor");
+                co_await NextFrame();
+                co_return;
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine Enemy::AttackPlayerRoutine() {
+    isAttackRoutine = true;
+    attackDistance = _InitAttackDistance + kAttackRangeGrowth;
+    StopIfPlaying(idleSource.Get());
+    StopIfPlaying(walkSource.Get());
+    if (!isLookAtRoutine) lookAtRoutine = StartRoutine(LookAtPlayer());
+    const AssetRef* sounds[] = {&attackSnd1, &attackSnd2, &attackSnd3};
+    for (;;) {
+        const int r = DrawOtherThan(_AttackRNG);
+        _AttackRNG = r;
+        CrossFade(kAttackStates[r], 0.3f);
+        OneShot(*sounds[r]);
+        co_await Wait(kAttackHitShare * waitBetweenAttack);
+        if (Player* p = myPlayer.Get()) p->GetHit(hitStrength);
+        co_await Wait((1.0f - kAttackHitShare) * waitBetweenAttack);
+        if (Random::Range(0, 4) == 0) {
+            CrossFade("shout", 0.3f);
+            OneShot(attackSnd1);
+            co_await Wait(kShoutLength);
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine Enemy::LookAtPlayer() {
+    isLookAtRoutine = true;
+    for (;;) {
+        Transform& t = GetTransform();
+        const Vec3 p = t.Position();
+        const Vec3 dir{_LastPosition.x - p.x, 0, _LastPosition.z - p.z};
+        if (dir.x * dir.x + dir.z * dir.z > 1e-8f) {
+            const float f = GetWorld().GetTime().deltaTime * lookSpeed;
+            t.SetRotation(Quat::Lerp(t.Rotation(), Quat::LookRotation(dir), f));
+        }
+        co_await NextFrame();
+    }
+}
+
+void Enemy::GetHit(int strength) {
+    _gotShot = true;
+    if (getHitRoutine != RoutineHandle{}) StopRoutine(getHitRoutine);
+    getHitRoutine = StartRoutine(GetHitRoutine(strength));
+}
+
+Routine Enemy::GetHitRoutine(int strength) {
+    if (!alive) co_return;
+    HP -= strength;
+    StopRoutine(enemyRoutine);
+    enemyRoutine = {};
+    wait = false;
+    StopAttack();
+    StopFollow();
+    StopIdle();
+    if (followDistance < followAngryDistance) followDistance = followAngryDistance;
+    if (HP <= 0) {
+        StartRoutine(Death());
+    } else {
+        const int r = DrawOtherThan(_GetHitRNG);
+        _GetHitRNG = r;
+        CrossFade(kHitStates[r], 0.2f);
+        StopIfPlaying(audSource.Get());
+        StopIfPlaying(walkSource.Get());
+        OneShot(r < 2 ? damageSnd1 : damageSnd2);
+    }
+    co_await Wait(Random::Range(0.4f, 0.9f));
+    _gotShot = false;
+    enemyRoutine = StartRoutine(EnemyRoutine());
+}
+
+void Enemy::RemoveColliders() {
+    for (Collider* c : Object()->GetComponentsInChildren<Collider>(true)) GetWorld().Destroy(c);
+}
+
+Routine Enemy::Death() {
+    alive = false;
+    StopRoutine(enemyRoutine);
+    enemyRoutine = {};
+    StopRoutine(lookAtRoutine);
+    lookAtRoutine = {};
+    StopAttack();
+    StopFollow();
+    StopIdle();
+    StopIfPlaying(walkSource.Get());
+    StopIfPlaying(idleSource.Get());
+    OneShot(deathSnd);
+    CrossFade(kDeathStates[Random::Range(0, 3)], 0.1f);
+    if (NavMeshAgent* a = agent.Get()) {
+        a->Stop();
+        GetWorld().Destroy(a);
+    }
+    RemoveColliders();
+    co_await Wait(kDeathPause);
+    if (destroyAfterDeath) {
+        co_await Wait(kSinkDelay);
+        const Vec3 target = GetTransform().Position() - Vec3{0, kSinkDepth, 0};
+        while (GetTransform().Position().y > target.y + 0.1f) {
+            Transform& t = GetTransform();
+            t.SetPosition(Vec3::Lerp(t.Position(), target, GetWorld().GetTime().fixedDeltaTime));
+            co_await NextFrame();
+        }
+        Object()->SetActive(false);
+    } else if (Animator* anim = myAnim.Get()) {
+        GetWorld().Destroy(anim);  // the body keeps its last pose
+    }
+}
+
+void Enemy::LoadDead() {
+    alive = false;
+    StopAllRoutines();
+    enemyRoutine = idleRoutine = followRoutine = attackRoutine = lookAtRoutine = getHitRoutine = closeDoorRoutine = {};
+    isIdleRoutine = isFollowRoutine = isAttackRoutine = isLookAtRoutine = false;
+    StopIfPlaying(walkSource.Get());
+    StopIfPlaying(idleSource.Get());
+    if (NavMeshAgent* a = agent.Get()) GetWorld().Destroy(a);
+    // Every hit volume goes, not only the root's: a corpse is not a target for the gun.
+    RemoveColliders();
+    if (Animator* anim = myAnim.Get()) anim->Play("dead");
+}
+
+void Enemy::AttackPlayer() {
+    if (_gotShot || !wait) return;
+    wait = false;
+    if (followDistance < followAngryDistance) followDistance = followAngryDistance;
+    // One decision loop at a time: the hit reaction stops and restarts it by its handle.
+    if (enemyRoutine != RoutineHandle{}) StopRoutine(enemyRoutine);
+    enemyRoutine = StartRoutine(EnemyRoutine());
+}
+
+NW_COMPONENT(Enemy) {
+    NW_FIELDS(type, wait, followDistance, followAngryDistance, attackDistance, lookSpeed, HP, hitStrength,
+              waitBetweenAttack, destroyAfterDeath);
+    NW_FIELDS(type, idleSnd, walkSnd, attackSnd1, attackSnd2, attackSnd3, damageSnd1, damageSnd2, deathSnd);
+    NW_FIELDS(type, alive, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
+    NW_FIELDS(type, audSource, idleSource, walkSource);
+    NW_FIELDS(type, isIdleRoutine, isFollowRoutine, isAttackRoutine, isLookAtRoutine);
+    NW_FIELDS(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG, _gotShot);
+    NW_OPS(type, GetHit, AttackPlayer, LoadDead, NewSpeed);
+}
+
+}  // namespace nw

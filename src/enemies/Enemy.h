@@ -1,0 +1,116 @@
+#pragma once
+// One zombie. It stands at home and idles until it sees the player; from then
+// on it is alert and chooses by distance alone between idling, following the
+// player over the walk mesh and attacking in melee range. It opens closed doors
+// in its way and closes them once past, staggers when shot, grows angry (its
+// pursuit range widens), dies when its hit points run out, and after a while
+// without the player in range calms down and walks home.
+//
+// The animation moves the body (root motion) through the navigation agent, and
+// every change of animation draws a new random playback speed. Needs on its own
+// object an Animator and a NavMeshAgent, and on itself or its children the
+// emitters "FXAudio", "IdleAudio" and "WalkAudio" and hit volumes tagged "Enemy".
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/nav/NavMesh.h"
+
+namespace nw {
+
+class Animator;
+class AudioSource;
+class NavMeshAgent;
+class Player;
+class objDoor;
+
+class Enemy : public Component {
+public:
+    // Distances the loop works with, world units; times in seconds.
+    static constexpr float kAttackRangeGrowth = 1.0f;  // the player must step this much further to escape
+    static constexpr float kStopNearLastTarget = 1.0f;  // an unreachable target: stop this near the stored end
+    static constexpr float kHomeReach = 0.3f;           // x and z each within this of home count as home
+    static constexpr float kCalmDownAfter = 15.0f;      // idle checks for anger this often
+    static constexpr float kDoorRayHeight = 1.0f;
+    static constexpr float kDoorRayLength = 1.7f;
+    static constexpr float kDoorCloseDistance = 2.0f;   // horizontal distance past which an opened door closes
+    static constexpr float kAttackHitShare = 0.4f;      // of waitBetweenAttack before the blow lands
+    static constexpr float kShoutLength = 1.3f;
+    static constexpr float kSinkDepth = 2.0f;
+    static constexpr float kDeathPause = 2.0f;
+    static constexpr float kSinkDelay = 1.0f;
+
+    // Configuration.
+    bool wait = false;  // not yet alerted; set true at start-up
+    int followDistance = 9;       // current pursuit range, also the sight ray's length
+    int followAngryDistance = 30; // pursuit range once angry
+    float attackDistance = 2.0f;  // current melee range
+    float lookSpeed = 6.8f;       // share per second of the remaining turn while attacking
+    int HP = 3;
+    int hitStrength = 1;          // damage per attack
+    float waitBetweenAttack = 2.3f;  // seconds of one attack cycle
+    bool destroyAfterDeath = false;  // sink into the floor and vanish instead of leaving a corpse
+    AssetRef idleSnd, walkSnd;
+    AssetRef attackSnd1, attackSnd2, attackSnd3;
+    AssetRef damageSnd1, damageSnd2;
+    AssetRef deathSnd;
+
+    // Run-time state.
+    bool alive = true;
+    float _InitAttackDistance = 2.0f;
+    int origFollowDistance = 9;
+    Vec3 myOrigPos;
+    Ref<SceneObject> _Player;
+    Ref<Player> myPlayer;
+    Ref<Animator> myAnim;
+    Ref<NavMeshAgent> agent;
+    Ref<AudioSource> audSource, idleSource, walkSource;
+    bool isIdleRoutine = false, isFollowRoutine = false, isAttackRoutine = false, isLookAtRoutine = false;
+    RoutineHandle enemyRoutine, idleRoutine, followRoutine, attackRoutine, lookAtRoutine, getHitRoutine,
+        closeDoorRoutine;
+    NavPath _LastPath;
+    bool _HasLastPath = false;  // _LastPath holds a path (none at first)
+    Vec3 _LastPosition;
+    bool move = true;
+    Ref<objDoor> _LastDoor;
+    int _AttackRNG = 0;
+    int _GetHitRNG = 0;
+    bool _gotShot = false;
+    bool _OffMesh = false;  // placed off the walk mesh: logged once, it idles where it stands
+
+    void Awake() override;
+    void Start() override;
+    void OnAnimatorMove() override;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
+
+    void GetHit(int strength);
+    void AttackPlayer();
+    void LoadDead();
+    void NewSpeed();
+
+    Routine EnemyRoutine();
+    Routine IdleRoutine();
+    Routine FollowPlayerRoutine();
+    void Move(Vec3 movePos);
+    Routine CloseDoor();
+    Routine AttackPlayerRoutine();
+    Routine LookAtPlayer();
+    Routine GetHitRoutine(int strength);
+    Routine Death();
+
+private:
+    void StartIdle();
+    void StopIdle();
+    void StopFollow();
+    void StopAttack();
+    // A cross-fade always draws a new playback speed.
+    void CrossFade(const char* state, float seconds);
+    void OneShot(const AssetRef& clip);
+    static void PlayIfSilent(AudioSource* source);
+    static void StopIfPlaying(AudioSource* source);
+    void RemoveColliders();
+    // The stored path from where the zombie stands now.
+    NavPath StoredPathFromHere() const;
+};
+
+}  // namespace nw
