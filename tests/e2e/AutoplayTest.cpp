@@ -44,7 +44,7 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
         const std::string name = scheme;
         EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme " + name + Data(), out), 0) << name << "\n" << out;
         EXPECT_NE(out.find("playing " + name), std::string::npos) << name << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 55 goals in "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 57 goals in "), std::string::npos) << name << "\n" << out;
         // Only head gaze acts by dwelling; every other scheme gives its action input.
         EXPECT_EQ(out.find("AutoClick!") != std::string::npos, name == "viewer") << name << "\n" << out;
     }
