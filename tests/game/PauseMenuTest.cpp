@@ -50,14 +50,14 @@ protected:
 TEST_F(TouchMenuTest, EachPanelFreezesTimeHidesTheControlsAndFreesThePointer) {
     const struct {
         const char* panel;
-        void (TouchMenu::*open)();
-    } cases[] = {{"PauseMenu", &TouchMenu::LoadPauseMenu},
-                 {"DeathMenu", &TouchMenu::LoadDeathMenu},
-                 {"GameEndMenu", &TouchMenu::LoadGameEndMenu}};
+        void (*open)(TouchMenu&);
+    } cases[] = {{"PauseMenu", [](TouchMenu& m) { m.LoadPauseMenu(); }},
+                 {"DeathMenu", [](TouchMenu& m) { m.LoadDeathMenu(); }},
+                 {"GameEndMenu", [](TouchMenu& m) { m.LoadGameEndMenu(); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
         ASSERT_TRUE(ControlsShown());
-        (menu->*c.open)();
+        c.open(*menu);
         EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
         EXPECT_TRUE(Shown(""));
         EXPECT_TRUE(Shown(c.panel));
