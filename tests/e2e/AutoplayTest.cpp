@@ -100,7 +100,7 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
     // Walking only straight ahead with the thumb, turning the head, acting with the trigger.
     EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme headset" + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
-    EXPECT_NE(out.find("Walkthrough complete: 83 goals in "), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 85 goals in "), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
