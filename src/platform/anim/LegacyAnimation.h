@@ -12,7 +12,7 @@ namespace nw {
 
 class LegacyAnimation : public Component {
 public:
-    std::vector<AssetRef> clips;
+    std::vector<ClipRef> clips;
     std::string defaultClip;  // empty: the first clip
     bool playAutomatically = false;
 

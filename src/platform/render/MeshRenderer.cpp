@@ -5,8 +5,19 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/RenderFieldCodecs.h"
+#include "platform/render/RenderSystem.h"
 
 namespace nw {
+namespace {
+
+std::string CheckMesh(World& world, const std::string& name) {
+    if (RenderSystem* render = RenderSystem::Of(world)) return render->CheckMeshName(name);
+    return "";  // a world that draws nothing takes any name
+}
+
+const bool kRegistered = (SetAssetCheck(AssetKind::Mesh, &CheckMesh), true);
+
+}  // namespace
 
 Material MeshRenderer::MakeMaterial() const {
     Material m;
@@ -24,6 +35,7 @@ Material MeshRenderer::MakeMaterial() const {
 }
 
 void MeshRenderer::Collect(FrameContext& ctx) const {
+    (void)kRegistered;
     // Fully faded out: nothing to draw (an additive glow at alpha 0 adds nothing either).
     if (!(color.a > 0.0f)) return;
     const Transform& t = GetTransform();
@@ -32,19 +44,19 @@ void MeshRenderer::Collect(FrameContext& ctx) const {
     const Vec3 scale = t.LossyScale();
     const Material material = MakeMaterial();
 
-    if (const MeshId id = ctx.findMesh ? ctx.findMesh(mesh) : MeshId{}; id.Valid()) {
+    if (const MeshId id = ctx.findMesh ? ctx.findMesh(mesh.name) : MeshId{}; id.Valid()) {
         ctx.frame.items.push_back(DrawItem{id, position, rotation, scale, material});
         return;
     }
-    const CompositeModel* model = ctx.models ? ctx.models->Find(mesh) : nullptr;
+    const CompositeModel* model = ctx.models ? ctx.models->Find(mesh.name) : nullptr;
     if (model == nullptr) {
-        if (ctx.reportOnce) ctx.reportOnce("MeshRenderer on " + ObjectPath(Object()) + ": unknown mesh '" + mesh + "'");
+        if (ctx.reportOnce) ctx.reportOnce("MeshRenderer on " + ObjectPath(Object()) + ": unknown mesh '" + mesh.name + "'");
         return;
     }
     for (const ModelPart& part : model->parts) {
         const MeshId id = ctx.findMesh ? ctx.findMesh(part.shape) : MeshId{};
         if (!id.Valid()) {
-            if (ctx.reportOnce) ctx.reportOnce("model '" + mesh + "': unknown shape '" + part.shape + "'");
+            if (ctx.reportOnce) ctx.reportOnce("model '" + mesh.name + "': unknown shape '" + part.shape + "'");
             continue;
         }
         DrawItem item;

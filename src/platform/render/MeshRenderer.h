@@ -13,7 +13,7 @@ namespace nw {
 
 class MeshRenderer : public RenderComponent {
 public:
-    std::string mesh = "box";
+    MeshRef mesh = "box";
     Color color = Color::White();  // as seen on screen; alpha fades the object
     std::string texture;           // a procedural or registered texture; empty: plain colour
     float textureScale = 1.0f;     // repeats per metre (box-projected) or per mesh UV unit

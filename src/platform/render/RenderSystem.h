@@ -52,6 +52,9 @@ public:
     void SetQualityLevel(int level) { quality_ = level < 0 ? 0 : (level > 2 ? 2 : level); }
     int QualityLevel() const { return quality_; }
     ModelLibrary& Models() { return models_; }
+    // "" when a MeshRenderer can draw this name (a registered mesh, or a model whose
+    // every part is one), else what is missing.
+    std::string CheckMeshName(const std::string& name);
 
     void AfterLateUpdate(World& world) override;
     void SceneLoaded(World& world, const nlohmann::json& settings) override;
