@@ -1,6 +1,8 @@
 // The house advert of the simulated ad mediation, drawn over the game with a
 // close button. Its clock is real time, so an advert shown while the game is
 // frozen (a death menu) still ends; headless it simply runs out.
+#include "app/AdOverlay.h"
+
 #include <cstdio>
 
 #include "platform/core/World.h"
@@ -29,6 +31,8 @@ public:
 };
 NW_SYSTEM(AdOverlay);
 
+}  // namespace
+
 void DrawAdvert(World&, std::vector<UiElement>& out, Vec2 canvas) {
     if (!AdMediation::IsShowing()) return;
     out.push_back(UiElement::MakeRect({0, 0, canvas.x, canvas.y}, Color(0.02f, 0.02f, 0.03f, 0.97f)));
@@ -41,10 +45,4 @@ void DrawAdvert(World&, std::vector<UiElement>& out, Vec2 canvas) {
     AppendButton(out, CloseButton(canvas), "Close", 24);
 }
 
-struct AdOverlayHook {
-    AdOverlayHook() { RenderHooks::AddUiCollector(DrawAdvert); }
-};
-[[maybe_unused]] const AdOverlayHook kAdOverlayHook;
-
-}  // namespace
 }  // namespace nw::app

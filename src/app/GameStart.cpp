@@ -5,6 +5,7 @@
 #include "platform/services/Application.h"
 #include "platform/storage/SaveStorage.h"
 #include "settings/GameLaunch.h"
+#include "settings/Options.h"
 #include "settings/Settings.h"
 
 namespace nw::app {
@@ -14,6 +15,7 @@ void PrepareServices(const RunOptions& options) {
     SaveStorage::SetRoot(Application::PersistentDataPath() / "saves");
     SaveStorage::SetBackground(true);  // no frame waits for a disk flush
     Settings::ConfigureStorage();
+    Options::Load();
 }
 
 std::string StartFirstScene(World& world, const RunOptions& options) {

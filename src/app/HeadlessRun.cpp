@@ -84,7 +84,7 @@ int RunHeadless(const RunOptions& options) {
     const long long statsEvery = statsEnv ? std::max(0LL, std::atoll(statsEnv)) : 0;
     auto statsStart = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames && !Application::IsQuitting(); ++i) {
-        script.Feed(world.GetTime().time, world.GetInput());
+        script.Feed(world.GetTime().unscaledTime, world.GetInput());
         if (bot && bot->Tick(world) != Autoplay::State::Running) break;
         world.Step(kFrameSeconds);
         if (statsEvery > 0 && (i + 1) % statsEvery == 0) {

@@ -1,6 +1,7 @@
 // Wires the user interface, the VR runtime and its full-view fade into the
 // frame the render system builds. The executable does it, so that none of
 // these folders has to depend on another.
+#include "app/AdOverlay.h"
 #include "platform/render/RenderHooks.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Application.h"
@@ -27,6 +28,7 @@ struct PlatformHooks {
         Application::SetQualityListener(&quality);
         RenderHooks::AddFrameHook([](World& world, RenderFrame& frame) { CollectWorldUi(world, frame.texts, frame.sprites); });
         RenderHooks::AddUiCollector(CollectUi);
+        RenderHooks::AddUiCollector(DrawAdvert);  // last: an advert covers the menus too
         RenderHooks::AddOverlayProvider([](World& world, const SceneObject* camera) { return ViewFadeOverlay(world, camera); });
         RenderHooks::SetStereoProvider([](World& world) {
             const VRRuntime* vr = VRRuntime::Of(world);

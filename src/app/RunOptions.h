@@ -10,7 +10,7 @@ namespace nw::app {
 
 struct RunOptions {
     bool headless = false;
-    std::string scene = "Sandbox";
+    std::string scene = "MainMenu";  // no arguments: the main menu
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::optional<unsigned long long> seed;

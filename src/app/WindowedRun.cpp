@@ -62,6 +62,8 @@ int RunWindowed(const RunOptions& options) {
     }
     WindowConfig wc;
     wc.fallbackToOffscreen = false;  // no display: the game runs headless instead
+    wc.width = options.screenWidth;  // --size: a phone's portrait screen, say
+    wc.height = options.screenHeight;
     std::unique_ptr<Window> window = Window::Create(wc);
     if (!window) return HeadlessInstead(options, "No display available");
     // SDL itself falls back to its offscreen driver when there is no display;
@@ -123,7 +125,7 @@ int RunWindowed(const RunOptions& options) {
         }
         if (!running || Application::IsQuitting()) break;
         FollowMouseLook(*window, windowInput, world.GetInput(), !paused);
-        script.Feed(world.GetTime().time, world.GetInput());
+        script.Feed(world.GetTime().unscaledTime, world.GetInput());
         if (bot && bot->Tick(world) != Autoplay::State::Running) break;
         world.Step(frameSeconds);
         window->SwapBuffers();

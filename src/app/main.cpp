@@ -1,6 +1,7 @@
 // nightward: the game's executable. Headless runs step the frame loop at a
 // simulated 60 frames per second with scripted input; without --headless the
 // game opens a window and runs in real time. See README.md.
+#include "app/ContentCheck.h"
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <iostream>
@@ -83,6 +84,16 @@ int main(int argc, char** argv) {
     saves->add_option("command", savesArgs, "list | show ID | check")->required();
     saves->add_option("--data-dir", savesDataDir, "Folder holding the saves (default: the user's data folder)");
 
+    // nightward content check [--scenes DIR]; nightward map SCENE --out FILE.png
+    CLI::App* content = app.add_subcommand("content", "Check the shipped scenes: content check");
+    std::string contentCommand, contentScenes;
+    content->add_option("command", contentCommand, "check")->required()->check(CLI::IsMember({"check"}));
+    content->add_option("--scenes", contentScenes, "Folder of scenes to check (default: content/scenes)");
+    CLI::App* map = app.add_subcommand("map", "Draw a top-down plan of a scene as PNG");
+    std::string mapScene, mapOut;
+    map->add_option("scene", mapScene, "Scene name")->required();
+    map->add_option("--out", mapOut, "PNG file to write")->required();
+
     if (std::string bad = CheckArgumentForms(argc, argv, {"--headless", "--dev"}); !bad.empty()) {
         std::cerr << bad << "\nRun with --help for more information.\n";
         return kExitBadArguments;
@@ -96,6 +107,8 @@ int main(int argc, char** argv) {
 #ifdef NW_FUZZ_COMMAND_LINE
     return kExitOk;  // the command line's fuzz target (fuzz/) stops once the options are checked
 #endif
+    if (content->parsed()) return nw::app::RunContentCheck(contentScenes, std::cout, std::cerr);
+    if (map->parsed()) return nw::app::RunSceneMap(mapScene, mapOut, std::cout, std::cerr);
     if (saves->parsed()) {
         if (!savesDataDir.empty()) nw::Application::SetPersistentDataPath(savesDataDir);
         return nw::RunSavesCommand(savesArgs, nw::Application::PersistentDataPath(), std::cout, std::cerr);

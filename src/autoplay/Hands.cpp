@@ -34,7 +34,7 @@ void PushLook(World& world, Vec2 degrees) {
     if (degrees.x == 0 && degrees.y == 0) return;
     InputEvent e;
     e.kind = InputEvent::Kind::Look;
-    e.vec = degrees;
+    e.vec = world.GetInput().LookInputFor(degrees);  // whatever the player's look options
     world.GetInput().Push(e);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
+#include "story/Eventer.h"
 
 namespace nw {
 namespace {
@@ -28,16 +29,16 @@ void CamRaycastEvent::Update() {
 void CamRaycastEvent::Activate(SceneObject* t) {
     if (_Activated) return;
     _Activated = true;
-    if (Component* eventer = t ? t->GetComponent("EventerRaycast") : nullptr) {
+    if (EventerRaycast* eventer = t ? t->GetComponent<EventerRaycast>() : nullptr) {
         _LastEventer = eventer;
-        eventer->Call("Activate");
+        eventer->Activate();
     }
 }
 
 void CamRaycastEvent::Deactivate() {
     if (!_Activated) return;
     _Activated = false;
-    if (Component* eventer = _LastEventer.Get()) eventer->Call("Deactivate");
+    if (EventerRaycast* eventer = _LastEventer.Get()) eventer->Deactivate();
     _LastEventer = nullptr;
 }
 

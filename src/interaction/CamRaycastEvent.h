@@ -8,6 +8,7 @@
 namespace nw {
 
 class Camera;
+class EventerRaycast;
 
 class CamRaycastEvent : public Component {
 public:
@@ -15,7 +16,7 @@ public:
     float _HitDistance = 0;
     Ref<Camera> _Cam;
     bool _Activated = false;
-    Ref<Component> _LastEventer;  // the EventerRaycast being looked at
+    Ref<EventerRaycast> _LastEventer;  // the EventerRaycast being looked at
 
     void Start() override;
     void Update() override;

@@ -9,27 +9,21 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/RenderComponent.h"
 #include "settings/Management.h"
+#include "story/EventActions.h"
 #include "world/objItem.h"
 
 namespace nw {
 namespace {
 
-// The event actions an interactable runs, kind by kind in this order.
-constexpr const char* kEventKinds[] = {"Event_Animation", "Event_Audio",      "Event_Door",
-                                       "Event_GameObject", "Event_MoveObject", "Event_Teleport"};
-
-std::vector<Ref<Component>> ComponentsOfKind(const SceneObject& object, const char* typeName) {
-    std::vector<Ref<Component>> out;
-    const TypeInfo* kind = TypeRegistry::Find(typeName);
-    if (!kind) return out;  // that kind of event action is not part of the game (yet)
-    for (const auto& c : object.Components())
-        if (!c->IsDestroying() && c->Type().IsA(*kind)) out.emplace_back(c.get());
-    return out;
-}
-
 template <class T>
 std::vector<Ref<T>> RefsOf(const std::vector<T*>& list) {
     return {list.begin(), list.end()};
+}
+
+template <class T>
+void RunAll(const std::vector<Ref<T>>& actions) {
+    for (const Ref<T>& a : actions)
+        if (T* action = a.Get()) action->Action();
 }
 
 bool AnyObjectNamed(const std::vector<SceneObject*>& roots, const std::string& name) {
@@ -75,12 +69,12 @@ void Interactable::Start() {
     audSource = self->GetComponent<AudioSource>();
     myItems = world.FindWithTag("ItemTray");
 
-    _Event_Animations = ComponentsOfKind(*self, kEventKinds[0]);
-    _Event_Audios = ComponentsOfKind(*self, kEventKinds[1]);
-    _Event_Doors = ComponentsOfKind(*self, kEventKinds[2]);
-    _Event_GameObjects = ComponentsOfKind(*self, kEventKinds[3]);
-    _Event_MoveObjects = ComponentsOfKind(*self, kEventKinds[4]);
-    _Event_Teleports = ComponentsOfKind(*self, kEventKinds[5]);
+    _Event_Animations = RefsOf(self->GetComponents<Event_Animation>());
+    _Event_Audios = RefsOf(self->GetComponents<Event_Audio>());
+    _Event_Doors = RefsOf(self->GetComponents<Event_Door>());
+    _Event_GameObjects = RefsOf(self->GetComponents<Event_GameObject>());
+    _Event_MoveObjects = RefsOf(self->GetComponents<Event_MoveObject>());
+    _Event_Teleports = RefsOf(self->GetComponents<Event_Teleport>());
     _Interactable_Audio = RefsOf(self->GetComponents<Interactable_Audio>());
     _Interactable_Animation = RefsOf(self->GetComponents<Interactable_Animation>());
     _Interactable_UnlockRemove = RefsOf(self->GetComponents<Interactable_UnlockRemove>());
@@ -148,10 +142,13 @@ void Interactable::Action() {
         if (a) a->Action();
     if (actionEvent.Empty()) Log("Interactable: no call list assigned on " + self->Name());
     else actionEvent.Invoke();
-    for (const auto* kind : {&_Event_Animations, &_Event_Audios, &_Event_Doors, &_Event_GameObjects,
-                             &_Event_MoveObjects, &_Event_Teleports})
-        for (const Ref<Component>& e : *kind)
-            if (Component* c = e.Get()) c->Call("Action");
+    // The event actions, kind by kind in this order.
+    RunAll(_Event_Animations);
+    RunAll(_Event_Audios);
+    RunAll(_Event_Doors);
+    RunAll(_Event_GameObjects);
+    RunAll(_Event_MoveObjects);
+    RunAll(_Event_Teleports);
     if (_DestroyAfter) StartRoutine(DestroyAfterSound());
 }
 

@@ -21,6 +21,12 @@ class InteractionHint;
 class Interactable_Animation;
 class Interactable_Audio;
 class Interactable_UnlockRemove;
+class Event_Animation;
+class Event_Audio;
+class Event_Door;
+class Event_GameObject;
+class Event_MoveObject;
+class Event_Teleport;
 
 class Interactable : public Component {
 public:
@@ -44,10 +50,13 @@ public:
     bool avCollision = false;  // the player's body is inside the trigger volume
     CallList actionEvent;
     Ref<InteractionHint> _InteractionHint;
-    // Event actions on the same object, by kind, in component order; they come
-    // with the event triggers and are reached through their Action by name.
-    std::vector<Ref<Component>> _Event_Animations, _Event_Audios, _Event_Doors, _Event_GameObjects,
-        _Event_MoveObjects, _Event_Teleports;
+    // Event actions on the same object, by kind, in component order.
+    std::vector<Ref<Event_Animation>> _Event_Animations;
+    std::vector<Ref<Event_Audio>> _Event_Audios;
+    std::vector<Ref<Event_Door>> _Event_Doors;
+    std::vector<Ref<Event_GameObject>> _Event_GameObjects;
+    std::vector<Ref<Event_MoveObject>> _Event_MoveObjects;
+    std::vector<Ref<Event_Teleport>> _Event_Teleports;
     std::vector<Ref<Interactable_Audio>> _Interactable_Audio;
     std::vector<Ref<Interactable_Animation>> _Interactable_Animation;
     std::vector<Ref<Interactable_UnlockRemove>> _Interactable_UnlockRemove;

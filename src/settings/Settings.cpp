@@ -7,6 +7,7 @@
 #include "platform/storage/SaveStorage.h"
 #include "platform/vr/VRRuntime.h"
 #include "settings/SaveRecords.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -30,7 +31,11 @@ void Settings::Awake() {
 }
 
 void Settings::Update() {
-    if (!OculusVR && GetWorld().GetInput().GetKeyDown(KeyCode::Escape)) Application::Quit();
+    // The phone's back key quits from the menus; in play (a scene with a game
+    // manager) it is the pause menus' key.
+    World& world = GetWorld();
+    if (!OculusVR && world.GetInput().GetKeyDown(KeyCode::Escape) && !world.FindWithTag(tags::Management))
+        Application::Quit();
 }
 
 void Settings::OnApplicationQuit() {

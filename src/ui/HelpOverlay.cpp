@@ -7,6 +7,7 @@
 #include "platform/core/KeyCode.h"
 #include "platform/render/RenderHooks.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 
 namespace nw {
 namespace {
@@ -40,8 +41,10 @@ std::vector<std::string> HelpOverlay::Lines(World& world) {
     const std::string act = engine && engine->btnFire1 != KeyCode::None ? Key(engine->btnFire1) : std::string();
     const ControllerMovement* walk = world.FindObjectOfType<ControllerMovement>();  // enabled or not, active objects
     const Settings* settings = Settings::Instance();
-    // The phone's back key quits from play in every scheme but the headset's.
+    // The phone's back key, in every scheme but the headset's: it pauses in play
+    // (a scene with a game manager) and quits from the menus.
     const bool escapeQuits = settings != nullptr && !settings->OculusVR;
+    const bool inPlay = world.FindWithTag(tags::Management) != nullptr;
     std::vector<std::string> lines;
     switch (engine ? static_cast<int>(engine->InputMode) : -1) {
         case static_cast<int>(ControlScheme::Developer): {
@@ -78,7 +81,7 @@ std::vector<std::string> HelpOverlay::Lines(World& world) {
             break;
         default: lines = {"Desktop", "Left mouse: press the on-screen buttons"}; break;
     }
-    if (escapeQuits) lines.push_back("Escape: quit");
+    if (escapeQuits) lines.push_back(inPlay ? "Escape: pause menu" : "Escape: quit");
     lines.push_back("F11: fullscreen");
     lines.push_back("F1: hide this help");
     return lines;

@@ -1,25 +1,233 @@
 #include "ui/TouchMenu.h"
 
+#include <filesystem>
+
 #include "ads/AdService.h"
+#include "input/TouchControls.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/services/Application.h"
+#include "platform/storage/SaveStorage.h"
+#include "platform/ui/UiText.h"
+#include "player/Player.h"
+#include "settings/GameLaunch.h"
+#include "settings/SaveRecords.h"
+#include "settings/SaveSlots.h"
+#include "settings/Settings.h"
 #include "settings/Tags.h"
+#include "ui/OptionsMenu.h"
 
 namespace nw {
 
-void TouchMenu::LoadDeathMenu() {
+namespace {
+
+constexpr double kSettingsCoverSeconds = 0.000007;  // scaled: about 0.7 s at the paused time scale
+constexpr int kSettingsCoverFrames = 5;
+
+UiText* TextAt(SceneObject* panel, std::string_view path) {
+    SceneObject* o = panel ? panel->Find(path) : nullptr;
+    return o ? o->GetComponent<UiText>() : nullptr;
+}
+
+}  // namespace
+
+void TouchMenu::Start() {
+    // Unset in the menu's own prefab: the player's on-screen controls.
+    if (!_TouchControls)
+        if (auto* controls = Object()->Root()->GetComponentInChildren<TouchControls>(true)) _TouchControls = controls->Object();
+    // The shared options panel knows nothing of this menu: its Back is wired here.
+    if (OptionsMenu* options = _OptionsMenu ? _OptionsMenu->GetComponent<OptionsMenu>() : nullptr;
+        options && options->onBack.Empty())
+        options->onBack.Add(Object(), "TouchMenu", "OptionsMenu_Back");
+    SceneObject* s = GetWorld().FindWithTag(tags::Settings);
+    if (!s) return;  // no settings: no advert service and no consent dialogue either
+    _Settings = s->GetComponent<Settings>();
+    _AdService = s->GetComponent<AdService>();
+    _GDPRConsent = s->FindChild("Canvas");
+}
+
+bool TouchMenu::IsShown() const {
+    const SceneObject* canvas = _Canvas.Get();
+    return canvas && canvas->ActiveSelf();
+}
+
+void TouchMenu::Update() {
+    Input& input = GetWorld().GetInput();
+    if (IsShown()) input.RequestFreePointer();
+    // The back key belongs to the phone's own scheme; the viewer's menu has its own.
+    const Settings* settings = _Settings.Get();
+    if (!settings || settings->useVR || !input.GetKeyDown(backKey)) return;
+    const SceneObject* pause = _PauseMenu.Get();
+    const SceneObject* active = _ActiveMenu.Get();
+    const SceneObject* settingsPanel = _ActualSettingsMenu.Get();
+    const SceneObject* optionsPanel = _OptionsMenu.Get();
+    if (settingsPanel && settingsPanel->ActiveSelf()) {
+        ExitSettingsMenu();
+    } else if (optionsPanel && optionsPanel->ActiveSelf()) {
+        // A key row waiting for its key takes the back key itself.
+        const auto* options = optionsPanel->GetComponent<OptionsMenu>();
+        if (!options || options->WaitingForKey().empty()) OptionsMenu_Back();
+    } else if (!IsShown()) {
+        LoadPauseMenu();
+    } else if (pause && active == pause && pause->ActiveSelf()) {
+        ContinueGame();
+    }
+}
+
+void TouchMenu::Show(const Ref<SceneObject>& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+void TouchMenu::Click() {
+    AudioSource* source = _AudioSource.Get();
+    if (source && !_ClickSound.Empty()) source->PlayOneShot(_ClickSound.name);
+}
+
+void TouchMenu::OpenPanel(SceneObject* panel) {
     GetWorld().GetTime().timeScale = kFrozenTimeScale;
-    if (SceneObject* menu = _DeathMenu.Get()) menu->SetActive(true);
-    if (SceneObject* controls = _TouchControls.Get()) controls->SetActive(false);
-    Log("Death menu");
-    if (auto* ads = GetWorld().FindWithTag<AdService>(tags::Settings)) ads->showInterstitial();
+    Show(_Canvas, true);
+    if (panel) panel->SetActive(true);
+    _ActiveMenu = panel;
+    Show(_TouchControls, false);
+    Click();
+}
+
+void TouchMenu::LoadPauseMenu() { OpenPanel(_PauseMenu.Get()); }
+
+void TouchMenu::LoadDeathMenu() {
+    OpenPanel(_DeathMenu.Get());
+    if (AdService* ads = _AdService.Get()) ads->showInterstitial();
+}
+
+void TouchMenu::LoadGameEndMenu() { OpenPanel(_GameEndMenu.Get()); }
+
+void TouchMenu::LoadSettingsMenu(SceneObject* _SettingsMenuObject) {
+    _ActualSettingsMenu = _SettingsMenuObject;
+    if (_SettingsMenuObject) _SettingsMenuObject->SetActive(true);
+    Show(_ActiveMenu, false);
+    _ActualGraphicsText = TextAt(_SettingsMenuObject, "Buttons/GraphicsPanel/GraphicsText");
+    _ActualDifficultyText = TextAt(_SettingsMenuObject, "Buttons/DifficultyPanel/DifficultyText");
+    RefreshLabels();
+    Click();
+}
+
+void TouchMenu::RefreshLabels() {
+    const Settings* settings = _Settings.Get();
+    if (!settings) return;
+    if (UiText* t = _ActualGraphicsText.Get()) t->SetText(GraphicsLabel(settings->graphics));
+    if (UiText* t = _ActualDifficultyText.Get()) t->SetText(DifficultyLabel(settings->difficulty));
+}
+
+void TouchMenu::ExitSettingsMenu() {
+    Show(_ActualSettingsMenu, false);
+    if (Settings* settings = _Settings.Get()) settings->SaveSettings();
+    Click();
+    StartRoutine(ExitSettingsRoutine());
+}
+
+Routine TouchMenu::ExitSettingsRoutine() {
+    Show(_LoadingMenu, true);
+    for (int i = 0; i < kSettingsCoverFrames; ++i) co_await EndOfFrame{};
+    if (const Settings* settings = _Settings.Get()) Application::SetQualityLevel(settings->graphics - 1, true);
+    co_await Wait(kSettingsCoverSeconds);
+    Show(_LoadingMenu, false);
+    Show(_ActiveMenu, true);
+}
+
+void TouchMenu::SettingsMenu_GraphicsLeft() {
+    if (Settings* s = _Settings.Get(); s && s->graphics > 1) --s->graphics;
+    RefreshLabels();
+    Click();
+}
+
+void TouchMenu::SettingsMenu_GraphicsRight() {
+    if (Settings* s = _Settings.Get(); s && s->graphics < 3) ++s->graphics;
+    RefreshLabels();
+    Click();
+}
+
+void TouchMenu::SettingsMenu_DifficultyLeft() {
+    if (Settings* s = _Settings.Get(); s && s->difficulty > 1) --s->difficulty;
+    RefreshLabels();
+    Click();
+}
+
+void TouchMenu::SettingsMenu_DifficultyRight() {
+    if (Settings* s = _Settings.Get(); s && s->difficulty < 3) ++s->difficulty;
+    RefreshLabels();
+    Click();
+}
+
+void TouchMenu::ShowGDPRDialogue() { Show(_GDPRConsent, true); }
+
+void TouchMenu::LoadOptionsMenu() {
+    if (!_OptionsMenu) return;
+    Show(_ActiveMenu, false);
+    Show(_OptionsMenu, true);
+    Click();
+}
+
+void TouchMenu::OptionsMenu_Back() {
+    Show(_OptionsMenu, false);
+    Show(_ActiveMenu, true);
+    Click();
+}
+
+void TouchMenu::ContinueGame() {
+    Show(_PauseMenu, false);
+    Show(_Canvas, false);
+    Show(_TouchControls, true);
+    Click();
+    GetWorld().GetTime().timeScale = 1.0f;
+}
+
+void TouchMenu::ExitGame() {
+    GetWorld().GetTime().timeScale = 1.0f;
+    Click();
+    if (Player* player = Object()->GetComponentInParent<Player>()) player->CloseEyes();
+    Show(_ActiveMenu, false);
+    Show(_LoadingMenu, true);
+    GetWorld().LoadScene("MainMenu");
+}
+
+void TouchMenu::RestartGame() {
+    Show(_PauseMenu, false);
+    if (Settings* s = _Settings.Get()) s->loadNextStage = false;
+    Click();
+    GetWorld().GetTime().timeScale = 1.0f;
+    Show(_LoadingMenu, true);
+    GetWorld().LoadScene(kFirstLevel);
+}
+
+void TouchMenu::RetryGame() {
+    Show(_DeathMenu, false);
+    Click();
+    GetWorld().GetTime().timeScale = 1.0f;
+    Show(_LoadingMenu, true);
+    Settings* s = _Settings.Get();
+    const int slot = s ? s->_SavegameSlot : kNoSaveSlot;
+    std::optional<SaveTypeGame> game;
+    if (IsSaveSlot(slot)) game = SaveStorage::Load<SaveTypeGame>(SlotId(slot, "/SaveGame"));
+    // A record naming a scene this build lacks would leave the player on a frozen
+    // loading screen: start over instead.
+    if (game && !std::filesystem::exists(GetWorld().ScenePath(game->_Scene))) {
+        Log("RetryGame: the saved scene '" + game->_Scene + "' does not exist; starting " + kFirstLevel);
+        game.reset();
+    }
+    if (s) s->loadNextStage = game.has_value();
+    GetWorld().LoadScene(game ? game->_Scene : std::string(kFirstLevel));
 }
 
 NW_COMPONENT(TouchMenu) {
-    NW_FIELDS(type, _DeathMenu);
-    NW_FIELDS(type, _TouchControls);
-    NW_OPS(type, LoadDeathMenu);
+    NW_FIELDS(type, _Canvas, _PauseMenu, _DeathMenu, _GameEndMenu, _TouchControls, _LoadingMenu, _OptionsMenu);
+    NW_FIELDS(type, _ActiveMenu, _ActualSettingsMenu, _ActualGraphicsText, _ActualDifficultyText);
+    NW_FIELDS(type, _GDPRConsent, _AudioSource, _ClickSound, backKey);
+    NW_OPS(type, LoadPauseMenu, LoadDeathMenu, LoadGameEndMenu, LoadSettingsMenu, ExitSettingsMenu);
+    NW_OPS(type, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight, SettingsMenu_DifficultyLeft,
+           SettingsMenu_DifficultyRight);
+    NW_OPS(type, ShowGDPRDialogue, LoadOptionsMenu, OptionsMenu_Back, ContinueGame, ExitGame, RestartGame, RetryGame, ExitSettingsRoutine);
 }
 
 }  // namespace nw

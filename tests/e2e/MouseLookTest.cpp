@@ -38,19 +38,24 @@ TEST_P(MouseLookTest, RealMouseMotionTurnsTheViewOnlyWhereTheSchemeLooksWithTheM
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path script = dir / "look.sh";
-    // The motion starts as soon as the window is up and lasts four seconds, so
-    // it goes on after the scene has loaded and the pointer was captured, however
-    // slow this machine is today; motion before that is simply not a look.
+    // The motion starts once the scene has loaded (the level logs its first
+    // stage) and the pointer has had a moment to be captured, however slow this
+    // machine is today; then the game is asked to quit, as closing its window does.
     // 40 steps of (8, 4) pixels keep the pointer on the 1280x720 screen.
+    const std::string log = (dir / "game.log").string();
     std::ofstream(script) << "#!/bin/sh\n"
                           << "unset SDL_VIDEODRIVER\n"
                           << GamePath() << " " << c.args << " --data-dir " << dir.string()
-                          << " --dev --seconds 9 --print 'tag:MainCamera/transform.rotation' &\n"
+                          << " --dev --seconds 60 --print 'tag:MainCamera/transform.rotation' >" << log << " 2>&1 &\n"
                           << "game=$!\n"
                           << "timeout 30 xdotool search --sync --name Nightward >/dev/null || { kill $game; exit 9; }\n"
-                          << "sleep 1\n"
+                          << "for i in $(seq 1 240); do grep -q 'Go To Stage 1' " << log << " && break; sleep 0.25; done\n"
+                          << "sleep 1.5\n"
                           << "for i in $(seq 1 40); do xdotool mousemove_relative -- 8 4; sleep 0.1; done\n"
-                          << "wait $game\n";
+                          << "sleep 0.5\n"
+                          << "kill $game\n"
+                          << "wait $game\n"
+                          << "cat " << log << "\n";
     std::string out;
     const int code =
         RunCommand("ALSOFT_DRIVERS=null timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string(), out);

@@ -119,9 +119,9 @@ TEST_F(PlayerTest, DeathInPhonePlayRunsTheDeathSequence) {
     ThePlayer()->HP = 1;
     ThePlayer()->GetHit(1);
     Seconds(1.9);
-    EXPECT_FALSE(Interface("TouchMenu/DeathMenu")->ActiveSelf());
+    EXPECT_FALSE(Interface("TouchMenu/Canvas/DeathMenu")->ActiveSelf());
     Frames(12);  // 0.2 s of frames: the menu freezes game time, so count frames, not game seconds
-    EXPECT_TRUE(Interface("TouchMenu/DeathMenu")->ActiveSelf());
+    EXPECT_TRUE(Interface("TouchMenu/Canvas/DeathMenu")->ActiveSelf());
 }
 
 TEST_F(PlayerTest, RegenerationGivesAPointEveryTenSecondsUpToFour) {
@@ -262,7 +262,10 @@ TEST_F(PlayerTest, EachControlSetUpAppliesItsRow) {
         }
         for (const char* child : {"TouchControls", "VRMenu"}) {
             const bool on = row.shown && std::string(child) == row.shown;
-            EXPECT_EQ(Interface(child)->ActiveSelf(), on) << child;
+            // The VR pause menu leaves the interface once it starts, to follow the player on its own.
+            SceneObject* shown = Interface(child) ? Interface(child) : world.Find(child);
+            ASSERT_NE(shown, nullptr) << child;
+            EXPECT_EQ(shown->ActiveSelf(), on) << child;
         }
         EXPECT_EQ(Mover()->_dampXMovement, row.damped);
         const bool developer = row.inputMode == ControlScheme::Developer;

@@ -62,6 +62,16 @@ TEST_F(SettingsTest, HeadsetBuildForcesVrAndEscapeDoesNotQuit) {
     EXPECT_FALSE(Application::IsQuitting());
 }
 
+TEST_F(SettingsTest, EscapeQuitsFromTheMenuScene) {
+    ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
+    Frames(1);
+    Key(KeyCode::Escape, true);
+    Frames(1);
+    EXPECT_TRUE(Application::IsQuitting());
+    Application::Reset();
+    Application::SetPersistentDataPath(dataDir);
+}
+
 TEST_F(SettingsTest, PausingWritesTheRecordAndAFreshStartReadsItBack) {
     ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
     Settings::Instance()->difficulty = 1;

@@ -124,7 +124,7 @@ TEST_F(StagesTest, DyingInPhonePlayOpensTheDeathMenu) {
     player->StartRoutine(Director()->Death());
     Frames(126);  // 2.1 s of frames: the death menu freezes game time, so count frames
     EXPECT_FLOAT_EQ(world.GetTime().timeScale, 0.00001f);
-    EXPECT_TRUE(world.FindWithTag("Playr")->Find("Interface/TouchMenu/DeathMenu")->ActiveSelf());
+    EXPECT_TRUE(world.FindWithTag("Playr")->Find("Interface/TouchMenu/Canvas/DeathMenu")->ActiveSelf());
     EXPECT_EQ(world.ActiveSceneName(), "Level_1");
 }
 

@@ -53,6 +53,14 @@ const bool kRegistered = (SetAssetCheck(AssetKind::Sound, &CheckSound), true);
 
 AudioSystem* SystemOf(World& world) { return world.GetSystem<AudioSystem>(); }
 
+struct GroupVolumes {
+    float master = 1, music = 1, effects = 1;
+};
+GroupVolumes& Groups() {
+    static GroupVolumes groups;
+    return groups;
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(World& world)
@@ -115,7 +123,7 @@ void AudioSource::Play() {
     engine.Stop(voice_);
     const ClipId id = system->Clip(clip.name);
     if (!id) return;
-    voice_ = engine.Play(id, volume, loop, spatial, GetTransform().Position());
+    voice_ = engine.Play(id, EffectiveVolume(), loop, spatial, GetTransform().Position());
 }
 
 void AudioSource::Stop() {
@@ -140,13 +148,27 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     if (!id) return;
     AudioEngine& engine = system->Engine();
     std::erase_if(oneShots_, [&](VoiceId v) { return !engine.IsPlaying(v); });
-    const float v = volume * volumeScale;
+    const float v = EffectiveVolume() * volumeScale;
     oneShots_.push_back(spatial ? engine.PlayOneShot(id, v, GetTransform().Position()) : engine.PlayOneShot(id, v));
 }
 
 void AudioSource::SetVolume(float v) {
     volume = mathf::Clamp01(v);
-    if (AudioSystem* system = SystemOf(GetWorld())) system->Engine().SetVolume(voice_, volume);
+    if (AudioSystem* system = SystemOf(GetWorld())) system->Engine().SetVolume(voice_, EffectiveVolume());
+}
+
+bool AudioSource::IsMusic() const { return music || clip.name.starts_with("Music"); }
+
+float AudioSource::EffectiveVolume() const {
+    const GroupVolumes& g = Groups();
+    return volume * g.master * (IsMusic() ? g.music : g.effects);
+}
+
+void AudioSource::SetGroupVolumes(float master, float musicVolume, float effectsVolume) {
+    Groups() = {mathf::Clamp01(master), mathf::Clamp01(musicVolume), mathf::Clamp01(effectsVolume)};
+    World* world = World::Current();
+    if (AudioSystem* system = world ? SystemOf(*world) : nullptr)
+        system->sources.ForEach([system](AudioSource& s) { system->Engine().SetVolume(s.voice_, s.EffectiveVolume()); });
 }
 
 void AudioSource::SetLoop(bool on) {
@@ -187,6 +209,7 @@ NW_SYSTEM(AudioSystem);
 NW_COMPONENT(AudioSource) {
     NW_FIELDS(type, clip);
     NW_FIELDS(type, volume);
+    NW_FIELDS(type, music);
     NW_FIELDS(type, loop);
     NW_FIELDS(type, playOnAwake);
     NW_FIELDS(type, spatial);

@@ -21,6 +21,15 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     bool spatial = false;  // positional in 3D (the listener hears where it is)
+    bool music = false;    // in the music group (clips named "Music..." are too); else an effect
+
+    // The player's volumes, 0 to 1: every source is scaled by master and its
+    // group's volume, playing voices at once. (The listener's master volume,
+    // which the story fades, is a separate factor.)
+    static void SetGroupVolumes(float master, float musicVolume, float effectsVolume);
+    bool IsMusic() const;
+    // volume as the engine gets it: scaled by the player's volumes.
+    float EffectiveVolume() const;
 
     void Awake() override;
     void OnEnable() override;

@@ -19,6 +19,7 @@ void Input::NewFrame() {
     lookDelta_ = {};
     mouseLookRequested_ = false;
     freePointerRequested_ = false;
+    rawButtonsRequested_ = false;
     // Touches that ended last frame go away; the rest stand still unless moved.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) {
@@ -39,7 +40,7 @@ void Input::NewFrame() {
                 mousePosition_ = p;
                 break;
             }
-            case InputEvent::Kind::Look: lookDelta_ += e.vec; break;
+            case InputEvent::Kind::Look: lookDelta_ += Vec2{e.vec.x * lookScale_, e.vec.y * (invertY_ ? -lookScale_ : lookScale_)}; break;
             case InputEvent::Kind::Touch: {
                 const Vec2 p{e.vec.x * screen.x, e.vec.y * screen.y};
                 auto it = std::find_if(touches_.begin(), touches_.end(),
@@ -75,8 +76,8 @@ float Input::GetAxis(const std::string& name) const {
         if (GetKey(negA) || GetKey(negB)) v -= 1;
         return v;
     };
-    if (name == "Horizontal") return keys(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
-    if (name == "Vertical") return keys(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
+    if (name == "Horizontal") return keys(moveKeys_.left, KeyCode::LeftArrow, moveKeys_.right, KeyCode::RightArrow);
+    if (name == "Vertical") return keys(moveKeys_.back, KeyCode::DownArrow, moveKeys_.forward, KeyCode::UpArrow);
     return 0.0f;
 }
 
@@ -89,6 +90,7 @@ void Input::Reset() {
     lookDelta_ = {};
     mouseLookRequested_ = false;
     freePointerRequested_ = false;
+    rawButtonsRequested_ = false;
     touches_.clear();
 }
 

@@ -66,10 +66,35 @@ public:
     void RequestMouseLook() { mouseLookRequested_ = true; }
     void RequestFreePointer() { freePointerRequested_ = true; }
     bool MouseLookWanted() const { return mouseLookRequested_ && !freePointerRequested_; }
+    // A menu or panel asked for the pointer this frame (gamepad and keyboard then steer its buttons).
+    bool FreePointerWanted() const { return freePointerRequested_; }
+    // Something reads the gamepad and keys as answers this frame (the gamepad
+    // set-up learning a pad): menus then leave them alone.
+    void RequestRawButtons() { rawButtonsRequested_ = true; }
+    bool RawButtonsWanted() const { return rawButtonsRequested_; }
 
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
     const std::vector<Touch>& Touches() const { return touches_; }
+
+    // The player's look options: every view turn (mouse, look pad, gamepad) is
+    // scaled, and the pitch turned round when inverted.
+    void SetLookOptions(float sensitivity, bool invertY) {
+        lookScale_ = sensitivity;
+        invertY_ = invertY;
+    }
+    // The look input that turns the view by `turn` under the current look options
+    // (for input that must turn exactly, like the walkthrough bot's hands).
+    Vec2 LookInputFor(Vec2 turn) const {
+        if (lookScale_ == 0) return {};
+        return {turn.x / lookScale_, turn.y / (invertY_ ? -lookScale_ : lookScale_)};
+    }
+    // The keys "Horizontal" and "Vertical" fall back to (besides the arrows).
+    struct MoveKeys {
+        KeyCode forward = KeyCode::W, back = KeyCode::S, left = KeyCode::A, right = KeyCode::D;
+    };
+    void SetMoveKeys(const MoveKeys& keys) { moveKeys_ = keys; }
+    const MoveKeys& GetMoveKeys() const { return moveKeys_; }
 
     void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
     int ScreenWidth() const { return screenWidth_; }
@@ -90,7 +115,11 @@ private:
     Vec2 lookDelta_;
     bool mouseLookRequested_ = false;
     bool freePointerRequested_ = false;
+    bool rawButtonsRequested_ = false;
     std::vector<Touch> touches_;
+    float lookScale_ = 1.0f;
+    bool invertY_ = false;
+    MoveKeys moveKeys_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
 };

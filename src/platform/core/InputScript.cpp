@@ -124,8 +124,8 @@ std::string InputScript::Parse(const std::string& text, const std::string& file)
     return "";
 }
 
-void InputScript::Feed(double gameTime, Input& input) {
-    while (next_ < events_.size() && events_[next_].time <= gameTime + 1e-9) input.Push(events_[next_++].event);
+void InputScript::Feed(double runSeconds, Input& input) {
+    while (next_ < events_.size() && events_[next_].time <= runSeconds + 1e-9) input.Push(events_[next_++].event);
 }
 
 }  // namespace nw

@@ -26,8 +26,8 @@ public:
     std::string Parse(const std::string& text, const std::string& fileLabel);
     std::string LoadFile(const std::string& path);
 
-    // Pushes every event due by gameTime into input, once.
-    void Feed(double gameTime, Input& input);
+    // Pushes every event due by runSeconds (real seconds since the run began) into input, once.
+    void Feed(double runSeconds, Input& input);
     bool Finished() const { return next_ >= events_.size(); }
     const std::vector<ScriptedEvent>& Events() const { return events_; }
 

@@ -73,7 +73,7 @@ void RenderSystem::BuildFrame(RenderFrame& f, Vec2 viewSize) {
     f.lights.ambientIntensity = settings_.ambientIntensity;
     f.post = PostEffect{};
     f.post.grain = settings_.grain;
-    f.post.exposure = settings_.exposure;
+    f.post.exposure = settings_.exposure * brightness_;
     f.stereo = Stereo{};
 
     Camera* camera = Camera::Main(world_);

@@ -47,6 +47,9 @@ public:
     long long FramesRendered() const { return framesRendered_; }
 
     const SceneRenderSettings& Settings() const { return settings_; }
+    // The player's brightness: a factor on every scene's exposure (1 leaves it as authored).
+    void SetBrightness(float factor) { brightness_ = factor; }
+    float Brightness() const { return brightness_; }
     // Quality 0 (low), 1 (mid) or 2 (high): the costly glow of lamps and flashlight
     // beams in the foggy air is halved at mid and left out at low.
     void SetQualityLevel(int level) { quality_ = level < 0 ? 0 : (level > 2 ? 2 : level); }
@@ -70,6 +73,7 @@ private:
     int quality_ = 2;
     ModelLibrary models_;
     SceneRenderSettings settings_;
+    float brightness_ = 1.0f;
     RenderFrame frame_;
     long long framesRendered_ = 0;
     std::set<std::string, std::less<>> reported_;

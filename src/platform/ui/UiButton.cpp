@@ -24,6 +24,7 @@ void UiButton::OnDisable() {
 NW_COMPONENT(UiButton) {
     NW_FIELDS(type, onClick);
     NW_FIELDS(type, interactable);
+    NW_FIELDS(type, cancel);
     NW_FIELDS(type, normalColor);
     NW_FIELDS(type, highlightedColor);
     NW_FIELDS(type, pressedColor);

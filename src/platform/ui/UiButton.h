@@ -12,6 +12,7 @@ class UiButton : public Component {
 public:
     CallList onClick;
     bool interactable = true;
+    bool cancel = false;  // the panel's way back: a gamepad's B (or Backspace) presses it
     Color normalColor = Color::White();
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};

@@ -1,0 +1,38 @@
+#include "ads/GDPRDialogue.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/services/AdMediation.h"
+#include "platform/services/Application.h"
+
+namespace nw {
+
+void GDPRDialogue::Start() {
+    _Canvas = Object()->FindChild("Canvas");
+    if (!AdMediation::HasConsentDecision()) {
+        if (SceneObject* canvas = _Canvas.Get()) canvas->SetActive(true);
+        return;  // the platform waits for the answer
+    }
+    Log("GDPR consent already set.");
+    if (SceneObject* canvas = _Canvas.Get()) canvas->SetActive(false);
+    AdMediation::Initialize();
+}
+
+void GDPRDialogue::Decide(bool consent) {
+    AdMediation::SetConsent(consent);
+    AdMediation::Initialize();
+    if (SceneObject* canvas = _Canvas.Get()) canvas->SetActive(false);
+}
+
+void GDPRDialogue::BtnAgree() { Decide(true); }
+
+void GDPRDialogue::BtnDecline() { Decide(false); }
+
+void GDPRDialogue::BtnPrivacyPolicy() { Application::OpenURL(Application::Addresses().privacyPolicy); }
+
+NW_COMPONENT(GDPRDialogue) {
+    NW_FIELDS(type, _Canvas);
+    NW_OPS(type, BtnAgree, BtnDecline, BtnPrivacyPolicy);
+}
+
+}  // namespace nw

@@ -1,0 +1,344 @@
+// The content check: loads each scene headless, lets it start, and reports
+// what would only go wrong in play - a name the code looks up that is not
+// there, a stage nothing sets, a landing spot in the air, a walkthrough goal
+// the walk mesh cannot reach, an emitter with nothing to play, a broken trigger.
+#include "app/ContentCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <set>
+
+#include "autoplay/Walkthrough.h"
+#include "interaction/Interactable.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "player/Player.h"
+#include "settings/Management.h"
+#include "settings/Tags.h"
+#include "story/EventActions.h"
+#include "story/Eventer.h"
+#include "story/Stages.h"
+#include "world/Markers.h"
+#include "world/objDoor.h"
+
+namespace nw::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ContentDir() { return NW_CONTENT_DIR; }
+
+// A name a level's code looks up, needed once the stage that uses it has a script.
+struct Needed {
+    const char* scene;  // "*": every level scene
+    int stage;          // 0: always
+    const char* path;
+    const char* component;  // registered type name; "" for a bare object
+};
+constexpr Needed kNeeded[] = {
+    {"*", 0, "Objects/Enable", ""},
+    {"*", 0, "Losing", "AudioSource"},
+    {"Level_1", 1, "Music1", "AudioSource"},
+    {"Level_1", 3, "Music2", "AudioSource"},
+    {"Level_1", 3, "Music3", "AudioSource"},
+    {"Level_1", 3, "FX_Boom", "AudioSource"},
+    {"Level_1", 2, "Objects/Enable/Zombie_Animated_Punching_1", ""},
+    {"Level_1", 3, "LandscapeCanvas", ""},
+};
+
+// Where stage scripts put the player: floor and walk mesh must be there.
+struct Landing {
+    const char* scene;
+    int stage;
+    Vec3 at;
+};
+constexpr Landing kLandings[] = {
+    {"Level_1", 2, {-16.16f, -10.344f, -66.2f}},
+    {"Level_1", 3, {-16.1f, -24.76f, -107.3f}},
+};
+
+bool StageScripted(int stage) {
+    const TypeInfo* director = TypeRegistry::Find("Stages");
+    return director && director->FindOp("Stage" + std::to_string(stage));
+}
+
+void Visit(SceneObject* o, const std::function<void(SceneObject*)>& f) {
+    f(o);
+    for (SceneObject* c : o->Children()) Visit(c, f);
+}
+
+std::set<std::string> KnownClips() {
+    std::set<std::string> clips;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(ContentDir()) / "audio", ec)) {
+        if (entry.path().extension() == ".wav") clips.insert(entry.path().stem().string());
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const auto j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_object() && j.contains("clips") && j["clips"].is_array())
+            for (const auto& c : j["clips"])
+                if (c.is_object() && c.contains("name") && c["name"].is_string()) clips.insert(c["name"].get<std::string>());
+    }
+    return clips;
+}
+
+class SceneChecker {
+public:
+    SceneChecker(World& world, std::string scene, fs::path walkthroughs, std::ostream& out)
+        : world_(world), scene_(std::move(scene)), walkthroughs_(std::move(walkthroughs)), out_(out) {
+        Collect();
+    }
+    // Every object, active or not; again after a frame, as starting removes some.
+    void Collect() {
+        all_.clear();
+        for (SceneObject* root : world_.Roots())
+            if (!root->IsDestroying()) Visit(root, [this](SceneObject* o) {
+                    if (!o->IsDestroying()) all_.push_back(o);
+                });
+    }
+    int faults = 0;
+
+    void Fault(const SceneObject* o, const std::string& what) {
+        out_ << scene_ << ": " << (o ? ObjectPath(o) + ": " : std::string()) << what << "\n";
+        ++faults;
+    }
+
+    // The structural checks, before anything starts (a broken trigger removes itself when it does).
+    void Triggers() {
+        for (SceneObject* o : all_) {
+            const auto teleports = o->GetComponents<Event_Teleport>();
+            if (teleports.size() > 1)
+                Fault(o, std::to_string(teleports.size()) + " Event_Teleport on one trigger: only the first runs");
+            if (!o->GetComponents<Event_Audio>().empty() && !o->GetComponent<AudioSource>())
+                Fault(o, "Event_Audio without an audio emitter on its object: the trigger is removed at start");
+            for (const Event_SpawnAmmo* a : o->GetComponents<Event_SpawnAmmo>())
+                if (!a->_TargetAmmoBox) Fault(o, "Event_SpawnAmmo without _TargetAmmoBox: the trigger switches off");
+            for (const Event_Door* d : o->GetComponents<Event_Door>())
+                if (!d->_Door) Fault(o, "Event_Door without _Door");
+            for (const Event_GameObject* g : o->GetComponents<Event_GameObject>())
+                if (!g->_GameObject) Fault(o, "Event_GameObject without _GameObject");
+            for (const Event_MoveObject* m : o->GetComponents<Event_MoveObject>())
+                if (!m->_GameObject) Fault(o, "Event_MoveObject without _GameObject");
+            for (const Event_Animation* a : o->GetComponents<Event_Animation>())
+                if (!a->_AnimationObject || a->_AnimationClip.Empty())
+                    Fault(o, "Event_Animation without _AnimationObject or _AnimationClip");
+            if (const Eventer* e = o->GetComponent<Eventer>()) {
+                if (e->goToNextStage && e->atStage <= 0) Fault(o, "goToNextStage without atStage: it moves nothing");
+                if (!o->GetComponentInChildren<EventerCollision>(true) && !o->GetComponentInChildren<EventerRaycast>(true))
+                    Fault(o, "Eventer without an EventerCollision or EventerRaycast: it never fires");
+            }
+            if (o->GetComponent<EventerCollision>() || o->GetComponent<EventerRaycast>()) {
+                if (!o->GetComponentInParent<Eventer>()) Fault(o, "sub-trigger without an Eventer on it or above it");
+                const Collider* c = o->GetComponent<Collider>();
+                if (!c) Fault(o, "sub-trigger without a collider");
+                else if (o->GetComponent<EventerCollision>() && !c->isTrigger)
+                    Fault(o, "EventerCollision on a solid collider: make it a trigger volume");
+                if (o->GetComponent<EventerRaycast>() && !o->CompareTag(tags::EventRaycast))
+                    Fault(o, "EventerRaycast on an object not tagged \"EventRaycast\": the gaze ignores it");
+            }
+            for (const AudioSource* a : o->GetComponents<AudioSource>())
+                if (!a->clip.Empty() && !clips_.count(a->clip.name)) Fault(o, "audio clip '" + a->clip.name + "' does not exist");
+                else if (a->clip.Empty() && (a->playOnAwake || a->loop)) Fault(o, "audio emitter set to play has no clip");
+        }
+    }
+
+    // Names the code looks up; only in scenes with a game manager (the levels).
+    void Names() {
+        const bool level = scene_.rfind("Level_", 0) == 0 && scene_ != "Level_End_Death";
+        if (!level) return;
+        SceneObject* man = world_.Find("Management");
+        if (!man || !man->GetComponent<Management>() || !man->GetComponent<Stages>() || !man->CompareTag(tags::Management))
+            Fault(nullptr, "no object named and tagged \"Management\" with Management and Stages");
+        else if (man->GetComponent<Management>()->Stage <= 0) Fault(man, "Management.Stage is not an opening stage");
+        if (!world_.FindWithTag<Player>(tags::Playr)) Fault(nullptr, "no player (an object tagged \"Playr\" with Player)");
+        if (!world_.FindWithTag(tags::ItemTray)) Fault(nullptr, "no object tagged \"ItemTray\"");
+        if (!world_.FindWithTag(tags::Objects)) Fault(nullptr, "no object tagged \"Objects\"");
+        for (const Needed& n : kNeeded) {
+            if (std::string(n.scene) != "*" && n.scene != scene_) continue;
+            if (n.stage > 0 && !StageScripted(n.stage)) continue;
+            SceneObject* o = FindAnyObject(world_, n.path);
+            if (!o) Fault(nullptr, std::string("no object \"") + n.path + "\"");
+            else if (*n.component && !o->GetComponent(n.component))
+                Fault(o, std::string("has no ") + n.component);
+            else if (std::string(n.component) == "AudioSource" && o->GetComponent<AudioSource>()->clip.Empty())
+                Fault(o, "named emitter without a clip");
+        }
+    }
+
+    // Every stage something waits for must be set by something the story reaches.
+    void StageSetters() {
+        Management* man = world_.FindWithTag<Management>(tags::Management);
+        if (!man || man->Stage <= 0) return;
+        struct Setter {
+            int at;       // the stage it acts at; 0 any
+            int sets;     // the stage it sets; 0 the one after `at`
+            const SceneObject* object;
+        };
+        std::vector<Setter> setters;
+        std::vector<std::pair<int, const SceneObject*>> waits;
+        auto addCalls = [&](const CallList& list, int at, const SceneObject* o) {
+            for (const Call& c : list.calls) {
+                if (c.component != "Management" && c.component != "Stages") continue;
+                if (c.operation == "GoToStage" || c.operation == "NextStage")
+                    if (const int* n = std::get_if<int>(&c.argument)) setters.push_back({at, *n, o});
+                if (c.operation == "GoToNextStage" && at > 0) setters.push_back({at, 0, o});
+            }
+        };
+        for (SceneObject* o : all_) {
+            if (const Eventer* e = o->GetComponent<Eventer>()) {
+                if (e->atStage > 0) waits.emplace_back(e->atStage, o);
+                if (e->goToNextStage && e->atStage > 0) setters.push_back({e->atStage, 0, o});
+                addCalls(e->_Action, e->atStage, o);
+            }
+            if (const Interactable* i = o->GetComponent<Interactable>()) {
+                if (i->stageNumber > 0) waits.emplace_back(i->stageNumber, o);
+                addCalls(i->actionEvent, i->stageNumber, o);
+                if (const objStage* s = o->GetComponent<objStage>())
+                    if (s->nextStage > 0 || i->stageNumber > 0) setters.push_back({i->stageNumber, s->nextStage, o});
+            }
+        }
+        std::set<int> reached{man->Stage};
+        for (bool grew = true; grew;) {
+            grew = false;
+            std::vector<int> now(reached.begin(), reached.end());
+            for (int s : now)
+                if (StageScripted(s) && SelfAdvancing(s)) grew |= reached.insert(s + 1).second;
+            for (const Setter& s : setters)
+                if (s.at <= 0 || reached.count(s.at)) grew |= reached.insert(s.sets > 0 ? s.sets : s.at + 1).second;
+        }
+        for (const auto& [stage, o] : waits)
+            if (!reached.count(stage))
+                Fault(o, "waits for stage " + std::to_string(stage) + ", which nothing in the scene sets");
+        reached_ = reached;
+    }
+
+    void Landings() {
+        for (const Landing& l : kLandings) {
+            if (l.scene != scene_) continue;
+            Spot(nullptr, l.at, "landing spot of stage " + std::to_string(l.stage));
+        }
+    }
+
+    // The walkthrough's goals in order: each walkable from the one before.
+    void Walk() {
+        const fs::path file = walkthroughs_ / (scene_ + ".txt");
+        if (!fs::exists(file)) return;
+        Walkthrough w;
+        if (std::string err = w.LoadFile(file.string()); !err.empty()) return Fault(nullptr, err);
+        if (std::string err = w.Check(world_); !err.empty()) return Fault(nullptr, err);
+        const SceneObject* player = world_.FindWithTag(tags::Playr);
+        const NavMesh* mesh = Nav();
+        if (!player || !mesh) return;
+        Vec3 from = player->transform.Position();
+        for (const Goal& g : w.Goals()) {
+            if (g.kind == GoalKind::Stage && !reached_.empty() && !reached_.count(g.stage))
+                Fault(nullptr, w.File() + ":" + std::to_string(g.line) + ": stage " + std::to_string(g.stage) +
+                                   " is never set in the scene");
+            if (g.kind != GoalKind::GoTo) continue;
+            Vec3 to = g.point ? *g.point : Vec3{};
+            if (!g.point) {
+                const SceneObject* o = FindAnyObject(world_, g.object);
+                if (!o) continue;
+                to = o->transform.Position();
+            }
+            const std::string where = w.File() + ":" + std::to_string(g.line) + ": ";
+            const auto a = mesh->SamplePosition(from, 2.5f);
+            const auto b = mesh->SamplePosition(to, 2.5f + g.within);
+            if (!b) {
+                Fault(nullptr, where + "goal '" + g.text + "' is off the walk mesh");
+            } else if (a) {
+                const NavPath path = mesh->FindPath(*a, *b);
+                if (path.status != NavPathStatus::Complete)
+                    Fault(nullptr, where + "goal '" + g.text + "' cannot be walked to from the goal before");
+            }
+            from = to;
+        }
+    }
+
+private:
+    // A stage whose script moves the story on by itself (GoToNextStage in its
+    // stage file); list each one here as the level scripts gain them.
+    static bool SelfAdvancing(int stage) {
+        static const std::set<int> kGoingOn{};
+        return kGoingOn.count(stage) > 0;
+    }
+
+    const NavMesh* Nav() {
+        NavMeshSystem* nav = world_.GetSystem<NavMeshSystem>();
+        return nav ? nav->Mesh() : nullptr;
+    }
+
+    void Spot(const SceneObject* o, Vec3 at, const std::string& what) {
+        const auto floor = Physics::Raycast(world_, at + Vec3{0, 0.5f, 0}, {0, -1, 0}, 1.5f);
+        if (!floor) return Fault(o, what + " has no floor under it");
+        const NavMesh* mesh = Nav();
+        const auto on = mesh ? mesh->SamplePosition(at, 1.5f) : std::nullopt;
+        if (!on || std::abs(on->y - floor->point.y) > 0.5f) Fault(o, what + " is not on the walk mesh");
+    }
+
+    World& world_;
+    std::string scene_;
+    fs::path walkthroughs_;
+    std::ostream& out_;
+    std::vector<SceneObject*> all_;
+    std::set<std::string> clips_ = KnownClips();
+    std::set<int> reached_;
+};
+
+}  // namespace
+
+int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err) {
+    fs::path dir = scenesDir.empty() ? fs::path(ContentDir()) / "scenes" : fs::path(scenesDir).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();  // "DIR/"
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    if (ec || files.empty()) {
+        err << "content check: no scenes in " << dir.string() << "\n";
+        return 2;
+    }
+    std::sort(files.begin(), files.end());
+    int faults = 0;
+    for (const fs::path& file : files) {
+        const std::string scene = file.stem().string();
+        std::ifstream in(file);
+        const auto json = nlohmann::json::parse(in, nullptr, false);
+        if (json.is_discarded()) {
+            out << scene << ": not JSON\n";
+            ++faults;
+            continue;
+        }
+        ScopedLogSink quiet([](std::string_view) {});  // the scene's own start-up lines are not faults
+        World world({.contentDir = "", .headless = true});
+        if (std::string e = world.LoadSceneJson(json, scene); !e.empty()) {
+            out << scene << ": does not load: " << e << "\n";
+            ++faults;
+            continue;
+        }
+        SceneChecker check(world, scene, dir.parent_path() / "walkthroughs", out);
+        check.Triggers();
+        world.Step(1.0f / 60.0f);
+        check.Collect();
+        check.Names();
+        check.StageSetters();
+        check.Landings();
+        check.Walk();
+        faults += check.faults;
+    }
+    out << "content check: " << files.size() << " scenes, " << faults << (faults == 1 ? " fault\n" : " faults\n");
+    return faults == 0 ? 0 : 1;
+}
+
+}  // namespace nw::app

@@ -1,0 +1,15 @@
+#pragma once
+// Developer tools that read scenes without playing them:
+//   nightward content check [--scenes DIR]   what a scene can get wrong and still load
+//   nightward map SCENE --out FILE.png       a top-down plan of a scene
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace nw::app {
+
+// Exit 0 when every scene passes, 1 with one line per fault otherwise.
+int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err);
+int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err);
+
+}  // namespace nw::app

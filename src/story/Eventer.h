@@ -1,0 +1,77 @@
+#pragma once
+// An event trigger: the gate and dispatcher of a scripted moment. It fires once
+// when its sub-triggers hold (the player inside its volume, the gaze on its
+// target, or both) at its stage, may move the story on first, then runs its
+// call list and the event actions on its object, and hides itself once its
+// sound and its teleport are over.
+#include <string>
+#include <vector>
+
+#include "platform/core/CallList.h"
+#include "platform/core/Component.h"
+
+namespace nw {
+
+class AudioSource;
+class Management;
+class Event_Animation;
+class Event_Audio;
+class Event_Door;
+class Event_GameObject;
+class Event_MoveObject;
+class Event_SpawnAmmo;
+class Event_Teleport;
+
+class Eventer : public Component {
+public:
+    int atStage = 0;  // 0 or less: any stage
+    bool goToNextStage = false;
+    CallList _Action;
+    Ref<Management> myMan;
+    bool activated = false;
+    bool _UseRaycast = false;
+    bool _Raycast = false;
+    bool _UseCollision = false;
+    bool _Collision = false;
+    Ref<AudioSource> _AudioSource;
+    std::vector<Ref<Event_Animation>> _Event_Animations;
+    std::vector<Ref<Event_Audio>> _Event_Audios;
+    std::vector<Ref<Event_Door>> _Event_Doors;
+    std::vector<Ref<Event_GameObject>> _Event_GameObjects;
+    std::vector<Ref<Event_MoveObject>> _Event_MoveObjects;
+    std::vector<Ref<Event_SpawnAmmo>> _Event_Ammo;
+    Ref<Event_Teleport> _Event_Teleport;  // the first one: a trigger runs one teleport
+
+    void Start() override;
+
+    void Action();  // the gate
+    void DoIt();    // fires without the gate
+    Routine Destroy();
+};
+
+// Reports the player's body entering and leaving the trigger volume on its object.
+class EventerCollision : public Component {
+public:
+    bool _Activated = false;
+    Ref<Eventer> _Event;
+
+    void Start() override;
+    void OnTriggerEnter(const ContactInfo& contact) override;
+    void OnTriggerExit(const ContactInfo& contact) override;
+    void Activate();
+    void Deactivate();
+};
+
+// Reports the gaze resting on its object (tagged "EventRaycast"); the camera's
+// gaze ray calls it.
+class EventerRaycast : public Component {
+public:
+    bool _Activated = false;
+    Ref<Eventer> _Event;
+
+    void Start() override;
+    void Activate();
+    void Deactivate();
+};
+
+}  // namespace nw

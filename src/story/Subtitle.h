@@ -1,0 +1,38 @@
+#pragma once
+// One spoken line at a time on the UI text beside it: the line fades in over
+// 0.6 s, holds 3 s and fades out over 0.6 s; a new line cuts the current one
+// off at once. Scene call lists pass the lines (NewSubtitle).
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace nw {
+
+class UiText;
+class UiImage;
+
+class Subtitle : public Component {
+public:
+    static constexpr float kShown = 0.85f;  // alpha of a shown line
+    static constexpr float kFade = 0.6f;    // seconds
+    static constexpr float kHold = 3.0f;    // seconds
+
+    Ref<UiText> tex;
+    // An optional plate behind the text (an image on the parent) that follows the
+    // text's alpha, so a line stays readable over bright and busy frames.
+    Ref<UiImage> plate;
+    float plateAlpha = 0.55f;  // the plate's alpha when the line is fully shown
+
+    void Start() override;
+
+    void NewSubtitle(std::string newtext);
+    Routine NextSubtitle(std::string newtext);
+    void UpdateText(std::string newtext);
+    void ShowText();
+    void HideText();
+    void SetAlpha(float newA);
+    Routine FadeTo(float aValue, float aTime);
+    float Alpha() const;
+};
+
+}  // namespace nw

@@ -1,0 +1,406 @@
+#include "ui/MainMenu.h"
+
+#include "ads/AdService.h"
+#include "input/Gamepad.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
+#include "platform/core/World.h"
+#include "platform/services/Application.h"
+#include "platform/storage/SaveStorage.h"
+#include "platform/ui/UiText.h"
+#include "platform/vr/VRRuntime.h"
+#include "settings/GameLaunch.h"
+#include "settings/SaveRecords.h"
+#include "settings/SaveSlots.h"
+#include "settings/Settings.h"
+#include "settings/Tags.h"
+
+namespace nw {
+namespace {
+
+UiText* TextAt(SceneObject* root, std::string_view path) {
+    SceneObject* o = root ? root->Find(path) : nullptr;
+    return o ? o->GetComponent<UiText>() : nullptr;
+}
+
+}  // namespace
+
+void MainMenu::Start() {
+    World& world = GetWorld();
+    world.GetTime().timeScale = 1;
+    Application::SetTargetFrameRate(60);
+
+    if (SceneObject* settings = world.FindWithTag(tags::Settings)) {
+        _Settings = settings->GetComponent<Settings>();
+        _AdService = settings->GetComponent<AdService>();
+        _GDPRConsent = settings->FindChild("Canvas");
+    }
+    if (!_Settings) Log("MainMenu: no settings object (tag Settings); the menu cannot start a game");
+    if (SceneObject* music = Object()->FindChild("MusicSource")) _MusicSource = music->GetComponent<AudioSource>();
+    if (SceneObject* fx = Object()->FindChild("FXSource")) _SfxSource = fx->GetComponent<AudioSource>();
+
+    SceneObject* canvas = Object()->FindChild("Canvas");
+    const auto panel = [canvas](const char* name) -> SceneObject* {
+        SceneObject* p = canvas ? canvas->FindChild(name) : nullptr;
+        if (!p) Log(std::string("MainMenu: Canvas has no panel \"") + name + "\"");
+        return p;
+    };
+    _MainMenu = panel("StartMenu");
+    _SavegameMenu = panel("SavegameMenu");
+    _SelectMenu = panel("SelectMenu");
+    _VRMenu = panel("VRMenu");
+    _SettingsMenu = panel("SettingsMenu");
+    _GamepadMenu = panel("VRGamepad");
+    _LoadingScreen = panel("Loading");
+    _OptionsMenu = canvas ? canvas->FindChild("Options") : nullptr;
+    _GraphicsText = TextAt(_SettingsMenu.Get(), "Buttons/GraphicsPanel/GraphicsText");
+    _DifficultyText = TextAt(_SettingsMenu.Get(), "Buttons/DifficultyPanel/DifficultyText");
+
+    SaveGameCheck();
+    UpdateSaveSlots();
+    if (VRRuntime* vr = VRRuntime::Of(world); vr && !vr->LoadedDeviceName().empty()) StartRoutine(LoadDevice("", false));
+    StartRoutine(FadeAudio(0.5f, 1));
+}
+
+void MainMenu::Update() {
+    // A menu is clicked: the pointer stays free.
+    Input& input = GetWorld().GetInput();
+    input.RequestFreePointer();
+    // While the gamepad set-up asks its prompts, the pad's buttons are answers, not menu moves.
+    if (SceneObject* panel = _GamepadMenu.Get(); panel && panel->ActiveInHierarchy())
+        if (const Gamepad* pad = panel->GetComponent<Gamepad>(); pad && pad->prompt >= 1 && pad->prompt <= 6)
+            input.RequestRawButtons();
+}
+
+void MainMenu::Click() {
+    if (AudioSource* fx = _SfxSource.Get()) fx->PlayOneShot(_ClickSound);
+}
+
+void MainMenu::Show(const Ref<SceneObject>& panel, bool shown) {
+    if (SceneObject* p = panel.Get()) p->SetActive(shown);
+}
+
+void MainMenu::MainMenu_StartGame() {
+    Show(_MainMenu, false);
+    UpdateSaveSlots();
+    Show(_SavegameMenu, true);
+    Click();
+}
+
+void MainMenu::MainMenu_Settings() {
+    Show(_MainMenu, false);
+    Show(_SettingsMenu, true);
+    UpdateGraphicsText();
+    UpdateDifficultyText();
+    Click();
+}
+
+void MainMenu::MainMenu_Options() {
+    Show(_MainMenu, false);
+    Show(_OptionsMenu, true);
+    Click();
+}
+
+void MainMenu::OptionsMenu_Back() {
+    Show(_OptionsMenu, false);
+    Show(_MainMenu, true);
+    Click();
+}
+
+void MainMenu::MainMenu_MakerPage() {
+    const WebAddresses& at = Application::Addresses();
+    switch (Application::Platform()) {
+        case RuntimePlatform::Android: Application::OpenURL(at.makerAndroidStore); break;
+        case RuntimePlatform::IPhone: Application::OpenURL(at.makerIPhoneStore); break;
+        default: Application::OpenURL(at.makerWebSite); break;
+    }
+    Click();
+}
+
+void MainMenu::MainMenu_Twitter() {
+    Application::OpenURL(Application::Addresses().makerTwitter);
+    Click();
+}
+
+void MainMenu::MainMenu_Facebook() {
+    Application::OpenURL(Application::Addresses().makerFacebook);
+    Click();
+}
+
+void MainMenu::SettingsMenu_Back() {
+    if (Settings* s = _Settings.Get()) {
+        s->SaveSettings();
+        Application::SetQualityLevel(s->graphics - 1, true);
+    }
+    Show(_SettingsMenu, false);
+    Show(_MainMenu, true);
+    Click();
+}
+
+void MainMenu::SettingsMenu_GraphicsLeft() {
+    if (Settings* s = _Settings.Get(); s && s->graphics > 1) --s->graphics;
+    UpdateGraphicsText();
+    Click();
+}
+
+void MainMenu::SettingsMenu_GraphicsRight() {
+    if (Settings* s = _Settings.Get(); s && s->graphics <= 2) ++s->graphics;
+    UpdateGraphicsText();
+    Click();
+}
+
+void MainMenu::SettingsMenu_DifficultyLeft() {
+    if (Settings* s = _Settings.Get(); s && s->difficulty > 1) --s->difficulty;
+    UpdateDifficultyText();
+    Click();
+}
+
+void MainMenu::SettingsMenu_DifficultyRight() {
+    if (Settings* s = _Settings.Get(); s && s->difficulty <= 2) ++s->difficulty;
+    UpdateDifficultyText();
+    Click();
+}
+
+void MainMenu::SavegameMenu_Back() {
+    Show(_SavegameMenu, false);
+    Show(_MainMenu, true);
+    Click();
+}
+
+void MainMenu::SelectBlock(int slot) {
+    Show(_SavegameMenu, false);
+    Show(_SelectMenu, true);
+    Click();
+    if (Settings* s = _Settings.Get()) {
+        // The launch rules read the slot from storage; the flags found at start decide here.
+        SelectSaveSlot(*s, slot);
+        s->loadNextStage = SlotUsedNow(slot);
+    }
+}
+
+void MainMenu::AskDelete(int slot) {
+    DeleteBlock = slot;
+    if (SceneObject* box = ConfirmDelete()) box->SetActive(true);
+    Click();
+}
+
+void MainMenu::SavegameMenu_DeleteOpen() {
+    if (SceneObject* box = ConfirmDelete()) box->SetActive(true);
+}
+
+void MainMenu::SavegameMenu_DeleteYes() {
+    DeleteSaveGame(DeleteBlock);
+    SaveGameCheck();
+    UpdateSaveSlots();
+    if (SceneObject* box = ConfirmDelete()) box->SetActive(false);
+}
+
+void MainMenu::SavegameMenu_DeleteNo() {
+    if (SceneObject* box = ConfirmDelete()) box->SetActive(false);
+}
+
+void MainMenu::ChooseScheme(bool vr, bool controller, bool vrTouch) {
+    if (Settings* s = _Settings.Get()) {
+        s->useVR = vr;
+        s->useController = controller;
+        s->useVRTouch = vrTouch;
+    }
+}
+
+void MainMenu::SelectMenu_StandardMode() {
+    Show(_SelectMenu, false);
+    ChooseScheme(false, false, false);
+    Click();
+    LoadGame();
+}
+
+void MainMenu::SelectMenu_VRMode() {
+    Show(_SelectMenu, false);
+    Show(_VRMenu, true);
+    Click();
+}
+
+void MainMenu::SelectMenu_Back() {
+    Show(_SelectMenu, false);
+    Show(_SavegameMenu, true);
+    Click();
+}
+
+void MainMenu::VRMenu_NoInput() {
+    Show(_VRMenu, false);
+    ChooseScheme(true, false, false);
+    Click();
+    LoadGame();
+}
+
+void MainMenu::VRMenu_ButtonInput() {
+    Show(_VRMenu, false);
+    ChooseScheme(true, false, true);
+    Click();
+    LoadGame();
+}
+
+void MainMenu::VRMenu_GamepadInput() {
+    Show(_VRMenu, false);
+    Show(_GamepadMenu, true);
+    Click();
+}
+
+void MainMenu::VRMenu_Back() {
+    Show(_VRMenu, false);
+    Show(_SelectMenu, true);
+    Click();
+}
+
+void MainMenu::GamepadMenu_Done() {
+    Show(_GamepadMenu, false);
+    ChooseScheme(true, true, false);
+    Click();
+    LoadGame();
+}
+
+void MainMenu::GamepadMenu_Back() {
+    Show(_GamepadMenu, false);
+    Show(_VRMenu, true);
+    Click();
+}
+
+void MainMenu::ShowGDPRDialogue() {
+    if (SceneObject* dialogue = _GDPRConsent.Get()) dialogue->SetActive(true);
+}
+
+bool MainMenu::SlotUsedNow(int slot) const {
+    switch (slot) {
+        case 1: return SaveGame1;
+        case 2: return SaveGame2;
+        case 3: return SaveGame3;
+        default: return false;
+    }
+}
+
+SceneObject* MainMenu::ConfirmDelete() const {
+    SceneObject* menu = _SavegameMenu.Get();
+    if (!menu) return nullptr;
+    // Directly below the panel, or inside its "Buttons".
+    if (SceneObject* box = menu->FindChild("ConfirmDelete")) return box;
+    return menu->Find("Buttons/ConfirmDelete");
+}
+
+SceneObject* MainMenu::SlotBlock(int slot, bool used) const {
+    SceneObject* menu = _SavegameMenu.Get();
+    if (!menu) return nullptr;
+    return menu->Find("Buttons/GameBlock_" + std::to_string(slot) + (used ? "_Load" : "_New"));
+}
+
+void MainMenu::SaveGameCheck() {
+    SaveGame1 = SlotUsed(1);
+    SaveGame2 = SlotUsed(2);
+    SaveGame3 = SlotUsed(3);
+}
+
+void MainMenu::UpdateSaveSlots() {
+    for (int slot = 1; slot <= kSaveSlots; ++slot) {
+        const bool used = SlotUsedNow(slot);
+        SceneObject* fresh = SlotBlock(slot, false);
+        SceneObject* saved = SlotBlock(slot, true);
+        if (fresh) fresh->SetActive(!used);
+        if (saved) saved->SetActive(used);
+        if (!used || !saved) continue;
+        // A record that exists but cannot be read shows as damaged: it can still be deleted.
+        const auto game = SaveStorage::Load<SaveTypeGame>(SlotId(slot, "/SaveGame"));
+        if (!game) Log("Save slot " + std::to_string(slot) + " is damaged: its game record cannot be read");
+        if (UiText* date = TextAt(saved, "GameDateTxt")) date->SetText(game ? game->_Date : kDamagedSlotText);
+        if (UiText* time = TextAt(saved, "GameTimeTxt")) time->SetText(game ? game->_Time : "");
+    }
+}
+
+void MainMenu::UpdateGraphicsText() {
+    if (UiText* text = _GraphicsText.Get(); text && _Settings) text->SetText(GraphicsLabel(_Settings->graphics));
+}
+
+void MainMenu::UpdateDifficultyText() {
+    if (UiText* text = _DifficultyText.Get(); text && _Settings) text->SetText(DifficultyLabel(_Settings->difficulty));
+}
+
+void MainMenu::DeleteSaveGame(int _Slot) {
+    if (!IsSaveSlot(_Slot)) {
+        Log("MainMenu: there is no save slot " + std::to_string(_Slot) + " to delete");
+        return;
+    }
+    DeleteSlot(_Slot);
+}
+
+void MainMenu::LoadGame() {
+    Settings* s = _Settings.Get();
+    if (!s) {
+        Log("MainMenu: no settings object; staying in the menu");
+        Show(_MainMenu, true);
+        return;
+    }
+    StartRoutine(LoadYourAsyncScene(GameSceneToLoad(*s)));
+}
+
+Routine MainMenu::LoadYourAsyncScene(std::string sceneName) {
+    Show(_GamepadMenu, false);
+    Show(_SelectMenu, false);
+    Show(_VRMenu, false);
+    Show(_MainMenu, false);
+    Show(_LoadingScreen, true);
+    StartRoutine(FadeAudio(0, 0.5f));
+    co_await Wait(0.1);
+    if (AdService* ads = _AdService.Get()) {
+        ads->showInterstitial();
+        co_await Wait(0.4);
+    }
+    load_ = GetWorld().LoadSceneAsync(sceneName);
+    std::shared_ptr<AsyncSceneLoad> load = load_;
+    while (!load->isDone && load->error.empty()) co_await NextFrame();
+    if (!load->error.empty()) {
+        // The game scene is broken: say so and give the menu back.
+        Log("MainMenu: " + sceneName + " could not be loaded: " + load->error);
+        Show(_LoadingScreen, false);
+        Show(_MainMenu, true);
+        StartRoutine(FadeAudio(0.5f, 0.5f));
+    }
+}
+
+Routine MainMenu::FadeAudio(float myValue, float myTime) {
+    AudioSource* music = _MusicSource.Get();
+    if (!music) co_return;
+    const float start = music->Volume();
+    Ref<AudioSource> source = music;
+    co_await tween::Stepped(myTime, [source, start, myValue](float t) {
+        AudioSource* s = source.Get();
+        if (!s) return false;
+        s->SetVolume(start + (myValue - start) * t);
+        return true;
+    });
+}
+
+Routine MainMenu::LoadDevice(std::string newDevice, bool vr) {
+    VRRuntime* runtime = VRRuntime::Of(GetWorld());
+    if (runtime) runtime->LoadDeviceByName(newDevice);
+    co_await NextFrame();
+    if (runtime) runtime->SetDisplayEnabled(vr);
+    Log("Loaded " + newDevice);
+    co_await NextFrame();
+}
+
+NW_COMPONENT(MainMenu) {
+    NW_FIELDS(type, _MainMenu, _SavegameMenu, _SelectMenu, _VRMenu, _SettingsMenu, _GamepadMenu, _LoadingScreen,
+              _OptionsMenu, _GraphicsText, _DifficultyText);
+    NW_FIELDS(type, _ClickSound, SaveGame1, SaveGame2, SaveGame3, DeleteBlock);
+    NW_OPS(type, MainMenu_StartGame, MainMenu_Settings, MainMenu_Options, MainMenu_MakerPage, MainMenu_Twitter,
+           MainMenu_Facebook, SettingsMenu_Back, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight,
+           SettingsMenu_DifficultyLeft, SettingsMenu_DifficultyRight, OptionsMenu_Back, SavegameMenu_Back);
+    NW_OPS(type, SavegameMenu_Block_1, SavegameMenu_Block_2, SavegameMenu_Block_3, SavegameMenu_DeleteBlock_1,
+           SavegameMenu_DeleteBlock_2, SavegameMenu_DeleteBlock_3, SavegameMenu_DeleteOpen, SavegameMenu_DeleteYes,
+           SavegameMenu_DeleteNo);
+    NW_OPS(type, SelectMenu_StandardMode, SelectMenu_VRMode, SelectMenu_Back, VRMenu_NoInput, VRMenu_ButtonInput,
+           VRMenu_GamepadInput, VRMenu_Back, GamepadMenu_Done, GamepadMenu_Back, ShowGDPRDialogue);
+    NW_OPS(type, UpdateSaveSlots, SaveGameCheck, UpdateGraphicsText, UpdateDifficultyText, DeleteSaveGame, LoadGame);
+}
+
+}  // namespace nw

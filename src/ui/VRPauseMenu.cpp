@@ -1,0 +1,222 @@
+#include "ui/VRPauseMenu.h"
+
+#include "interaction/Interactions.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Tween.h"
+#include "platform/core/World.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/TextMesh.h"
+#include "platform/services/Application.h"
+#include "platform/vr/ScreenFade.h"
+#include "platform/vr/VRRuntime.h"
+#include "player/Player.h"
+#include "settings/Settings.h"
+#include "settings/Tags.h"
+
+namespace nw {
+
+namespace {
+
+constexpr const char* kHeadsetMenu = "Oculus_MainMenu";
+
+TextMesh* TextAt(SceneObject* root, std::string_view path) {
+    SceneObject* o = root ? root->Find(path) : nullptr;
+    return o ? o->GetComponent<TextMesh>() : nullptr;
+}
+
+void SetShown(const Ref<SceneObject>& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+void VRPauseMenu::Start() {
+    World& world = GetWorld();
+    SceneObject* self = Object();
+    if (world.ActiveSceneName() == kHeadsetMenu) {
+        world.Destroy(self);
+        return;
+    }
+    _Settings = world.FindWithTag<Settings>(tags::Settings);
+    if (SceneObject* parent = self->Parent()) {
+        SceneObject* grandparent = parent->Parent() ? parent->Parent() : parent;
+        _Interactions = grandparent->GetComponentInChildren<Interactions>(true);
+    }
+    _PauseBtn = self->FindChild("PauseButton");
+    _VRPauseMenu = self->FindChild("VRPauseMenu");
+    _PauseMenu = self->Find("VRPauseMenu/PauseMenu");
+    _SettingsMenu = self->Find("VRPauseMenu/SettingsMenu");
+    _GraphicsText = TextAt(self, "VRPauseMenu/SettingsMenu/GraphicsPanel/GraphicsText");
+    _DifficultyText = TextAt(self, "VRPauseMenu/SettingsMenu/DifficultyPanel/DifficultyText");
+    _SfxSource = self->GetComponent<AudioSource>();
+    _PlayerTransform = world.FindWithTag(tags::Playr);
+    if (SceneObject* player = _PlayerTransform.Get()) {
+        _Player = player->GetComponent<Player>();
+        _ScreenFade = player->GetComponentInChildren<ScreenFade>(true);
+    }
+    self->SetParent(nullptr, true);  // a board of its own that follows the player
+    if (const Settings* settings = _Settings.Get(); settings && settings->OculusVR) {
+        SetShown(_PauseBtn, false);
+        _OculusMode = true;
+    }
+    _Init = true;
+}
+
+void VRPauseMenu::Update() {
+    World& world = GetWorld();
+    if (_OculusMode) {
+        if (const VRRuntime* vr = VRRuntime::Of(world); vr && vr->BackDown()) Action();
+    } else if (world.GetInput().GetKeyDown(backKey)) {
+        Action();
+    }
+    if (!_Init) return;
+    if (const SceneObject* player = _PlayerTransform.Get()) Object()->transform.SetPosition(player->transform.Position());
+    if (!_Active && !_OculusMode) {
+        const Camera* cam = Camera::Main(world);
+        const float pitch = cam ? cam->Object()->transform.EulerAngles().x : -1.0f;
+        if (pitch >= 0.0f && pitch <= kMaxTurnPitch) TurnToCamera();
+    }
+}
+
+void VRPauseMenu::TurnToCamera() {
+    if (const Camera* cam = Camera::Main(GetWorld()))
+        Object()->transform.SetEulerAngles({0, cam->Object()->transform.EulerAngles().y, 0});
+}
+
+void VRPauseMenu::Click() {
+    AudioSource* source = _SfxSource.Get();
+    if (source && !_ClickSound.Empty()) source->PlayOneShot(_ClickSound.name);
+}
+
+void VRPauseMenu::Action() {
+    Log("VRPauseMenu:Action");
+    if (const Interactions* i = _Interactions.Get(); i && i->_Watching) return;
+    if (const ScreenFade* fade = _ScreenFade.Get(); fade && !fade->IsOpen()) return;
+    const double now = GetWorld().GetTime().unscaledTime;
+    if (now - lastToggle_ < kToggleGuardSeconds) return;
+    lastToggle_ = now;
+    if (_Active) {
+        PauseMenu_Continue();
+    } else {
+        LoadPauseMenu();
+    }
+}
+
+void VRPauseMenu::LoadPauseMenu() {
+    // Opening twice must not speed the interaction engine up twice.
+    const bool wasActive = _Active;
+    _Active = true;
+    TurnToCamera();
+    GetWorld().GetTime().timeScale = kFrozenTimeScale;
+    if (Interactions* i = _Interactions.Get(); i && !wasActive) i->ModForPauseEnter();
+    SetShown(_VRPauseMenu, true);
+    SetShown(_PauseMenu, true);
+    SetShown(_SettingsMenu, false);
+    Click();
+}
+
+void VRPauseMenu::PauseMenu_Continue() {
+    const bool wasActive = _Active;
+    _Active = false;
+    SetShown(_VRPauseMenu, false);
+    if (Interactions* i = _Interactions.Get(); i && wasActive) i->ModForPauseExit();
+    GetWorld().GetTime().timeScale = 1.0f;
+    Click();
+}
+
+void VRPauseMenu::PauseMenu_Settings() {
+    SetShown(_PauseMenu, false);
+    SetShown(_SettingsMenu, true);
+    RefreshLabels();
+    Click();
+}
+
+void VRPauseMenu::RefreshLabels() {
+    const Settings* settings = _Settings.Get();
+    if (!settings) return;
+    if (TextMesh* t = _GraphicsText.Get()) t->SetText(GraphicsLabel(settings->graphics));
+    if (TextMesh* t = _DifficultyText.Get()) t->SetText(DifficultyLabel(settings->difficulty));
+}
+
+void VRPauseMenu::SettingsMenu_Back() {
+    if (Settings* settings = _Settings.Get()) {
+        settings->SaveSettings();
+        Application::SetQualityLevel(settings->graphics - 1, true);
+    }
+    SetShown(_SettingsMenu, false);
+    SetShown(_PauseMenu, true);
+    Click();
+}
+
+void VRPauseMenu::SettingsMenu_GraphicsLeft() {
+    if (Settings* s = _Settings.Get(); s && s->graphics > 1) --s->graphics;
+    RefreshLabels();
+    Click();
+}
+
+void VRPauseMenu::SettingsMenu_GraphicsRight() {
+    if (Settings* s = _Settings.Get(); s && s->graphics < 3) ++s->graphics;
+    RefreshLabels();
+    Click();
+}
+
+void VRPauseMenu::SettingsMenu_DifficultyLeft() {
+    if (Settings* s = _Settings.Get(); s && s->difficulty > 1) --s->difficulty;
+    RefreshLabels();
+    Click();
+}
+
+void VRPauseMenu::SettingsMenu_DifficultyRight() {
+    if (Settings* s = _Settings.Get(); s && s->difficulty < 3) ++s->difficulty;
+    RefreshLabels();
+    Click();
+}
+
+void VRPauseMenu::PauseMenu_ExitGame() {
+    Click();
+    GetWorld().GetTime().timeScale = 1.0f;
+    if (Interactions* i = _Interactions.Get(); i && _Active) i->ModForPauseExit();
+    _Active = false;
+    if (const Settings* s = _Settings.Get(); s && s->OculusVR) {
+        StartRoutine(LoadMenu());
+    } else {
+        Application::Quit();
+    }
+}
+
+Routine VRPauseMenu::LoadMenu() {
+    SetShown(_PauseMenu, false);
+    if (Player* player = _Player.Get()) player->CloseEyes();
+    StartRoutine(FadeAudioListener(false, 1));
+    co_await Wait(0.1);
+    const std::shared_ptr<AsyncSceneLoad> load = GetWorld().LoadSceneAsync(kHeadsetMenu);
+    while (!load->isDone && load->error.empty()) co_await NextFrame();
+    if (!load->error.empty()) {
+        // Not left in the dark with no sound: back to the game.
+        Log("VRPauseMenu: cannot load " + std::string(kHeadsetMenu) + ": " + load->error);
+        if (Player* player = _Player.Get()) player->OpenEyes();
+        StartRoutine(FadeAudioListener(true, 1));
+    }
+}
+
+Routine VRPauseMenu::FadeAudioListener(bool enable, float myTime) {
+    const float start = AudioListener::MasterVolume();
+    const float target = enable ? 1.0f : 0.0f;
+    return tween::Stepped(myTime, [start, target](float t) {
+        AudioListener::SetMasterVolume(start + (target - start) * t);
+        return true;
+    });
+}
+
+NW_COMPONENT(VRPauseMenu) {
+    NW_FIELDS(type, _PauseBtn, _VRPauseMenu, _PauseMenu, _SettingsMenu, _GraphicsText, _DifficultyText);
+    NW_FIELDS(type, _Interactions, _PlayerTransform, _Player, _ScreenFade, _Settings, _SfxSource, _ClickSound);
+    NW_FIELDS(type, _Active, _Init, _OculusMode, backKey);
+    NW_OPS(type, Action, LoadPauseMenu, PauseMenu_Continue, PauseMenu_Settings, SettingsMenu_Back);
+    NW_OPS(type, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight, SettingsMenu_DifficultyLeft,
+           SettingsMenu_DifficultyRight, PauseMenu_ExitGame, LoadMenu);
+}
+
+}  // namespace nw

@@ -1,0 +1,70 @@
+#pragma once
+// The pause menu of both VR schemes: a board in the world that follows the
+// player. In the phone viewer its gaze button ("PauseButton") opens it; on a
+// headset the controller's Back button does. While open the game runs at a
+// time scale of 0.000001 and the interaction engine works a million times
+// faster, so gazing at the menu's buttons still acts in real time.
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+
+namespace nw {
+
+class TextMesh;
+class Interactions;
+class Player;
+class ScreenFade;
+class Settings;
+class AudioSource;
+
+class VRPauseMenu : public Component {
+public:
+    static constexpr float kFrozenTimeScale = 0.000001f;
+    static constexpr float kMaxTurnPitch = 82.0f;  // degrees down; steeper looks leave the heading
+    // Real seconds after a toggle in which Action is ignored: a screen tap acts
+    // every frame while held, which would open and close the menu frame by frame.
+    static constexpr double kToggleGuardSeconds = 0.4;
+
+    Ref<SceneObject> _PauseBtn;      // child "PauseButton"
+    Ref<SceneObject> _VRPauseMenu;   // child "VRPauseMenu"
+    Ref<SceneObject> _PauseMenu;     // "VRPauseMenu"/"PauseMenu"
+    Ref<SceneObject> _SettingsMenu;  // "VRPauseMenu"/"SettingsMenu"
+    Ref<TextMesh> _GraphicsText;     // .../"SettingsMenu"/"GraphicsPanel"/"GraphicsText"
+    Ref<TextMesh> _DifficultyText;   // .../"SettingsMenu"/"DifficultyPanel"/"DifficultyText"
+    Ref<Interactions> _Interactions;
+    Ref<SceneObject> _PlayerTransform;
+    Ref<Player> _Player;
+    Ref<ScreenFade> _ScreenFade;  // the full-view fade below the player
+    Ref<Settings> _Settings;
+    Ref<AudioSource> _SfxSource;
+    AssetRef _ClickSound;
+    bool _Active = false;
+    bool _Init = false;
+    bool _OculusMode = false;
+    // The phone's back key toggles the menu in the viewer as well.
+    KeyCode backKey = KeyCode::Escape;
+
+    void Start() override;
+    void Update() override;
+
+    void Action();
+    void LoadPauseMenu();
+    void PauseMenu_Continue();
+    void PauseMenu_Settings();
+    void SettingsMenu_Back();
+    void SettingsMenu_GraphicsLeft();
+    void SettingsMenu_GraphicsRight();
+    void SettingsMenu_DifficultyLeft();
+    void SettingsMenu_DifficultyRight();
+    void PauseMenu_ExitGame();
+
+    Routine LoadMenu();
+    Routine FadeAudioListener(bool enable, float myTime);
+
+private:
+    double lastToggle_ = -1e9;  // real time of the last toggle
+    void RefreshLabels();
+    void Click();
+    void TurnToCamera();
+};
+
+}  // namespace nw

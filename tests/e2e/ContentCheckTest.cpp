@@ -1,0 +1,58 @@
+// The content check passes the shipped scenes and names each fault of a scene
+// that loads but would go wrong in play; the plan of a scene is drawn headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/RunGame.h"
+
+namespace nw::test {
+namespace {
+
+const std::string kFaults = std::string(NW_SOURCE_TESTS_DIR) + "/data/content-faults/scenes";
+
+TEST(ContentCheck, TheShippedScenesHaveNoFaults) {
+    std::string out;
+    EXPECT_EQ(RunGame("content check", out), 0) << out;
+    EXPECT_NE(out.find(" 0 faults"), std::string::npos) << out;
+}
+
+TEST(ContentCheck, EachKindOfFaultIsOneLine) {
+    std::string out;
+    EXPECT_EQ(RunGame("content check --scenes " + kFaults, out), 1) << out;
+    const char* expected[] = {
+        "Level_1: Radio: audio clip 'NoSuchClip' does not exist",
+        "Level_1: Hum: audio emitter set to play has no clip",
+        "Level_1: SilentTrigger: Event_Audio without an audio emitter on its object",
+        "Level_1: AmmoTrigger: Event_SpawnAmmo without _TargetAmmoBox",
+        "Level_1: TwoTrips: 2 Event_Teleport on one trigger",
+        "Level_1: TwoTrips/Gaze: EventerRaycast on an object not tagged \"EventRaycast\"",
+        "Level_1: no object tagged \"Objects\"",
+        "Level_1: no object \"Losing\"",
+        "Level_1: no object \"Music1\"",
+        "Level_1: LateTrigger: waits for stage 5, which nothing in the scene sets",
+        "Level_1: landing spot of stage 2 has no floor under it",
+        "Level_1: landing spot of stage 3 has no floor under it",
+        "Level_1.txt:3: goal 'goto 40 0 0' cannot be walked to from the goal before",
+        "Level_1.txt:4: stage 5 is never set in the scene",
+        "content check: 1 scenes, 15 faults",
+    };
+    for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+TEST(ContentCheck, AnEmptyFolderIsABadArgument) {
+    std::string out;
+    EXPECT_EQ(RunGame("content check --scenes " + std::string(NW_SOURCE_TESTS_DIR) + "/data/content-faults/walkthroughs", out), 2);
+}
+
+TEST(SceneMap, DrawsThePlanOfALevelWithoutADisplay) {
+    const std::string file = std::string(NW_BINARY_DIR) + "/map-Gallery.png";
+    std::filesystem::remove(file);
+    std::string out;
+    ASSERT_EQ(RunGame("map Gallery --out " + file, out, "DISPLAY="), 0) << out;
+    EXPECT_GT(std::filesystem::file_size(file), 10000u);
+    EXPECT_EQ(RunGame("map NoSuchScene --out " + file, out), 1);
+}
+
+}  // namespace
+}  // namespace nw::test

@@ -1,0 +1,88 @@
+// Subtitles: a line's fade in, hold and fade out, a new line cutting the old
+// one off, and fades that follow the game's time scale.
+#include <gtest/gtest.h>
+
+#include "platform/ui/UiText.h"
+#include "story/Subtitle.h"
+#include "support/WorldFixture.h"
+
+namespace nw::test {
+namespace {
+
+class SubtitleTest : public WorldFixture {
+protected:
+    void SetUp() override {
+        Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Line", "components": [{"type": "UiText"}, {"type": "Subtitle"}]}]}]})");
+        Frames(1);
+    }
+    Subtitle* Sub() { return Obj("Canvas/Line")->GetComponent<Subtitle>(); }
+    UiText* Text() { return Obj("Canvas/Line")->GetComponent<UiText>(); }
+    float Alpha() { return Text()->color.a; }
+};
+
+TEST_F(SubtitleTest, ALineFadesInHoldsAndFadesOutInAboutFourSeconds) {
+    EXPECT_EQ(Alpha(), 0) << "hidden at the start";
+    Sub()->NewSubtitle("Who's there?");
+    EXPECT_EQ(Text()->text, "Who's there?");
+    struct Probe {
+        double at;  // seconds since the call
+        float low, high;
+    };
+    const Probe probes[] = {{0.3, 0.35f, 0.5f}, {0.65, 0.8f, 0.85f}, {2.0, 0.8f, 0.85f}, {3.55, 0.8f, 0.85f},
+                            {3.9, 0.35f, 0.5f}, {4.25, 0.0f, 0.0f}};
+    double now = 0;
+    for (const Probe& p : probes) {
+        Seconds(p.at - now);
+        now = p.at;
+        SCOPED_TRACE(p.at);
+        EXPECT_GE(Alpha(), p.low);
+        EXPECT_LE(Alpha(), p.high);
+        EXPECT_EQ(Text()->color.r, 1);
+    }
+}
+
+TEST_F(SubtitleTest, ANewLineCutsTheOldOneOffAndPlaysInFull) {
+    Sub()->NewSubtitle("First");
+    Seconds(1.0);
+    Sub()->NewSubtitle("Second");
+    EXPECT_EQ(Text()->text, "Second");
+    EXPECT_EQ(Alpha(), 0) << "the new line starts from nothing";
+    Seconds(4.0);
+    EXPECT_GT(Alpha(), 0.1f) << "the first line's fade out does not cut the second short";
+    Seconds(0.3);
+    EXPECT_EQ(Alpha(), 0);
+}
+
+TEST_F(SubtitleTest, NewWordsDuringTheHoldKeepTheLightAndShowHideFade) {
+    Sub()->NewSubtitle("Old words");
+    Seconds(1.5);
+    const float held = Alpha();
+    Sub()->UpdateText("New words");
+    Frames(1);
+    EXPECT_EQ(Text()->text, "New words");
+    EXPECT_FLOAT_EQ(Alpha(), held);
+    Seconds(3.5);
+    ASSERT_EQ(Alpha(), 0);
+    Sub()->ShowText();
+    Seconds(0.7);
+    EXPECT_NEAR(Alpha(), Subtitle::kShown, 0.03f);
+    Sub()->HideText();
+    Seconds(0.7);
+    EXPECT_LT(Alpha(), 0.03f);
+    Sub()->SetAlpha(0.5f);
+    EXPECT_EQ(Alpha(), 0.5f);
+}
+
+TEST_F(SubtitleTest, AFadeHardlyMovesWhileTheGameIsPaused) {
+    world.GetTime().timeScale = 0.001f;
+    Sub()->NewSubtitle("Paused");
+    Frames(120);
+    EXPECT_LT(Alpha(), 0.01f);
+    world.GetTime().timeScale = 1;
+    Seconds(0.7);
+    EXPECT_NEAR(Alpha(), Subtitle::kShown, 0.03f);
+}
+
+}  // namespace
+}  // namespace nw::test
