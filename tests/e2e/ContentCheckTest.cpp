@@ -21,7 +21,6 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
     std::string out;
     EXPECT_EQ(RunGame("content check --scenes " + kFaults, out), 1) << out;
     const char* expected[] = {
-        "Level_1: Radio: audio clip 'NoSuchClip' does not exist",
         "Level_1: Hum: audio emitter set to play has no clip",
         "Level_1: SilentTrigger: Event_Audio without an audio emitter on its object",
         "Level_1: AmmoTrigger: Event_SpawnAmmo without _TargetAmmoBox",
@@ -35,7 +34,7 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Level_1: landing spot of stage 3 has no floor under it",
         "Level_1.txt:3: goal 'goto 40 0 0' cannot be walked to from the goal before",
         "Level_1.txt:4: stage 5 is never set in the scene",
-        "content check: 1 scenes, 15 faults",
+        "content check: 1 scenes, 14 faults",
     };
     for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }

@@ -86,6 +86,13 @@ void LegacyAnimation::Step(float dt) {
     if (pose.rotation) GetTransform().SetLocalRotation(*pose.rotation);
 }
 
+std::string LegacyAnimation::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    if (defaultClip.empty()) return {};
+    if (std::string err = CheckAsset(GetWorld(), AssetKind::AnimationClip, defaultClip); !err.empty())
+        return "defaultClip: " + err;
+    return {};
+}
+
 NW_COMPONENT(LegacyAnimation) {
     NW_FIELDS(type, clips);
     NW_FIELDS(type, defaultClip);

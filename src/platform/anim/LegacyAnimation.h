@@ -17,6 +17,7 @@ public:
     bool playAutomatically = false;
 
     void Awake() override;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;

@@ -37,8 +37,8 @@ struct AssetRef {
 };
 
 // Asset kinds whose names are checked at load, so a scene naming a missing
-// sound, mesh, clip or controller is refused instead of playing without it.
-enum class AssetKind { Sound, Mesh, AnimationClip, AnimatorController };
+// sound, mesh, clip, controller or texture is refused instead of playing without it.
+enum class AssetKind { Sound, Mesh, AnimationClip, AnimatorController, Texture };
 std::string_view AssetKindName(AssetKind kind);  // "sound", "mesh", ...
 
 // The folder that owns a kind tells whether a name exists in a world's content:
@@ -58,6 +58,7 @@ using SoundRef = NamedAsset<AssetKind::Sound>;
 using MeshRef = NamedAsset<AssetKind::Mesh>;
 using ClipRef = NamedAsset<AssetKind::AnimationClip>;
 using AnimatorRef = NamedAsset<AssetKind::AnimatorController>;
+using TextureRef = NamedAsset<AssetKind::Texture>;
 
 std::string ObjectPath(const SceneObject* object);
 

@@ -192,7 +192,7 @@ void SetBuildingExpander(BuildingExpander expander) {
 }
 
 namespace {
-constexpr std::size_t kAssetKinds = 4;
+constexpr std::size_t kAssetKinds = 5;
 AssetCheck gAssetChecks[kAssetKinds] = {};
 }  // namespace
 
@@ -202,6 +202,7 @@ std::string_view AssetKindName(AssetKind kind) {
         case AssetKind::Mesh: return "mesh";
         case AssetKind::AnimationClip: return "animation clip";
         case AssetKind::AnimatorController: return "animator";
+        case AssetKind::Texture: return "texture";
     }
     return "asset";
 }

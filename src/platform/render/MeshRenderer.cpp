@@ -15,7 +15,12 @@ std::string CheckMesh(World& world, const std::string& name) {
     return "";  // a world that draws nothing takes any name
 }
 
-const bool kRegistered = (SetAssetCheck(AssetKind::Mesh, &CheckMesh), true);
+std::string CheckTexture(World& world, const std::string& name) {
+    if (const RenderSystem* render = RenderSystem::Of(world)) return render->CheckTextureName(name);
+    return "";
+}
+
+const bool kRegistered = (SetAssetCheck(AssetKind::Mesh, &CheckMesh), SetAssetCheck(AssetKind::Texture, &CheckTexture), true);
 
 }  // namespace
 
@@ -32,6 +37,13 @@ Material MeshRenderer::MakeMaterial() const {
     m.specular = specular;
     m.doubleSided = doubleSided;
     return m;
+}
+
+std::string MeshRenderer::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    // The texture is a plain name game code swaps at will; what the scene wrote must exist.
+    if (texture.empty()) return {};
+    if (std::string err = CheckAsset(GetWorld(), AssetKind::Texture, texture); !err.empty()) return "texture: " + err;
+    return {};
 }
 
 void MeshRenderer::Collect(FrameContext& ctx) const {

@@ -37,6 +37,7 @@ public:
     // The material as the renderer gets it.
     Material MakeMaterial() const;
     void Collect(FrameContext& context) const override;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
 private:
     float emissionScale_ = 1.0f;

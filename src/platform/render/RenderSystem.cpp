@@ -40,10 +40,19 @@ std::string RenderSystem::CheckMeshName(const std::string& name) {
     if (known(name)) return "";
     const CompositeModel* model = models_.Find(name);
     if (model == nullptr) return "no mesh named '" + name.substr(0, 80) + "' (a built-in shape or a model in meshes/)";
-    for (std::size_t i = 0; i < model->parts.size(); ++i)
-        if (!known(model->parts[i].shape))
-            return "mesh '" + name + "': part " + std::to_string(i) + ": unknown shape '" + model->parts[i].shape + "'";
+    for (std::size_t i = 0; i < model->parts.size(); ++i) {
+        const ModelPart& part = model->parts[i];
+        const std::string where = "mesh '" + name + "': part " + std::to_string(i) + ": ";
+        if (!known(part.shape)) return where + "unknown shape '" + part.shape + "'";
+        if (!part.texture.empty())
+            if (std::string err = CheckTextureName(part.texture); !err.empty()) return where + err;
+    }
     return "";
+}
+
+std::string RenderSystem::CheckTextureName(const std::string& name) const {
+    if (IsProceduralTexture(name) || (renderer_ && renderer_->HasTexture(name))) return "";
+    return "no texture named '" + name.substr(0, 80) + "' (one of the procedural textures)";
 }
 
 void RenderSystem::ReportOnce(const std::string& message) {

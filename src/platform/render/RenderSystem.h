@@ -58,6 +58,9 @@ public:
     // "" when a MeshRenderer can draw this name (a registered mesh, or a model whose
     // every part is one), else what is missing.
     std::string CheckMeshName(const std::string& name);
+    // "" when a texture of this name can be drawn (a procedural one, or one the
+    // attached renderer holds), else what is missing.
+    std::string CheckTextureName(const std::string& name) const;
 
     void AfterLateUpdate(World& world) override;
     void SceneLoaded(World& world, const nlohmann::json& settings) override;
