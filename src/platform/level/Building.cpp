@@ -38,7 +38,8 @@ std::string Join(const std::string& where, const std::string& child) {
 
 void CheckKeys(const json& o, const std::string& where, std::initializer_list<const char*> allowed) {
     if (!o.is_object()) Fail(where, "expected an object");
-    for (auto& [key, value] : o.items()) {
+    for (const auto& item : o.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
             Fail(where, "unknown key '" + key + "'");
     }
