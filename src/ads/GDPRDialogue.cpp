@@ -4,11 +4,17 @@
 #include "platform/core/SceneObject.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Application.h"
+#include "settings/Settings.h"
 
 namespace nw {
 
 void GDPRDialogue::Start() {
     _Canvas = Object()->FindChild("Canvas");
+    // The headset shows no adverts, and a screen-space dialogue cannot be reached in it.
+    if (const Settings* settings = Object()->GetComponent<Settings>(); settings && settings->OculusVR) {
+        if (SceneObject* canvas = _Canvas.Get()) canvas->SetActive(false);
+        return;
+    }
     if (!AdMediation::HasConsentDecision()) {
         if (SceneObject* canvas = _Canvas.Get()) canvas->SetActive(true);
         return;  // the platform waits for the answer

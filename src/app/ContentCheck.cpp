@@ -14,6 +14,7 @@
 #include <set>
 
 #include "autoplay/Walkthrough.h"
+#include "input/OculusTutorial.h"
 #include "interaction/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,7 @@
 #include "story/EventActions.h"
 #include "story/Eventer.h"
 #include "story/Stages.h"
+#include "ui/OculusMainMenu.h"
 #include "world/Markers.h"
 #include "world/objDoor.h"
 
@@ -55,6 +57,29 @@ constexpr Needed kNeeded[] = {
     {"Level_1", 3, "FX_Boom", "AudioSource"},
     {"Level_1", 2, "Objects/Enable/Zombie_Animated_Punching_1", ""},
     {"Level_1", 3, "LandscapeCanvas", ""},
+    {"Level_2", 5, "Wakeup", "AudioSource"},
+    {"Level_2", 5, "Music1", "AudioSource"},
+    {"Level_2", 5, "Objects/Enable/TV_Asylum", ""},
+    {"Level_2", 8, "Radio_Voice", "AudioSource"},
+    {"Level_2", 9, "Door_2", "objDoor"},
+    {"Level_3", 11, "Outside", "AudioSource"},
+    {"Level_3", 11, "Car", "AudioSource"},
+    {"Level_3", 12, "OpenDoor", "AudioSource"},
+    {"Level_4", 13, "Music1", "AudioSource"},
+    {"Level_4", 13, "CloseDoor", "AudioSource"},
+    {"Level_4", 14, "Music2", "AudioSource"},
+    {"Level_4", 14, "Player/Body/UpperBody/RightArm/RightHand", "RightHand"},
+    {"Level_5", 18, "Music1", "AudioSource"},
+    {"Level_5", 18, "ElevatorStop", "AudioSource"},
+    {"Level_5", 21, "ElevatorStart", "AudioSource"},
+    {"Level_6", 22, "Music1", "AudioSource"},
+    {"Level_6", 22, "ElevatorStop", "AudioSource"},
+    {"Level_6", 23, "Music2", "AudioSource"},
+    {"Level_7", 25, "Music1", "AudioSource"},
+    {"Level_7", 25, "Outside", "AudioSource"},
+    {"Level_7", 25, "CloseDoor", "AudioSource"},
+    {"Level_7", 26, "Music2", "AudioSource"},
+    {"Level_7", 27, "End", "AudioSource"},
 };
 
 // Where stage scripts put the player: floor and walk mesh must be there.
@@ -138,9 +163,33 @@ public:
         }
     }
 
+    // The controls tutorial: every task must be completable and the end must reach the menu.
+    void Tutorial() {
+        for (SceneObject* o : all_) {
+            const OculusTutorial* t = o->GetComponent<OculusTutorial>();
+            if (!t) continue;
+            const std::size_t panels = o->Children().size();
+            if (panels < 2 * OculusTutorial::kTasks)
+                Fault(o, std::to_string(panels) + " tutorial panels; tasks 1 to 7 and their confirmations need 14");
+            if (o->Name() != "TutorialDialogues") Fault(o, "OculusTutorial not on \"TutorialDialogues\": the menu cannot start it");
+            const SceneObject* object = t->TutorialObject.Get();
+            const Interactable* use = object ? object->GetComponent<Interactable>() : nullptr;
+            bool done = false;
+            if (use)
+                for (const Call& c : use->actionEvent.calls)
+                    done = done || (c.component == "OculusTutorial" && c.operation == "TriggerInteractionDone");
+            if (!use || !done)
+                Fault(o, "task 6 can never be completed: TutorialObject needs an Interactable whose call list runs "
+                         "OculusTutorial.TriggerInteractionDone");
+            const SceneObject* menu = world_.Find("OculusMenu");
+            if (!menu || !menu->GetComponent<OculusMainMenu>())
+                Fault(o, "no \"OculusMenu\" with OculusMainMenu: the tutorial's end loads nothing");
+        }
+    }
+
     // Names the code looks up; only in scenes with a game manager (the levels).
     void Names() {
-        const bool level = scene_.rfind("Level_", 0) == 0 && scene_ != "Level_End_Death";
+        const bool level = scene_.rfind("Level_", 0) == 0 && !EndScene();
         if (!level) return;
         SceneObject* man = world_.Find("Management");
         if (!man || !man->GetComponent<Management>() || !man->GetComponent<Stages>() || !man->CompareTag(tags::Management))
@@ -208,6 +257,28 @@ public:
         reached_ = reached;
     }
 
+    // An end screen the player cannot leave: nothing in it sets a stage that leaves the scene (101 to 104).
+    void WayOn() {
+        if (!EndScene()) return;
+        const auto leaves = [](int stage) { return stage >= 101 && stage <= 104; };
+        const auto listLeaves = [&](const CallList& list) {
+            for (const Call& c : list.calls)
+                if (c.component == "Management" && c.operation == "GoToStage")
+                    if (const int* n = std::get_if<int>(&c.argument); n && leaves(*n)) return true;
+            return false;
+        };
+        const Management* man = world_.FindWithTag<Management>(tags::Management);
+        for (SceneObject* o : all_) {
+            if (const Eventer* e = o->GetComponent<Eventer>())
+                if (listLeaves(e->_Action) || (e->goToNextStage && leaves(e->atStage + 1))) return;
+            if (const Interactable* i = o->GetComponent<Interactable>(); i && listLeaves(i->actionEvent)) return;
+            if (const objSpriteBtn* b = o->GetComponent<objSpriteBtn>(); b && listLeaves(b->myEvent)) return;
+            if (const objStage* st = o->GetComponent<objStage>())
+                if (leaves(st->nextStage) || (st->nextStage <= 0 && man && leaves(man->Stage + 1))) return;
+        }
+        Fault(nullptr, "end scene with no way on: nothing sets stage 101, 102, 103 or 104");
+    }
+
     void Landings() {
         for (const Landing& l : kLandings) {
             if (l.scene != scene_) continue;
@@ -226,10 +297,22 @@ public:
         const NavMesh* mesh = Nav();
         if (!player || !mesh) return;
         Vec3 from = player->transform.Position();
+        // The walk starts on the first floor below the player that is on the walk mesh: a player who
+        // starts in a lift car (left out of the walk mesh) rides down to the floor the car stops at.
+        for (const Physics::RaycastHit& h : Physics::RaycastAll(world_, from, Vec3(0, -1, 0), 30.0f))
+            if (const auto onMesh = mesh->SamplePosition(h.point, 0.3f)) {
+                from = *onMesh;
+                break;
+            }
         for (const Goal& g : w.Goals()) {
+            if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
             if (g.kind == GoalKind::Stage && !reached_.empty() && !reached_.count(g.stage))
                 Fault(nullptr, w.File() + ":" + std::to_string(g.line) + ": stage " + std::to_string(g.stage) +
                                    " is never set in the scene");
+            // A stage that puts the player somewhere: the walk goes on from there.
+            if (g.kind == GoalKind::Stage)
+                for (const Landing& l : kLandings)
+                    if (l.scene == scene_ && l.stage == g.stage) from = l.at;
             if (g.kind != GoalKind::GoTo) continue;
             Vec3 to = g.point ? *g.point : Vec3{};
             if (!g.point) {
@@ -252,10 +335,12 @@ public:
     }
 
 private:
+    bool EndScene() const { return scene_.rfind("Level_End_", 0) == 0; }
+
     // A stage whose script moves the story on by itself (GoToNextStage in its
     // stage file); list each one here as the level scripts gain them.
     static bool SelfAdvancing(int stage) {
-        static const std::set<int> kGoingOn{};
+        static const std::set<int> kGoingOn{5, 8, 19};
         return kGoingOn.count(stage) > 0;
     }
 
@@ -313,10 +398,12 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         }
         SceneChecker check(world, scene, dir.parent_path() / "walkthroughs", out);
         check.Triggers();
+        check.Tutorial();
         world.Step(1.0f / 60.0f);
         check.Collect();
         check.Names();
         check.StageSetters();
+        check.WayOn();
         check.Landings();
         check.Walk();
         faults += check.faults;

@@ -198,6 +198,19 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
                 }
                 break;
             }
+            // Stairs: the floor under a solid step is buried in it, and the step's top is the
+            // floor there (not the top of a wall: that is a storey higher).
+            if (k != 1)
+                for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
+                    const Vec3& s = *it;
+                    if (s.y - surfaces.back().y > 2.8f) break;
+                    if (Physics::CheckSphere(world, s + Vec3{0, 0.1f, 0}, 0.04f, kDefaultRaycastLayers)) continue;
+                    if (Physics::Raycast(world, s + Vec3{0, 0.05f, 0}, {0, 1, 0}, 1.6f)) break;
+                    const auto onMesh = nav ? nav->SamplePosition(s, 0.4f) : std::nullopt;
+                    if (onMesh && std::hypot(onMesh->x - wx, onMesh->z - wz) < 0.2f && std::abs(onMesh->y - s.y) < 0.4f)
+                        k = 1, h = s.y;
+                    break;
+                }
             // Not walkable: a wall or furniture when something solid stands at body height.
             if (k == 2 && Physics::CheckSphere(world, surfaces.back() + Vec3{0, 1.0f, 0}, 0.04f, kDefaultRaycastLayers))
                 k = 3;
@@ -235,6 +248,7 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
         int n = 0;
         for (const Goal& g : w.Goals()) {
             ++n;
+            if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
             if (g.kind != GoalKind::GoTo && g.kind != GoalKind::Act && g.kind != GoalKind::Look) continue;
             Vec3 to;
             if (g.point) to = *g.point;

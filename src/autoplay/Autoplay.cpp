@@ -18,6 +18,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
 #include "settings/ControlScheme.h"
+#include "settings/Tags.h"
 
 namespace nw {
 namespace {
@@ -40,6 +41,7 @@ constexpr float kReachMargin = 0.25f;    // units closer than the interaction re
 constexpr float kAimTolerance = 2.0f;    // degrees, for an object without a collider
 constexpr double kGazeMargin = 0.25;     // seconds beyond the dwell to hold the gaze
 constexpr double kAimRechoose = 0.25;    // seconds between choices of the point to aim at
+constexpr double kFramesPerLimitSecond = 600;  // ten times 60 frames a second: game time has stopped
 
 std::string Seconds(double s) {
     char buffer[32];
@@ -58,6 +60,20 @@ bool NumbersEqual(const std::string& a, const std::string& b) {
     auto [pb, eb] = std::from_chars(b.data(), b.data() + b.size(), y);
     if (ea != std::errc() || eb != std::errc() || pa != a.data() + a.size() || pb != b.data() + b.size()) return false;
     return std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(y));
+}
+
+// What the interaction engine shoots at: a volume tagged "Enemy", or an object with an Enemy on it or above.
+bool IsEnemy(const SceneObject* object) {
+    if (object->CompareTag(tags::Enemy)) return true;
+    for (const SceneObject* o = object; o; o = o->Parent())
+        if (o->GetComponent("Enemy")) return true;
+    return false;
+}
+
+// The game manager, which holds the story's stage; null without one.
+const Component* StoryManager(World& world) {
+    const SceneObject* manager = FindAnyObject(world, "tag:Management");
+    return manager ? manager->GetComponent("Management") : nullptr;
 }
 
 // Whether a door is open or a drawer out; empty when the object has neither.
@@ -81,6 +97,7 @@ struct Autoplay::Run {
     std::size_t index = 0;
     double began = -1;      // game time the walkthrough began
     double goalBegan = -1;  // game time the current goal began
+    long long goalBeganFrame = 0;
     int inputMode = -1;
     std::unique_ptr<Hands> hands;
     std::string waitingFor;
@@ -102,13 +119,17 @@ struct Autoplay::Run {
     int meshScene = -1;
     // Aiming and acting.
     double aimedSince = -1;
+    float dwellPeak = 0;  // head gaze: the fullest the engine's dwell ring has been in this goal
     bool pressed = false;
+    double pressedAt = -1;  // a "press" goal's control went down
+    bool released = false;
     std::optional<Vec3> aimPoint;
     double aimChosenAt = -1e9;
     Ref<SceneObject> target;
 
-    void NewGoal(double now) {
+    void NewGoal(double now, long long frame) {
         goalBegan = now;
+        goalBeganFrame = frame;
         corners.clear();
         next = 0;
         plannedAt = -1e9;
@@ -117,7 +138,10 @@ struct Autoplay::Run {
         sidestepUntil = -1;
         lookDownUntil = -1;
         aimedSince = -1;
+        dwellPeak = 0;
         pressed = false;
+        pressedAt = -1;
+        released = false;
         aimPoint.reset();
         aimChosenAt = -1e9;
         target = {};
@@ -138,7 +162,48 @@ std::string Autoplay::Begin(World& world, const std::string& file) {
         return "No walkthrough for scene " + world.ActiveSceneName() + ": " + path + " does not exist";
     if (std::string err = walkthrough_.LoadFile(path); !err.empty()) return err;
     if (std::string err = walkthrough_.Check(world); !err.empty()) return err;
+    sceneId_ = world.ActiveSceneId();
     return "";
+}
+
+void Autoplay::Finish(double now) {
+    Log("Walkthrough complete: " + std::to_string(goalsMet_) + " goals in " + Seconds(now - firstBegan_) + " s");
+    state_ = State::Complete;
+}
+
+// The story has loaded another scene: play its walkthrough, or end there.
+Autoplay::State Autoplay::NextScene(World& world) {
+    const double now = world.GetTime().time;
+    const std::string scene = world.ActiveSceneName();
+    if (doneAt_ < 0) {
+        const std::vector<Goal>& goals = walkthrough_.Goals();
+        const Goal& g = goals[std::min(run_->index, goals.size() - 1)];
+        if (run_->hands) run_->hands->Release(world);
+        Log("Walkthrough failed: the scene changed to " + scene + " at goal " + std::to_string(run_->index + 1) +
+            " (line " + std::to_string(g.line) + ": " + g.text + ") of " +
+            std::filesystem::path(walkthrough_.File()).filename().string());
+        state_ = State::Failed;
+        return state_;
+    }
+    const std::string path = DefaultFile(world);
+    if (!std::filesystem::exists(path)) {
+        Log("Walkthrough: no walkthrough for scene " + scene + " (" + path + "); the run stops there");
+        Finish(now);
+        return state_;
+    }
+    std::string err = walkthrough_.LoadFile(path);
+    if (err.empty()) err = walkthrough_.Check(world);
+    if (!err.empty()) {
+        Log("Walkthrough failed: " + err);
+        state_ = State::Failed;
+        return state_;
+    }
+    Log("Walkthrough continues in " + scene);
+    run_ = std::make_unique<Run>();
+    sceneId_ = world.ActiveSceneId();
+    doneAt_ = -1;
+    skipFrame_ = world.GetTime().frameCount;
+    return state_;
 }
 
 namespace {
@@ -193,10 +258,22 @@ std::unique_ptr<NavMesh> BuildPlayerMesh(World& world) {
 
 Autoplay::State Autoplay::Tick(World& world) {
     if (state_ != State::Running) return state_;
-    Run& r = *run_;
     const double now = world.GetTime().time;
+    // A scene change the walkthrough waits for (a scene goal) is its own; any other one is the story's.
+    const bool sceneGoal = doneAt_ < 0 && run_->index < walkthrough_.Goals().size() &&
+                           walkthrough_.Goals()[run_->index].kind == GoalKind::Scene;
+    if (followLevels_ && world.ActiveSceneId() != sceneId_ && !sceneGoal) return NextScene(world);
+    if (doneAt_ >= 0) {
+        // Real seconds: a menu that freezes game time (the phone's game-end menu) must not hold the run.
+        if (world.GetTime().unscaledTime - doneAt_ > kLevelChangeWait) {
+            Log("Walkthrough: the story stayed in " + world.ActiveSceneName() + "; the run stops there");
+            Finish(now);
+        }
+        return state_;
+    }
+    Run& r = *run_;
     // The first frame sets the controls up; the bot starts playing after it.
-    if (world.GetTime().frameCount == 0) return state_;
+    if (world.GetTime().frameCount == 0 || world.GetTime().frameCount == skipFrame_) return state_;
     const float dt = std::max(1.0f / 240.0f, std::min(0.1f, static_cast<float>(world.GetTime().deltaTime)));
     const std::vector<Goal>& goals = walkthrough_.Goals();
     const std::string fileName = std::filesystem::path(walkthrough_.File()).filename().string();
@@ -220,10 +297,11 @@ Autoplay::State Autoplay::Tick(World& world) {
     }
     if (r.began < 0) {
         r.began = now;
+        if (firstBegan_ < 0) firstBegan_ = now;
         Log("Walkthrough " + fileName + ": " + std::to_string(goals.size()) + " goals, playing " + r.hands->Name());
     }
     const Goal& g = goals[r.index];
-    if (r.goalBegan < 0) r.NewGoal(now);
+    if (r.goalBegan < 0) r.NewGoal(now, static_cast<long long>(world.GetTime().frameCount));
 
     SceneObject* player = autoplay::PlayerObject(world);
     const std::optional<View> view = ReadView(world);
@@ -279,7 +357,7 @@ Autoplay::State Autoplay::Tick(World& world) {
 
         const bool sidestep = now < r.sidestepUntil;
         float wantYaw = autoplay::YawPitch(corner - pos).x;
-        if (sidestep && r.hands->WalksByTilt()) wantYaw = view->yawPitch.x + 70.0f * r.sidestepSign;
+        if (sidestep && r.hands->WalksOnlyForwards()) wantYaw = view->yawPitch.x + 70.0f * r.sidestepSign;
         const float error = std::fabs(mathf::DeltaAngle(view->yawPitch.x, wantYaw));
         bool walking = false;  // under way, not just turning
         if (r.hands->WalksByTilt()) {
@@ -292,12 +370,12 @@ Autoplay::State Autoplay::Tick(World& world) {
             const bool walk = error < kTiltWalkCone || sidestep;
             intent.turn = TurnToward(view->yawPitch, {wantYaw, walk ? pitch : 0.0f}, dt);
             walking = walk && view->yawPitch.y >= kTiltWalkPitch - 1.0f;
-        } else if (sidestep) {
+        } else if (sidestep && !r.hands->WalksOnlyForwards()) {
             intent.move = {r.sidestepSign, 0};
         } else {
             intent.turn = TurnToward(view->yawPitch, {wantYaw, 0.0f}, dt);
-            if (error < kWalkCone) intent.move = {0, 1};
-            walking = error < kWalkCone;
+            walking = error < kWalkCone || sidestep;
+            if (walking) intent.move = {0, 1};
         }
 
         // Stuck against something while walking: step aside a moment, then plan again.
@@ -356,7 +434,10 @@ Autoplay::State Autoplay::Tick(World& world) {
     const auto held = g.kind == GoalKind::Act ? autoplay::FieldText(engine, "carriedObject") : std::nullopt;
     const bool lookHeld = held && *held != "null" && !held->empty() && !r.hands->ActsByGaze() &&
                           (!target || FindAnyObject(world, *held) == target || !target->ActiveInHierarchy());
-    if (g.kind == GoalKind::Act && r.pressed) {
+    const bool skipped = !g.PlayedIn(r.hands->Name());
+    if (skipped) {
+        met = true;  // a goal of another scheme's path
+    } else if (g.kind == GoalKind::Act && r.pressed) {
         met = true;  // given last frame, let go this frame; what it does is for the next goals to see
     } else if (lookHeld) {
         const auto dropable = autoplay::FieldText(engine, "_LookObjDropable");
@@ -373,7 +454,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                             std::max(1e-6f, autoplay::FieldFloat(engine, "speed").value_or(1.0f));
         met = g.kind == GoalKind::Act && r.hands->ActsByGaze() && r.aimedSince >= 0 && now - r.aimedSince >= dwell - 1.5 * dt;
     } else if (!player && g.kind != GoalKind::Wait && g.kind != GoalKind::Stage && g.kind != GoalKind::Field &&
-               g.kind != GoalKind::Active && g.kind != GoalKind::Inactive) {
+               g.kind != GoalKind::Active && g.kind != GoalKind::Inactive && g.kind != GoalKind::Scene) {
         r.waitingFor = "the player (an object tagged \"Playr\")";
     } else {
         switch (g.kind) {
@@ -382,6 +463,11 @@ Autoplay::State Autoplay::Tick(World& world) {
                 if (mesh)
                     if (auto s = mesh->SamplePosition(end, 3.0f)) end = *s;
                 met = walkTo(end, g.within);
+                if (!met && g.untilStage > 0) {
+                    const auto stage = autoplay::FieldFloat(StoryManager(world), "Stage");
+                    met = stage && static_cast<int>(*stage) >= g.untilStage;
+                    if (met) intent = {};  // the story took over on the way: stop walking
+                }
                 break;
             }
             case GoalKind::Look: {
@@ -395,7 +481,17 @@ Autoplay::State Autoplay::Tick(World& world) {
                 break;
             }
             case GoalKind::Act: {
-                const float reach = autoplay::FieldFloat(engine, "rayDistance").value_or(1.85f);
+                // A zombie already dead (shot by an earlier goal, or by the gaze's own fire) leaves nothing to act on.
+                if (const Component* enemy = target->GetComponent("Enemy"))
+                    if (autoplay::FieldText(enemy, "alive") == std::optional<std::string>("false")) {
+                        met = true;
+                        break;
+                    }
+                // Acting on an enemy is a shot: recognised from farther away, its volume tagged "Enemy"
+                // rather than "Interactable"; under gaze the engine fires at it again and again.
+                const bool enemy = target && IsEnemy(target);
+                const float reach = enemy ? autoplay::FieldFloat(engine, "enemyDistance").value_or(15.0f)
+                                          : autoplay::FieldFloat(engine, "rayDistance").value_or(1.85f);
                 // When the interaction engine says what it recognises, that is what the player sees.
                 const auto seen = autoplay::FieldText(engine, "target");
                 SceneObject* recognised = seen && !seen->empty() ? FindAnyObject(world, *seen) : nullptr;
@@ -412,7 +508,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                     r.aimedSince = -1;
                     break;
                 }
-                const bool rayAimed = aimAt(target, reach, true);
+                const bool rayAimed = aimAt(target, reach, !enemy);
                 const bool aimed = seen ? engineSees : rayAimed;
                 if (seen && !aimed && rayAimed)
                     r.waitingFor = "the interaction engine to recognise " + g.object + " (it recognises " +
@@ -424,6 +520,15 @@ Autoplay::State Autoplay::Tick(World& world) {
                     break;
                 }
                 if (r.aimedSince < 0) r.aimedSince = now;
+                if (r.hands->ActsByGaze() && enemy) {
+                    // The engine fires and at once takes aim again: a shot shows as its dwell ring
+                    // emptying after it had nearly filled.
+                    const float ring = autoplay::FieldFloat(engine, "autoClickProgress").value_or(0.0f);
+                    met = r.dwellPeak > 0.5f && ring < r.dwellPeak - 0.3f;
+                    r.dwellPeak = std::max(r.dwellPeak, ring);
+                    r.waitingFor = "the engine to fire at " + g.object;
+                    break;
+                }
                 if (r.hands->ActsByGaze()) {
                     met = now - r.aimedSince >= dwell + kGazeMargin;
                     r.waitingFor = "the gaze to rest on " + g.object + " for " + Seconds(dwell) + " s";
@@ -433,6 +538,9 @@ Autoplay::State Autoplay::Tick(World& world) {
                     r.waitingFor = missing + ", aimed at " + g.object;
                     break;
                 }
+                // Hold the view still while the press goes in: still turning onto the chosen point, the
+                // view centre can slip off an edge in the frame the press arrives.
+                intent.turn = Vec2{};
                 if (now - r.aimedSince >= 1.5 * dt) {  // the reticle has had a frame to see it
                     intent.act = true;
                     r.pressed = true;
@@ -440,9 +548,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                 break;
             }
             case GoalKind::Stage: {
-                const SceneObject* manager = FindAnyObject(world, "tag:Management");
-                const Component* management = manager ? manager->GetComponent("Management") : nullptr;
-                const auto stage = autoplay::FieldFloat(management, "Stage");
+                const auto stage = autoplay::FieldFloat(StoryManager(world), "Stage");
                 met = stage && static_cast<int>(*stage) >= g.stage;
                 r.waitingFor = "stage " + std::to_string(g.stage) + " (now " +
                                (stage ? std::to_string(static_cast<int>(*stage)) : std::string("no game manager")) + ")";
@@ -475,20 +581,76 @@ Autoplay::State Autoplay::Tick(World& world) {
                 met = now - r.goalBegan >= g.seconds;
                 r.waitingFor = Seconds(g.seconds) + " s to pass";
                 break;
+            case GoalKind::Press: {
+                // Down, held (at least a few frames, so the press is seen), up; met the frame after.
+                if (r.released) {
+                    met = true;
+                    break;
+                }
+                if (r.pressedAt < 0) {
+                    if (std::string error = r.hands->Press(world, g.control, true); !error.empty()) {
+                        Log("Walkthrough failed: goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) +
+                            ": " + g.text + "): " + error);
+                        r.hands->Release(world);
+                        state_ = State::Failed;
+                        return state_;
+                    }
+                    r.pressedAt = now;
+                } else if (now - r.pressedAt >= std::max(static_cast<double>(g.hold), 4.0 * dt)) {
+                    r.hands->Press(world, g.control, false);
+                    r.released = true;
+                }
+                r.waitingFor = "the " + g.control + " press to be held and let go";
+                break;
+            }
+            case GoalKind::Scene:
+                met = world.ActiveSceneName() == g.scene;
+                r.waitingFor = "scene " + g.scene + " (the active scene is " + world.ActiveSceneName() + ")";
+                if (met) {
+                    // The goals from here on are this scene's: check them as Begin checks the first scene's.
+                    if (std::string err = walkthrough_.CheckFrom(world, r.index + 1, r.hands->Name()); !err.empty()) {
+                        Log("Walkthrough failed: " + err);
+                        r.hands->Release(world);
+                        state_ = State::Failed;
+                        return state_;
+                    }
+                }
+                break;
         }
     }
 
     const std::string label = "goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) + ": " + g.text + ")";
     if (met) {
         r.hands->Frame(world, intent);
-        Log("Walkthrough " + label + " met at " + Seconds(now - r.began) + " s");
+        Log("Walkthrough " + label + (skipped ? std::string(" passed over: not played in ") + r.hands->Name()
+                                              : " met at " + Seconds(now - r.began) + " s"));
         ++r.index;
+        ++goalsMet_;
         r.goalBegan = -1;
+        // A scene the walkthrough waited for is its own: the goals after it are played there.
+        if (g.kind == GoalKind::Scene) sceneId_ = world.ActiveSceneId();
         if (r.index == goals.size()) {
             r.hands->Release(world);
-            Log("Walkthrough complete: " + std::to_string(goals.size()) + " goals in " + Seconds(now - r.began) + " s");
-            state_ = State::Complete;
+            if (followLevels_) {
+                Log("Walkthrough " + fileName + " done: " + std::to_string(goals.size()) + " goals in " +
+                    Seconds(now - r.began) + " s");
+                doneAt_ = world.GetTime().unscaledTime;
+            } else {
+                Finish(now);
+            }
         }
+        return state_;
+    }
+    // A menu that froze game time would hold a goal's time limit off for ever: count frames too.
+    const long long frames = static_cast<long long>(world.GetTime().frameCount) - r.goalBeganFrame;
+    if (g.kind != GoalKind::Wait && frames > kFramesPerLimitSecond * std::max(1.0, g.limit)) {
+        r.hands->Release(world);
+        Log("Walkthrough failed: " + label + " not met within " + std::to_string(frames) +
+            " frames while game time stood nearly still (time scale " + Seconds(world.GetTime().timeScale) +
+            "); the player stood at " +
+            (player ? autoplay::Format(player->transform.Position()) : std::string("nowhere (no player)")) +
+            ", waiting for " + r.waitingFor);
+        state_ = State::Failed;
         return state_;
     }
     if (g.kind != GoalKind::Wait && now - r.goalBegan > g.limit) {
@@ -505,6 +667,10 @@ Autoplay::State Autoplay::Tick(World& world) {
 
 void Autoplay::RunEnded(World& world) {
     if (state_ != State::Running) return;
+    if (doneAt_ >= 0) {  // every goal met; the run ended while waiting for a level change
+        Finish(world.GetTime().time);
+        return;
+    }
     Run& r = *run_;
     const std::vector<Goal>& goals = walkthrough_.Goals();
     if (r.hands) r.hands->Release(world);

@@ -13,6 +13,7 @@
 #include "platform/touch/TouchButton.h"
 #include "platform/touch/TouchJoystick.h"
 #include "platform/touch/TouchLookPad.h"
+#include "platform/vr/VRRuntime.h"
 
 namespace nw {
 namespace {
@@ -304,6 +305,60 @@ private:
     Finger stick_{20, false, {}, 0}, look_{21, false, {}, 0}, button_{22, false, {}, 0};
 };
 
+// The headset's handheld controller, held through the keyboard's stand-in
+// (platform/vr/VRRuntime.h): the thumb on the touchpad walks, the pad's edges
+// click turns and run mode, the trigger acts, the head turns with the view.
+class HeadsetHands : public Hands {
+public:
+    const char* Name() const override { return "headset"; }
+    bool WalksOnlyForwards() const override { return true; }
+
+    void Frame(World& world, const Intent& intent) override {
+        const VRSimulationKeys keys = Keys(world);
+        PushLook(world, intent.turn);
+        // A press goal holds the pad itself; walking rests the thumb at the top edge.
+        if (pressing_.empty()) thumb_.Set(world, keys.padUp, intent.move.y > kKeyThreshold);
+        trigger_.Set(world, keys.triggerAlt, intent.act);
+    }
+
+    void Release(World& world) override {
+        for (HeldKey* k : {&thumb_, &trigger_, &edge_, &click_, &back_}) k->Set(world, k->key, false);
+        pressing_.clear();
+    }
+
+    std::string Press(World& world, const std::string& control, bool down) override {
+        const VRSimulationKeys keys = Keys(world);
+        pressing_ = down ? control : "";
+        if (control == "touch") {
+            thumb_.Set(world, keys.padUp, down);
+        } else if (control == "trigger") {
+            trigger_.Set(world, keys.triggerAlt, down);
+        } else if (control == "back") {
+            back_.Set(world, keys.backAlt, down);
+        } else if (control.rfind("pad-", 0) == 0) {
+            const KeyCode edge = control == "pad-up"      ? keys.padUp
+                                 : control == "pad-down"  ? keys.padDown
+                                 : control == "pad-left"  ? keys.padLeft
+                                 : control == "pad-right" ? keys.padRight
+                                                          : KeyCode::None;  // the centre
+            if (down) thumb_.Set(world, thumb_.key, false);
+            edge_.Set(world, edge, down);
+            click_.Set(world, keys.padClick, down);
+        } else {
+            return Hands::Press(world, control, down);
+        }
+        return "";
+    }
+
+private:
+    static VRSimulationKeys Keys(World& world) {
+        VRRuntime* vr = VRRuntime::Of(world);
+        return vr ? vr->Keys() : VRSimulationKeys{};
+    }
+    HeldKey thumb_, trigger_, edge_, click_, back_;
+    std::string pressing_;
+};
+
 }  // namespace
 
 std::unique_ptr<Hands> Hands::For(int inputMode, std::string& error) {
@@ -313,9 +368,9 @@ std::unique_ptr<Hands> Hands::For(int inputMode, std::string& error) {
         case 2: return std::make_unique<ViewerHands>(false);
         case 3: return std::make_unique<ViewerHands>(true);
         case 4: return std::make_unique<PadHands>(true);
+        case 5: return std::make_unique<HeadsetHands>();
         default:
-            error = "the walkthrough bot does not play input mode " + std::to_string(inputMode) +
-                    " (the headset with its handheld controller)";
+            error = "the walkthrough bot does not play input mode " + std::to_string(inputMode);
             return nullptr;
     }
 }

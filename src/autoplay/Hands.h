@@ -36,6 +36,12 @@ public:
     virtual bool WalksByTilt() const { return false; }
     // Acting is resting the gaze on the target.
     virtual bool ActsByGaze() const { return false; }
+    // Walking is only straight ahead where the view looks (the headset's touchpad).
+    virtual bool WalksOnlyForwards() const { return WalksByTilt(); }
+    // Holds (or lets go of) a named control ("press" goals); "" or why the scheme has none.
+    virtual std::string Press(World&, const std::string& control, bool /*down*/) {
+        return std::string("the ") + Name() + " scheme has no control '" + control + "'";
+    }
     // "" when the action input can be given now, else what it waits for.
     virtual std::string ActionUnavailable(World&) const { return ""; }
 };

@@ -102,7 +102,9 @@ Vec3 AimPoint(SceneObject* object) {
 }
 
 bool SameFamily(const SceneObject* hit, const SceneObject* object) {
-    return hit == object || hit->IsChildOf(object) || object->Parent() == hit;
+    // The parent stands in for an object only when the object has no interactable of its own
+    // (a key lying in a drawer is not the drawer).
+    return hit == object || hit->IsChildOf(object) || (object->Parent() == hit && !object->GetComponent("Interactable"));
 }
 
 std::uint32_t ViewRayMask(World& world) { return kDefaultRaycastLayers & ~world.Layers().GetMask({"Player"}); }

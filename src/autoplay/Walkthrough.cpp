@@ -1,11 +1,14 @@
 #include "autoplay/Walkthrough.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "platform/core/Reflection.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
@@ -37,7 +40,28 @@ constexpr KindName kKinds[] = {{GoalKind::GoTo, "goto"},       {GoalKind::Look, 
                                {GoalKind::Act, "act"},         {GoalKind::Stage, "stage"},
                                {GoalKind::Active, "active"},   {GoalKind::Inactive, "inactive"},
                                {GoalKind::Open, "open"},       {GoalKind::Closed, "closed"},
-                               {GoalKind::Field, "field"},     {GoalKind::Wait, "wait"}};
+                               {GoalKind::Field, "field"},     {GoalKind::Wait, "wait"},
+                               {GoalKind::Scene, "scene"},     {GoalKind::Press, "press"}};
+
+constexpr const char* kControls[] = {"touch", "pad-up", "pad-down", "pad-left", "pad-right", "pad-centre", "trigger", "back"};
+constexpr double kDefaultPressLimit = 10;
+constexpr int kMaxIncludeDepth = 4;
+
+// The names the bot's hands go by (Hands::Name), for `only` and `except`.
+constexpr const char* kSchemes[] = {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad", "headset"};
+
+// "touch" or "viewer,viewer-tap": every name must be a scheme the bot plays.
+std::string ParseSchemes(const std::string& list, std::vector<std::string>& out) {
+    std::string name;
+    std::istringstream in(list);
+    while (std::getline(in, name, ',')) {
+        bool known = false;
+        for (const char* s : kSchemes) known |= name == s;
+        if (!known) return "'" + name + "' is not a scheme (developer, touch, viewer, viewer-tap, viewer-gamepad, headset)";
+        out.push_back(name);
+    }
+    return out.empty() ? "expected a scheme or a list of them, comma-separated" : "";
+}
 
 SceneObject* FindIn(SceneObject* object, const std::function<bool(SceneObject*)>& match) {
     if (match(object)) return object;
@@ -53,6 +77,13 @@ SceneObject* FindAnywhere(World& world, const std::function<bool(SceneObject*)>&
 }
 
 }  // namespace
+
+bool Goal::PlayedIn(const std::string& scheme) const {
+    const auto has = [&](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), scheme) != list.end();
+    };
+    return (only.empty() || has(only)) && !has(except);
+}
 
 const char* GoalKindName(GoalKind kind) {
     for (const KindName& k : kKinds)
@@ -92,9 +123,33 @@ std::string Walkthrough::LoadFile(const std::string& path) {
     return Parse(file.bytes, path);
 }
 
+bool Walkthrough::KnownControl(const std::string& name) {
+    for (const char* c : kControls)
+        if (name == c) return true;
+    return false;
+}
+
 std::string Walkthrough::Parse(const std::string& text, const std::string& file) {
     goals_.clear();
     file_ = file;
+    if (std::string err = ParseInto(text, file, 0); !err.empty()) return err;
+    if (goals_.empty()) return file + ": the walkthrough has no goals";
+    return "";
+}
+
+// "include NAME": the goals of NAME.txt beside this file, as if written here.
+std::string Walkthrough::Include(const std::string& name, const std::string& at, int depth) {
+    if (depth >= kMaxIncludeDepth) return at + "includes nest deeper than " + std::to_string(kMaxIncludeDepth);
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
+        return at + "not a walkthrough name: '" + name + "'";
+    const std::filesystem::path path = std::filesystem::path(file_).parent_path() / (name + ".txt");
+    constexpr std::uintmax_t kMaxBytes = 1 << 20;
+    const RegularFile file = ReadRegularFile(path.string(), kMaxBytes);
+    if (file.failure != RegularFile::Failure::None) return at + "cannot read the walkthrough " + path.string();
+    return ParseInto(file.bytes, path.filename().string(), depth + 1);
+}
+
+std::string Walkthrough::ParseInto(const std::string& text, const std::string& file, int depth) {
     std::istringstream lines(text);
     std::string raw;
     int lineNo = 0;
@@ -107,28 +162,52 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
         if (w.empty()) continue;
         const std::string at = file + ":" + std::to_string(lineNo) + ": ";
 
+        if (w[0] == "include") {
+            if (w.size() != 2) return at + "expected: include NAME (a walkthrough beside this one)";
+            if (std::string err = Include(w[1], at, depth); !err.empty()) return err;
+            continue;
+        }
         Goal g;
         g.line = lineNo;
+        if (depth > 0) g.text = file + ": ";  // a goal from an included file says so
         for (std::size_t i = 0; i < w.size(); ++i) g.text += (i ? " " : "") + w[i];
         bool known = false;
         for (const KindName& k : kKinds)
             if (w[0] == k.name) g.kind = k.kind, known = true;
-        if (!known) return at + "unknown goal '" + w[0] + "' (goto, look, act, stage, active, inactive, open, closed, field, wait)";
+        if (!known)
+            return at + "unknown goal '" + w[0] +
+                   "' (goto, look, act, stage, active, inactive, open, closed, field, wait, scene, press, include)";
 
-        // Trailing options: within R, for S, limit S.
-        std::optional<double> within, hold, limit;
+        // Trailing options: within R, for S, limit S, until-stage N, only SCHEMES, except SCHEMES.
+        std::optional<double> within, hold, limit, untilStage;
         while (w.size() >= 3) {
             const std::string& key = w[w.size() - 2];
-            std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit : nullptr;
+            if (key == "only" || key == "except") {
+                std::vector<std::string>& list = key == "only" ? g.only : g.except;
+                if (!list.empty()) return at + "'" + key + "' is given twice";
+                if (std::string err = ParseSchemes(w.back(), list); !err.empty()) return at + key + ": " + err;
+                w.resize(w.size() - 2);
+                continue;
+            }
+            std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit
+                                          : key == "until-stage" ? &untilStage : nullptr;
             if (!slot) break;
             double v = 0;
-            if (!ParseNumber(w.back(), v) || v < 0) return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
+            if (key == "until-stage") {
+                int n = 0;
+                if (!ParseInt(w.back(), n) || n <= 0) return at + "'until-stage' needs a stage number above 0, got '" + w.back() + "'";
+                v = n;
+            } else if (!ParseNumber(w.back(), v) || v < 0) {
+                return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
+            }
             if (slot->has_value()) return at + "'" + key + "' is given twice";
             *slot = v;
             w.resize(w.size() - 2);
         }
         if (within && g.kind != GoalKind::GoTo) return at + "'within' belongs to goto";
-        if (hold && g.kind != GoalKind::Look) return at + "'for' belongs to look";
+        if (untilStage && g.kind != GoalKind::GoTo) return at + "'until-stage' belongs to goto";
+        if (untilStage) g.untilStage = static_cast<int>(*untilStage);
+        if (hold && g.kind != GoalKind::Look && g.kind != GoalKind::Press) return at + "'for' belongs to look and press";
         if (limit && g.kind == GoalKind::Wait) return at + "wait takes no limit";
         if (limit && *limit <= 0) return at + "a limit must be more than 0 seconds";
         const std::size_t args = w.size() - 1;
@@ -182,16 +261,37 @@ std::string Walkthrough::Parse(const std::string& text, const std::string& file)
                 if (args != 1 || !ParseNumber(w[1], g.seconds) || g.seconds < 0) return at + "expected: wait SECONDS";
                 g.limit = g.seconds;
                 break;
+            case GoalKind::Press: {
+                if (args != 1 || !KnownControl(w[1])) {
+                    std::string names;
+                    for (const char* c : kControls) names += std::string(names.empty() ? "" : ", ") + c;
+                    return at + "expected: press CONTROL, one of " + names;
+                }
+                g.control = w[1];
+                g.hold = static_cast<float>(hold.value_or(0));
+                g.limit = limit.value_or(kDefaultPressLimit + g.hold);
+                break;
+            }
+            case GoalKind::Scene:
+                if (args != 1) return at + "expected: scene NAME";
+                if (!SceneLoader::IsContentName(w[1])) return at + "not a scene name: '" + w[1] + "'";
+                g.scene = w[1];
+                g.limit = limit.value_or(kDefaultWaitLimit);
+                break;
         }
+        for (const std::string& s : g.only)
+            if (std::find(g.except.begin(), g.except.end(), s) != g.except.end())
+                return at + "'" + s + "' is both in 'only' and in 'except'";
         goals_.push_back(std::move(g));
     }
-    if (goals_.empty()) return file + ": the walkthrough has no goals";
     return "";
 }
 
-std::string Walkthrough::Check(World& world) const {
+std::string Walkthrough::CheckFrom(World& world, std::size_t first, const std::string& scheme) const {
     const std::string scene = world.ActiveSceneName();
-    for (const Goal& g : goals_) {
+    for (std::size_t i = first; i < goals_.size(); ++i) {
+        const Goal& g = goals_[i];
+        if (!scheme.empty() && !g.PlayedIn(scheme)) continue;
         const std::string at = file_ + ":" + std::to_string(g.line) + ": ";
         if (!g.object.empty()) {
             SceneObject* o = FindAnyObject(world, g.object);
@@ -200,6 +300,13 @@ std::string Walkthrough::Check(World& world) const {
                 if (!o->GetComponent("objDoor") && !o->GetComponent("objDrawer"))
                     return at + g.object + " is neither a door (objDoor) nor a drawer (objDrawer)";
             }
+        }
+        if (g.kind == GoalKind::Scene) {
+            if (!std::filesystem::exists(world.ScenePath(g.scene)))
+                return at + "no scene '" + g.scene + "' (" + world.ScenePath(g.scene) + " does not exist)";
+            // What follows a scene change played in every scheme belongs to that scene, checked on arrival.
+            if (g.only.empty() && g.except.empty()) break;
+            continue;
         }
         if (g.kind == GoalKind::Stage && !FindAnyObject(world, "tag:Management"))
             return at + "scene " + scene + " has no game manager (an object tagged \"Management\")";

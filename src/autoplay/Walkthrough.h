@@ -24,6 +24,8 @@ enum class GoalKind {
     Closed,    // a door is closed, a drawer pushed in
     Field,     // OBJECT/MEMBER reads as a value
     Wait,      // S seconds pass
+    Scene,     // the named scene is the active one; the goals after it are checked against that scene
+    Press,     // a named control of the scheme is pressed (and held for S seconds) and let go
 };
 
 const char* GoalKindName(GoalKind kind);
@@ -35,12 +37,18 @@ struct Goal {
     std::string object;         // object reference (tag:T, name:N or a path); empty for a point
     std::optional<Vec3> point;  // GoTo a point
     float within = 0.5f;        // GoTo: arrival distance, units
+    int untilStage = 0;         // GoTo: also met once the story reaches this stage (a trigger on the way moves the player on)
     float hold = 0;             // Look: seconds the view rests on the object
     int stage = 0;              // Stage
     std::string target;         // Field: OBJECT/MEMBER as --print takes it
     std::string value;          // Field: the expected text
     double seconds = 0;         // Wait
+    std::string control;        // Press: the control's name
     double limit = 0;           // seconds allowed, from the moment the goal begins
+    std::string scene;          // Scene
+    // Schemes the goal is played in (`only`) or passed over in (`except`); empty: all.
+    std::vector<std::string> only, except;
+    bool PlayedIn(const std::string& scheme) const;
 };
 
 class Walkthrough {
@@ -50,12 +58,20 @@ public:
     std::string LoadFile(const std::string& path);
     // Every object and field the goals name must exist in the world's scene
     // (inactive objects count); returns "" or "FILE:LINE: message".
-    std::string Check(World& world) const;
+    // Goals after a "scene" goal played in every scheme belong to that scene and are left for CheckFrom.
+    std::string Check(World& world) const { return CheckFrom(world, 0); }
+    // The goals from `first` up to the next such "scene" goal; with a scheme, only those played in it.
+    std::string CheckFrom(World& world, std::size_t first, const std::string& scheme = "") const;
 
     const std::vector<Goal>& Goals() const { return goals_; }
     const std::string& File() const { return file_; }
 
+    // The headset's controls a "press" goal can name.
+    static bool KnownControl(const std::string& name);
+
 private:
+    std::string Include(const std::string& name, const std::string& at, int depth);
+    std::string ParseInto(const std::string& text, const std::string& file, int depth);
     std::vector<Goal> goals_;
     std::string file_;
 };

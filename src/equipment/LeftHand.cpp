@@ -1,24 +1,40 @@
 #include "equipment/LeftHand.h"
 
-#include "platform/anim/Animator.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "player/Arm.h"
 
 namespace nw {
 
 void LeftHand::Start() {
-    _Animator = Object()->GetComponentInChildren<Animator>(true);
+    SetUpHand();
     _LefttArm = Object()->GetComponentInParent<Arm>();
+    HideHand();
     if (Arm* arm = _LefttArm.Get()) arm->UnlockArm();
 }
 
+void LeftHand::ShowHand() {
+    speed = origspeed;
+    ShowModel(true);
+    _TargetPosition = _OriginalPosition;
+    if (hideStarted_) {
+        StopRoutine(HideHandRoutine);
+        speed = slowspeed;
+    }
+}
+
+Routine LeftHand::HideRoutine() {
+    speed = slowspeed;
+    co_await Wait(kHideDelay);
+    _TargetPosition = _HiddenPosition;
+    while (!Lowered()) co_await NextFrame();
+    ShowModel(false);
+    Animation_Idle();
+    co_await NextFrame();
+}
 
 NW_COMPONENT(LeftHand) {
-    NW_FIELDS(type, speed);
-    NW_OPS(type, ShowHand);
-    NW_OPS(type, HideHand);
-    NW_OPS(type, Animation_Push);
+    type.Base<Hand>();
+    NW_FIELDS(type, _LefttArm);
 }
 
 }  // namespace nw

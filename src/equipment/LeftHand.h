@@ -1,25 +1,25 @@
 #pragma once
-// The left hand. This first version takes its animation controller and frees
-// its arm when the scene starts (the left arm is never locked afterwards);
-// raising and lowering come with the hands.
-#include "platform/core/Component.h"
+// The left hand: rises with a pushing gesture when the reticle rests on
+// something the player can use, and sinks away out of sight 0.4 s after the
+// player looks away. Its arm is freed when the scene starts and never locked again.
+#include "equipment/Hand.h"
 
 namespace nw {
 
-class Animator;
 class Arm;
 
-class LeftHand : public Component {
+class LeftHand : public Hand {
 public:
-    Ref<Animator> _Animator;  // the first one on the hand or beneath it
-    Ref<Arm> _LefttArm;       // the arm above the hand
-    float speed = 9.0f;       // approach rate per second
+    LeftHand() : Hand({0.0f, -0.25f, -0.1f}, 0.03f) {}
+
+    Ref<Arm> _LefttArm;  // the arm above the hand
 
     void Start() override;
-    void ShowHand() { _Shown = true; }
-    void HideHand() { _Shown = false; }
-    void Animation_Push() {}  // thin until the hands are built
-    bool _Shown = false;
+    // Rises at the slow rate once the hand has ever been lowered (always, after the scene starts).
+    void ShowHand() override;
+
+protected:
+    Routine HideRoutine() override;
 };
 
 }  // namespace nw

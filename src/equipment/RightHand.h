@@ -1,36 +1,37 @@
 #pragma once
-// The right hand, which carries the gun. This first version keeps whether the
-// player is armed and takes its animation controller; raising, aiming and
-// shooting come with the hands.
-#include "platform/core/Component.h"
+// The right hand, which carries the gun: it rises holding the gun when an enemy
+// is aimed at and the player is armed, fires the gun for the interaction
+// engine, and takes ammunition into it. Lowered, an armed hand keeps the gun in
+// view; an unarmed one hides.
+#include "equipment/Hand.h"
 
 namespace nw {
 
-class Animator;
 class Arm;
+class Enemy;
 class Gun;
 
-class RightHand : public Component {
+class RightHand : public Hand {
 public:
-    Ref<Animator> _Animator;
+    static constexpr float kArmedHideDelay = 0.5f;  // more seconds to wait while the gun is out
+
+    RightHand() : Hand({0.0f, -0.15f, -0.1f}, 0.005f) {}
+
     Ref<Arm> _RightArm;
     Ref<Gun> _Gun;
     bool armed = false;  // the player has the gun
-    float speed = 9.0f;
 
     void Start() override;
+    void ShowHand() override;
+    void AimEnemy();
+    // True when the gun fired at the enemy (null for a bare "Enemy"-tagged target).
+    bool Shoot(Enemy* _Enemy);
+    void AddAmmo(int _Amount);
     void Armed();
     void NotArmed() { armed = false; }
-    void ShowHand();
-    void HideHand();
-    // Thin until the hands are built: aiming only remembers it is aimed, a shot
-    // takes a bullet from the magazine (true when one was fired).
-    void AimEnemy() { _Aiming = true; }
-    bool Shoot(SceneObject* enemy);
-    void AddAmmo(int amount);
-    void Animation_Reload() {}
-    bool _Shown = false;
-    bool _Aiming = false;
+
+protected:
+    Routine HideRoutine() override;
 };
 
 }  // namespace nw

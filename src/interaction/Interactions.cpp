@@ -283,7 +283,7 @@ void Interactions::Action() {
     Enemy* enemy = recognised->GetComponentInParent<Enemy>();
     if (enemy || recognised->CompareTag(tags::Enemy)) {
         RightHand* right = _RightHand.Get();
-        if (right && right->Shoot(enemy ? enemy->Object() : recognised) && enemy) enemy->GetHit(1);
+        if (right && right->Shoot(enemy) && enemy) enemy->GetHit(1);
     }
 }
 

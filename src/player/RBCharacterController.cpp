@@ -77,6 +77,10 @@ void RBCharacterController::Step() {
         return;
     }
     World& world = GetWorld();
+    // The probe rides along with the platform the player boarded: a lift that carries the player
+    // away from the starting floor would otherwise leave the probe in the air and the player stuck.
+    if (_onPlatform)
+        if (const SceneObject* ride = ridden_.Get()) _GroundCheckPosition = ride->transform.TransformPoint(probeOnRide_);
     _isGrounded = Physics::CheckSphere(world, _GroundCheckPosition, GroundDistance, groundMask_, QueryTriggers::Ignore);
 
     const Vec3 v = RequestedVelocity();
@@ -100,6 +104,8 @@ void RBCharacterController::Step() {
 
 void RBCharacterController::Board(SceneObject* platform) {
     _onPlatform = true;
+    ridden_ = platform;
+    probeOnRide_ = platform->transform.InverseTransformPoint(_GroundCheckPosition);
     Object()->SetParent(platform, true);
     Log("OnPlatform");
 }
@@ -116,6 +122,7 @@ void RBCharacterController::OnTriggerExit(const ContactInfo& info) {
     std::erase_if(platformsInside_, [&](const Ref<SceneObject>& p) { return !p || p == info.other; });
     if (!_onPlatform) return;
     _onPlatform = false;
+    ridden_ = {};
     Object()->SetParent(nullptr, true);
     Log("LeavePlatform");
 }

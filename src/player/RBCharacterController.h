@@ -3,7 +3,8 @@
 // capsule character controller on the same object, relative to where the main
 // camera looks (flattened, so looking down does not slow the player), with a
 // speed cap that switches or fades between walking and running, a constant
-// downward pull, a ground probe and riding on "PlayerPlatform" volumes.
+// downward pull, a ground probe and riding on "PlayerPlatform" volumes (the
+// probe, fixed where the player started, is carried along by a ridden platform).
 //
 // Movement schemes call Move every frame; Player switches `active`. The mover
 // moves once every component's Update of the frame has run (before the frame's
@@ -31,7 +32,7 @@ public:
     float _actMaxSpeed = 0;        // current cap, units per second
     float GroundDistance = 0.2f;   // radius of the ground probe, units
     std::vector<std::string> Ground{"Default"};  // layers that count as ground
-    Vec3 _GroundCheckPosition;     // world point of the probe, fixed when created
+    Vec3 _GroundCheckPosition;     // world point of the probe, fixed when created (a ridden platform carries it)
     bool _isGrounded = true;
     Ref<CharacterController> _CC;
     Vec3 _MoveInput;               // x sideways (right positive), y forwards; z ignored
@@ -69,6 +70,8 @@ private:
     std::uint32_t groundMask_ = 0;
     Ref<Camera> camera_;
     std::vector<Ref<SceneObject>> platformsInside_;  // "PlayerPlatform" volumes the capsule is in
+    Ref<SceneObject> ridden_;  // the platform boarded last, while riding
+    Vec3 probeOnRide_;         // the ground probe in that platform's own space
 };
 
 }  // namespace nw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "input/ControllerMovement.h"
 #include "platform/audio/AudioSource.h"
@@ -52,6 +53,8 @@ SaveTypeOptions Options::Clamped(SaveTypeOptions o) {
     o._MasterVolume = Clamp(o._MasterVolume, kVolumeRange, d._MasterVolume);
     o._MusicVolume = Clamp(o._MusicVolume, kVolumeRange, d._MusicVolume);
     o._EffectsVolume = Clamp(o._EffectsVolume, kVolumeRange, d._EffectsVolume);
+    if (std::find(std::begin(kSnapAngles), std::end(kSnapAngles), o._SnapAngle) == std::end(kSnapAngles))
+        o._SnapAngle = d._SnapAngle;
     for (auto [key, fallback] : {std::pair{&o._KeyForward, &d._KeyForward}, std::pair{&o._KeyBack, &d._KeyBack},
                                  std::pair{&o._KeyLeft, &d._KeyLeft}, std::pair{&o._KeyRight, &d._KeyRight}}) {
         const std::optional<KeyCode> code = KeyCodeFromName(*key);

@@ -21,7 +21,7 @@ struct SaveTypeOptions {
     float _Brightness = 1.0f;       // factor on the scene's exposure
     bool _Subtitles = true;
     float _SubtitleSize = 1.0f;     // factor on the subtitle text size
-    bool _SubtitlePlate = false;    // a dark plate behind the subtitle
+    bool _SubtitlePlate = true;     // the dark plate behind the subtitle, where the scene has one
     float _MasterVolume = 1.0f;
     float _MusicVolume = 1.0f;
     float _EffectsVolume = 1.0f;
@@ -29,9 +29,15 @@ struct SaveTypeOptions {
     std::string _KeyBack = "S";
     std::string _KeyLeft = "A";
     std::string _KeyRight = "D";
+    // Headset comfort: snap turn degrees (30, 45 or 90), a vignette that narrows
+    // the view while walking and turning, the pause menu when the headset loses focus.
+    int _SnapAngle = 45;
+    bool _ComfortVignette = false;
+    bool _PauseOnFocusLoss = false;
 };
 NW_SAVE_RECORD(SaveTypeOptions, _LookSensitivity, _InvertY, _FieldOfView, _Brightness, _Subtitles, _SubtitleSize,
-               _SubtitlePlate, _MasterVolume, _MusicVolume, _EffectsVolume, _KeyForward, _KeyBack, _KeyLeft, _KeyRight)
+               _SubtitlePlate, _MasterVolume, _MusicVolume, _EffectsVolume, _KeyForward, _KeyBack, _KeyLeft, _KeyRight, _SnapAngle, _ComfortVignette,
+               _PauseOnFocusLoss)
 
 inline constexpr const char* kOptionsRecord = "Options";
 
@@ -44,6 +50,7 @@ inline constexpr OptionRange kFieldOfViewRange{50.0f, 90.0f, 5.0f};
 inline constexpr OptionRange kBrightnessRange{0.5f, 1.6f, 0.1f};
 inline constexpr OptionRange kSubtitleSizeRange{0.75f, 1.5f, 0.25f};
 inline constexpr OptionRange kVolumeRange{0.0f, 1.0f, 0.1f};
+inline constexpr int kSnapAngles[] = {30, 45, 90};  // the snap turns offered; any other stored value reads as 45
 
 class Options {
 public:

@@ -5,12 +5,30 @@
 #include "platform/core/Tween.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "settings/Options.h"
 
 namespace nw {
 
 void Subtitle::Start() {
     tex = Object()->GetComponent<UiText>();
+    if (const UiText* t = tex.Get()) baseFontSize_ = t->fontSize;
     SetAlpha(0);
+    ApplyOptions();
+}
+
+void Subtitle::Update() { ApplyOptions(); }
+
+void Subtitle::ApplyOptions() {
+    const SaveTypeOptions& o = Options::Current();
+    UiText* t = tex.Get();
+    if (t) {
+        if (t->Enabled() != o._Subtitles) t->SetEnabled(o._Subtitles);
+        t->fontSize = baseFontSize_ * o._SubtitleSize;
+    }
+    if (UiImage* p = plate.Get()) {
+        const bool shown = o._Subtitles && o._SubtitlePlate;
+        if (p->Enabled() != shown) p->SetEnabled(shown);
+    }
 }
 
 void Subtitle::NewSubtitle(std::string newtext) {

@@ -1,7 +1,9 @@
 #pragma once
 // One spoken line at a time on the UI text beside it: the line fades in over
 // 0.6 s, holds 3 s and fades out over 0.6 s; a new line cuts the current one
-// off at once. Scene call lists pass the lines (NewSubtitle).
+// off at once. Scene call lists pass the lines (NewSubtitle). The player's
+// subtitle options (on/off, size, plate) hold every frame, so a change in the
+// pause menu shows on the line already on screen.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -24,6 +26,7 @@ public:
     float plateAlpha = 0.55f;  // the plate's alpha when the line is fully shown
 
     void Start() override;
+    void Update() override;
 
     void NewSubtitle(std::string newtext);
     Routine NextSubtitle(std::string newtext);
@@ -33,6 +36,11 @@ public:
     void SetAlpha(float newA);
     Routine FadeTo(float aValue, float aTime);
     float Alpha() const;
+
+private:
+    void ApplyOptions();
+
+    float baseFontSize_ = 0;  // the scene's size, before the size option
 };
 
 }  // namespace nw

@@ -1,11 +1,14 @@
 #include "ui/HelpOverlay.h"
 
+#include "platform/vr/VRRuntime.h"
+
 #include <algorithm>
 
 #include "input/ControllerMovement.h"
 #include "interaction/Interactions.h"
 #include "platform/core/KeyCode.h"
 #include "platform/render/RenderHooks.h"
+#include "platform/vr/VRRuntime.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
 
@@ -75,10 +78,20 @@ std::vector<std::string> HelpOverlay::Lines(World& world) {
             if (walk && walk->btnFire2 != KeyCode::None) lines.push_back(Key(walk->btnFire2) + " (hold): run");
             if (!act.empty()) lines.push_back("Gamepad " + act + ": act");
             break;
-        case static_cast<int>(ControlScheme::OculusVR):
-            // The headset's walking comes with its controller movement; until then it only looks.
-            lines = {"Headset (simulated)", "Mouse: look around", "F6: recentre", "F9: controller off / on"};
+        case static_cast<int>(ControlScheme::OculusVR): {
+            const VRRuntime* vr = VRRuntime::Of(world);
+            if (vr && vr->GamepadHeld())
+                lines = {"Headset (simulated) with a gamepad", "Left stick: thumb on the touchpad (walk)",
+                         "Stick click or A: click the pad (left/right: snap turn,",
+                         "  down: turn around, up: run on / off)", "Right trigger: act", "B: pause menu",
+                         "Right stick or mouse: turn the head", "F6: recentre"};
+            else
+                lines = {"Headset (simulated)", "W A S D: thumb on the touchpad (W walks)",
+                         "Space: click the pad (with A / D: snap turn,", "  S: turn around, W: run on / off)",
+                         "E or left mouse: act (the trigger)", "Escape or Backspace: pause menu (Back)",
+                         "Mouse: turn the head", "F6: recentre", "F9: controller off / on"};
             break;
+        }
         default: lines = {"Desktop", "Left mouse: press the on-screen buttons"}; break;
     }
     if (escapeQuits) lines.push_back(inPlay ? "Escape: pause menu" : "Escape: quit");

@@ -16,6 +16,7 @@
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
+#include "ui/SlotBlocks.h"
 
 namespace nw {
 namespace {
@@ -31,6 +32,7 @@ void MainMenu::Start() {
     World& world = GetWorld();
     world.GetTime().timeScale = 1;
     Application::SetTargetFrameRate(60);
+    AudioListener::SetMasterVolume(1.0f);  // a level that loaded the menu faded the sound out
 
     if (SceneObject* settings = world.FindWithTag(tags::Settings)) {
         _Settings = settings->GetComponent<Settings>();
@@ -288,32 +290,15 @@ SceneObject* MainMenu::ConfirmDelete() const {
     return menu->Find("Buttons/ConfirmDelete");
 }
 
-SceneObject* MainMenu::SlotBlock(int slot, bool used) const {
-    SceneObject* menu = _SavegameMenu.Get();
-    if (!menu) return nullptr;
-    return menu->Find("Buttons/GameBlock_" + std::to_string(slot) + (used ? "_Load" : "_New"));
-}
-
 void MainMenu::SaveGameCheck() {
-    SaveGame1 = SlotUsed(1);
-    SaveGame2 = SlotUsed(2);
-    SaveGame3 = SlotUsed(3);
+    const SlotUse used = CheckSaveSlots();
+    SaveGame1 = used[0];
+    SaveGame2 = used[1];
+    SaveGame3 = used[2];
 }
 
 void MainMenu::UpdateSaveSlots() {
-    for (int slot = 1; slot <= kSaveSlots; ++slot) {
-        const bool used = SlotUsedNow(slot);
-        SceneObject* fresh = SlotBlock(slot, false);
-        SceneObject* saved = SlotBlock(slot, true);
-        if (fresh) fresh->SetActive(!used);
-        if (saved) saved->SetActive(used);
-        if (!used || !saved) continue;
-        // A record that exists but cannot be read shows as damaged: it can still be deleted.
-        const auto game = SaveStorage::Load<SaveTypeGame>(SlotId(slot, "/SaveGame"));
-        if (!game) Log("Save slot " + std::to_string(slot) + " is damaged: its game record cannot be read");
-        if (UiText* date = TextAt(saved, "GameDateTxt")) date->SetText(game ? game->_Date : kDamagedSlotText);
-        if (UiText* time = TextAt(saved, "GameTimeTxt")) time->SetText(game ? game->_Time : "");
-    }
+    ShowSaveSlots(_SavegameMenu.Get(), "Buttons/", {SaveGame1, SaveGame2, SaveGame3}, kDamagedSlotText);
 }
 
 void MainMenu::UpdateGraphicsText() {
@@ -324,13 +309,7 @@ void MainMenu::UpdateDifficultyText() {
     if (UiText* text = _DifficultyText.Get(); text && _Settings) text->SetText(DifficultyLabel(_Settings->difficulty));
 }
 
-void MainMenu::DeleteSaveGame(int _Slot) {
-    if (!IsSaveSlot(_Slot)) {
-        Log("MainMenu: there is no save slot " + std::to_string(_Slot) + " to delete");
-        return;
-    }
-    DeleteSlot(_Slot);
-}
+void MainMenu::DeleteSaveGame(int _Slot) { DeleteSaveSlot("MainMenu", _Slot); }
 
 void MainMenu::LoadGame() {
     Settings* s = _Settings.Get();

@@ -45,9 +45,6 @@ public:
     bool SaveGame3 = false;
     int DeleteBlock = 0;
 
-    // The text a slot block shows when its record cannot be read.
-    static constexpr const char* kDamagedSlotText = "damaged";
-
     void Start() override;
     void Update() override;
 
@@ -108,7 +105,6 @@ private:
     void AskDelete(int slot);
     void ChooseScheme(bool vr, bool controller, bool vrTouch);
     SceneObject* ConfirmDelete() const;
-    SceneObject* SlotBlock(int slot, bool used) const;
 
     std::shared_ptr<AsyncSceneLoad> load_;
 };

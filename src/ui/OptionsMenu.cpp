@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/services/Application.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/UiText.h"
 #include "settings/Options.h"
 
@@ -84,8 +85,10 @@ void OptionsMenu::Refresh() {
         SceneObject* row = Object()->Find(std::string("Rows/") + name);
         if (!row) row = Object()->Find(std::string("Rows/Keys/") + name);
         SceneObject* value = row ? row->FindChild("Value") : nullptr;
-        if (UiText* text = value ? value->GetComponent<UiText>() : nullptr)
-            text->SetText(waiting_ == name ? "press a key" : ValueText(name));
+        const std::string shown = waiting_ == name ? "press a key" : ValueText(name);
+        if (UiText* text = value ? value->GetComponent<UiText>() : nullptr) text->SetText(shown);
+        // The viewer's board writes its values in 3D text.
+        if (TextMesh* text = value ? value->GetComponent<TextMesh>() : nullptr) text->SetText(shown);
     };
     for (const NumberRow& r : kNumbers) show(r.name);
     for (const FlagRow& r : kFlags) show(r.name);

@@ -1,7 +1,7 @@
 #pragma once
 // The options panel (prefab "OptionsPanel"), for the main menu and the pause
-// menu alike: each row is an object named after its option with a "Value"
-// text; its buttons call Decrease/Increase/Toggle/Rebind with that name. Every
+// menu alike, and the viewer pause menu's board of 3D text: each row is an
+// object named after its option with a "Value" text (UI or 3D); its buttons call Decrease/Increase/Toggle/Rebind with that name. Every
 // change is applied and stored at once (settings/Options.h). Back runs onBack,
 // which the menu holding the panel binds to its own way back.
 #include <string>

@@ -58,7 +58,13 @@ void TouchMenu::Update() {
     if (IsShown()) input.RequestFreePointer();
     // The back key belongs to the phone's own scheme; the viewer's menu has its own.
     const Settings* settings = _Settings.Get();
-    if (!settings || settings->useVR || !input.GetKeyDown(backKey)) return;
+    if (!settings || settings->useVR) return;
+    if (input.GamepadLost() && !IsShown()) {
+        Log("TouchMenu: the gamepad went away; the game pauses");
+        LoadPauseMenu();
+        return;
+    }
+    if (!input.GetKeyDown(backKey)) return;
     const SceneObject* pause = _PauseMenu.Get();
     const SceneObject* active = _ActiveMenu.Get();
     const SceneObject* settingsPanel = _ActualSettingsMenu.Get();

@@ -12,8 +12,10 @@
 #include "platform/vr/ScreenFade.h"
 #include "platform/vr/VRRuntime.h"
 #include "player/Player.h"
+#include "settings/Options.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
+#include "ui/OptionsMenu.h"
 
 namespace nw {
 
@@ -48,6 +50,11 @@ void VRPauseMenu::Start() {
     _VRPauseMenu = self->FindChild("VRPauseMenu");
     _PauseMenu = self->Find("VRPauseMenu/PauseMenu");
     _SettingsMenu = self->Find("VRPauseMenu/SettingsMenu");
+    _OptionsMenu = self->Find("VRPauseMenu/OptionsMenu");
+    // The shared options logic knows nothing of this board: its Back is wired here.
+    if (OptionsMenu* options = _OptionsMenu ? _OptionsMenu->GetComponent<OptionsMenu>() : nullptr;
+        options && options->onBack.Empty())
+        options->onBack.Add(self, "VRPauseMenu", "OptionsMenu_Back");
     _GraphicsText = TextAt(self, "VRPauseMenu/SettingsMenu/GraphicsPanel/GraphicsText");
     _DifficultyText = TextAt(self, "VRPauseMenu/SettingsMenu/DifficultyPanel/DifficultyText");
     _SfxSource = self->GetComponent<AudioSource>();
@@ -71,6 +78,20 @@ void VRPauseMenu::Update() {
     } else if (world.GetInput().GetKeyDown(backKey)) {
         Action();
     }
+    // Gamepad play whose pad went away pauses as soon as the menu can open.
+    if (const Settings* s = _Settings.Get(); s && s->useController && !_OculusMode && world.GetInput().GamepadLost())
+        padLost_ = true;
+    if (padLost_) {
+        const Interactions* i = _Interactions.Get();
+        const ScreenFade* fade = _ScreenFade.Get();
+        if (_Active) {
+            padLost_ = false;
+        } else if ((!i || !i->_Watching) && (!fade || fade->IsOpen())) {
+            padLost_ = false;
+            Log("VRPauseMenu: the gamepad went away; the game pauses");
+            LoadPauseMenu();
+        }
+    }
     if (!_Init) return;
     if (const SceneObject* player = _PlayerTransform.Get()) Object()->transform.SetPosition(player->transform.Position());
     if (!_Active && !_OculusMode) {
@@ -78,6 +99,13 @@ void VRPauseMenu::Update() {
         const float pitch = cam ? cam->Object()->transform.EulerAngles().x : -1.0f;
         if (pitch >= 0.0f && pitch <= kMaxTurnPitch) TurnToCamera();
     }
+}
+
+void VRPauseMenu::OnApplicationPause(bool paused) {
+    if (!paused || !_Init || !_OculusMode || _Active || !Options::Current()._PauseOnFocusLoss) return;
+    if (const ScreenFade* fade = _ScreenFade.Get(); fade && !fade->IsOpen()) return;  // a cut is running
+    Log("VRPauseMenu: the headset lost focus; pausing");
+    LoadPauseMenu();
 }
 
 void VRPauseMenu::TurnToCamera() {
@@ -114,6 +142,7 @@ void VRPauseMenu::LoadPauseMenu() {
     SetShown(_VRPauseMenu, true);
     SetShown(_PauseMenu, true);
     SetShown(_SettingsMenu, false);
+    SetShown(_OptionsMenu, false);
     Click();
 }
 
@@ -146,6 +175,19 @@ void VRPauseMenu::SettingsMenu_Back() {
         Application::SetQualityLevel(settings->graphics - 1, true);
     }
     SetShown(_SettingsMenu, false);
+    SetShown(_PauseMenu, true);
+    Click();
+}
+
+void VRPauseMenu::PauseMenu_Options() {
+    if (!_OptionsMenu) return;
+    SetShown(_PauseMenu, false);
+    SetShown(_OptionsMenu, true);
+    Click();
+}
+
+void VRPauseMenu::OptionsMenu_Back() {
+    SetShown(_OptionsMenu, false);
     SetShown(_PauseMenu, true);
     Click();
 }
@@ -211,10 +253,11 @@ Routine VRPauseMenu::FadeAudioListener(bool enable, float myTime) {
 }
 
 NW_COMPONENT(VRPauseMenu) {
-    NW_FIELDS(type, _PauseBtn, _VRPauseMenu, _PauseMenu, _SettingsMenu, _GraphicsText, _DifficultyText);
+    NW_FIELDS(type, _PauseBtn, _VRPauseMenu, _PauseMenu, _SettingsMenu, _OptionsMenu, _GraphicsText, _DifficultyText);
     NW_FIELDS(type, _Interactions, _PlayerTransform, _Player, _ScreenFade, _Settings, _SfxSource, _ClickSound);
     NW_FIELDS(type, _Active, _Init, _OculusMode, backKey);
-    NW_OPS(type, Action, LoadPauseMenu, PauseMenu_Continue, PauseMenu_Settings, SettingsMenu_Back);
+    NW_OPS(type, Action, LoadPauseMenu, PauseMenu_Continue, PauseMenu_Settings, SettingsMenu_Back, PauseMenu_Options,
+           OptionsMenu_Back);
     NW_OPS(type, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight, SettingsMenu_DifficultyLeft,
            SettingsMenu_DifficultyRight, PauseMenu_ExitGame, LoadMenu);
 }

@@ -28,6 +28,7 @@ public:
     Ref<SceneObject> _VRPauseMenu;   // child "VRPauseMenu"
     Ref<SceneObject> _PauseMenu;     // "VRPauseMenu"/"PauseMenu"
     Ref<SceneObject> _SettingsMenu;  // "VRPauseMenu"/"SettingsMenu"
+    Ref<SceneObject> _OptionsMenu;   // "VRPauseMenu"/"OptionsMenu": the player's options on a board (may be missing)
     Ref<TextMesh> _GraphicsText;     // .../"SettingsMenu"/"GraphicsPanel"/"GraphicsText"
     Ref<TextMesh> _DifficultyText;   // .../"SettingsMenu"/"DifficultyPanel"/"DifficultyText"
     Ref<Interactions> _Interactions;
@@ -45,12 +46,16 @@ public:
 
     void Start() override;
     void Update() override;
+    // The headset taken off (focus lost): the pause menu opens when the comfort option asks for it.
+    void OnApplicationPause(bool paused) override;
 
     void Action();
     void LoadPauseMenu();
     void PauseMenu_Continue();
     void PauseMenu_Settings();
     void SettingsMenu_Back();
+    void PauseMenu_Options();
+    void OptionsMenu_Back();
     void SettingsMenu_GraphicsLeft();
     void SettingsMenu_GraphicsRight();
     void SettingsMenu_DifficultyLeft();
@@ -61,6 +66,7 @@ public:
     Routine FadeAudioListener(bool enable, float myTime);
 
 private:
+    bool padLost_ = false;  // a pause waits for the fade or the inspection to end
     double lastToggle_ = -1e9;  // real time of the last toggle
     void RefreshLabels();
     void Click();

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include "autoplay/Autoplay.h"
 #include "autoplay/Walkthrough.h"
+#include "game/GameFixture.h"
 #include "support/RunGame.h"
 
 namespace nw::test {
@@ -32,28 +34,103 @@ TEST_F(AutoplayTest, TheLevelOneWalkthroughCompletesInEachHandheldScheme) {
     // Touch play at an odd screen size: the stick and the look pad are found where the controls put them.
     const char* runs[] = {"--scheme developer", "--scheme touch", "--scheme touch --size 800x480",
                           "--scheme viewer-gamepad"};
+    // The file on its own: the run ends with Level_1 instead of playing on into Level_2.
+    const std::string walkthrough = std::string(NW_SOURCE_TESTS_DIR) + "/../content/walkthroughs/Level_1.txt";
     for (const char* run : runs) {
-        EXPECT_EQ(RunGame("--headless --scene Level_1 --autoplay " + std::string(run) + Data(), out), 0) << run << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 9 goals in "), std::string::npos) << run << "\n" << out;
+        EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + walkthrough + " " + run + Data(), out), 0)
+            << run << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 19 goals in "), std::string::npos) << run << "\n" << out;
+        EXPECT_EQ(out.find("Walkthrough continues"), std::string::npos) << run << "\n" << out;
     }
 }
 
 TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
-    // Items, locks, a lever, a drawer, a contact board and doors, acted on by key, Use button, gaze, tap and pad.
+    // The cellar fight (the pistol, two zombies, a reload), items, locks, a lever, a drawer, a contact board and
+    // doors, acted on by key, Use button, gaze, tap and pad.
     for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
         const std::string name = scheme;
         EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme " + name + Data(), out), 0) << name << "\n" << out;
         EXPECT_NE(out.find("playing " + name), std::string::npos) << name << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 55 goals in "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 83 goals in "), std::string::npos) << name << "\n" << out;
         // Only head gaze acts by dwelling; every other scheme gives its action input.
         EXPECT_EQ(out.find("AutoClick!") != std::string::npos, name == "viewer") << name << "\n" << out;
     }
+}
+
+TEST_F(AutoplayTest, TheFarmLevelsArePlayedThroughInEverySchemeThePhoneOffers) {
+    // Level_3: a note, a door, a drawer, the key into the front door (stage 12). Level_4: a key, the
+    // revolver (stage 14), two zombies shot on the way down, the lift lever (stage 17), the player alive.
+    const std::pair<const char*, const char*> levels[] = {{"Level_3", "19 goals"}, {"Level_4", "55 goals"}};
+    for (const auto& [level, goals] : levels) {
+        for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
+            const std::string run = std::string(level) + " " + scheme;
+            // The level's own walkthrough alone: a scene run would play on into the next level.
+            const std::string walkthrough = std::string(NW_CONTENT_DIR) + "/walkthroughs/" + level + ".txt";
+            EXPECT_EQ(RunGame("--headless --scene " + std::string(level) + " --walkthrough " + walkthrough + " --scheme " +
+                                  scheme + Data(),
+                              out),
+                      0)
+                << run << "\n" << out;
+            EXPECT_NE(out.find("Walkthrough complete: " + std::string(goals) + " in "), std::string::npos) << run << "\n" << out;
+        }
+    }
+}
+
+TEST_F(AutoplayTest, TheCellarZombieStrikesTheUnarmedPlayerToDeathOneHitStrengthABlow) {
+    // The goals read the player's HP after each blow: 4, 3, 2, 1, 0, then death.
+    EXPECT_EQ(RunGame("--headless --scene Gallery --walkthrough " + std::string(NW_CONTENT_DIR) +
+                          "/walkthroughs/GalleryDeath.txt" + Data(),
+                      out),
+              0)
+        << out;
+    EXPECT_NE(out.find("Walkthrough complete: 10 goals in "), std::string::npos) << out;
+}
+
+TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
+    // The ending goes by the scheme: the end scene, or the game-end menu in phone play.
+    // The end screens each take a way on and land in the scene it leads to.
+    for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad", "headset"}) {
+        const std::string name = scheme;
+        const std::string run = " --autoplay --scheme " + name + Data();
+        EXPECT_EQ(RunGame("--headless --scene Level_7 --print tag:Playr/Player.HP" + run, out), 0) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 28 goals in "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find(name == "touch" ? "\nLevel_7: " : "\nLevel_End_FullGame: "), std::string::npos) << name << "\n" << out;
+        EXPECT_EQ(out.find("Level_End_Death"), std::string::npos) << name << "\n" << out;  // a careful walk survives
+        EXPECT_EQ(RunGame("--headless --scene Level_End_Death" + run, out), 0) << name << "\n" << out;
+        EXPECT_NE(out.find("Go To Stage 101"), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("\nLevel_1: "), std::string::npos) << name << "\n" << out;  // no save: starts over
+        EXPECT_EQ(RunGame("--headless --scene Level_End_FullGame" + run, out), 0) << name << "\n" << out;
+        EXPECT_NE(out.find("Go To Stage 103"), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find(name == "headset" ? "\nOculus_MainMenu: " : "\nMainMenu: "), std::string::npos) << name << "\n" << out;
+    }
+}
+
+TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
+    // Walking only straight ahead with the thumb, turning the head, acting with the trigger.
+    EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme headset" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 83 goals in "), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
     ASSERT_EQ(RunGame("--headless --new-game 1 --scheme touch --autoplay" + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing touch"), std::string::npos) << out;
     EXPECT_NE(out.find("Walkthrough complete: "), std::string::npos) << out;
+}
+
+TEST_F(AutoplayTest, TheHeadsetMenuStartsANewGameThroughTheTutorialAndPlaysTheFirstLevel) {
+    // The bot holds the simulated controller: the menu's buttons, the seven tasks, then Level_1's walkthrough.
+    ASSERT_EQ(RunGame("--headless --scene Oculus_MainMenu --scheme headset --autoplay" + Data(), out), 0) << out;
+    EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
+    EXPECT_NE(out.find("(line 20: press back) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("(line 21: scene Level_1) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("Level_1.txt: wait 0.5) met"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 26 goals in "), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "saves" / "Savegame_1" / "SaveGame.nws")) << out;
+    // A press the scheme has no control for fails, naming it.
+    const std::string file = Write("press.txt", "press back\n");
+    EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + file + Data(), out), 4) << out;
+    EXPECT_NE(out.find("the developer scheme has no control 'back'"), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, AGoalNotMetInTimeFailsWithStatusFourNamingIt) {
@@ -87,7 +164,8 @@ TEST_F(AutoplayTest, ABadWalkthroughIsRefusedWithStatusTwoAndItsLine) {
         {"goto Level/RoomA/Nowhere\n", ":1: no object 'Level/RoomA/Nowhere' in scene Level_1"},
         {"stage 1\n  goto 1 2\n", ":2: expected: goto OBJECT or goto X Y Z"},
         {"field tag:Playr/Player.Mana 3\n", ":1: Player has no field 'Mana'"},
-        {"open Level/RoomA/Crate\n", ":1: Level/RoomA/Crate is neither a door"},
+        {"open Level/RoomA/Trunk\n", ":1: Level/RoomA/Trunk is neither a door"},
+        {"wait 1\nscene Level_99\n", ":2: no scene 'Level_99'"},
     };
     for (const Case& c : cases) {
         const std::string file = Write("bad.txt", c.text);
@@ -99,6 +177,26 @@ TEST_F(AutoplayTest, ABadWalkthroughIsRefusedWithStatusTwoAndItsLine) {
     EXPECT_NE(out.find("No walkthrough for scene Showroom"), std::string::npos) << out;
 }
 
+class FrozenAutoplayTest : public GameFixture {};
+
+TEST_F(FrozenAutoplayTest, AGoalWaitingWhileAMenuFreezesGameTimeFailsAfterItsFrames) {
+    // Limits run in game time; a menu's time scale of 0.00001 would hold them off for ever.
+    ASSERT_EQ(world.LoadSceneNow("Level_End_Death"), "");
+    const auto file = dataDir / "frozen.txt";
+    std::ofstream(file) << "stage 101 limit 2\n";
+    Autoplay bot;
+    ASSERT_EQ(bot.Begin(world, file.string()), "");
+    world.GetTime().timeScale = 0.00001f;
+    int frames = 0;
+    for (; frames < 5000 && bot.Tick(world) == Autoplay::State::Running; ++frames) world.Step(kFrame);
+    EXPECT_EQ(bot.CurrentState(), Autoplay::State::Failed);
+    EXPECT_GT(frames, 1000);
+    EXPECT_LT(frames, 1300);
+    bool said = false;
+    for (const std::string& line : log.Lines()) said |= line.find("while game time stood nearly still") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
 TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
     Walkthrough w;
     ASSERT_EQ(w.Parse("# a comment\n"
@@ -108,11 +206,26 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
                       "act tag:Lever\n"
                       "stage 3\n"
                       "field Level/Lamp/Light.color (1, 0.5, 0, 1)\n"
-                      "wait 2\n",
+                      "wait 2\n"
+                      "scene MainMenu limit 5 except touch,viewer\n"
+                      "active Player/Interface only touch\n"
+                      "press pad-left for 0.2\n",
                       "w.txt"),
               "");
     const auto& g = w.Goals();
-    ASSERT_EQ(g.size(), 7u);
+    ASSERT_EQ(g.size(), 10u);
+    EXPECT_EQ(g[7].kind, GoalKind::Scene);
+    EXPECT_EQ(g[7].scene, "MainMenu");
+    EXPECT_DOUBLE_EQ(g[7].limit, 5);
+    EXPECT_FALSE(g[7].PlayedIn("touch"));
+    EXPECT_FALSE(g[7].PlayedIn("viewer"));
+    EXPECT_TRUE(g[7].PlayedIn("viewer-tap"));
+    EXPECT_TRUE(g[8].PlayedIn("touch"));
+    EXPECT_FALSE(g[8].PlayedIn("developer"));
+    EXPECT_TRUE(g[0].PlayedIn("developer"));
+    EXPECT_EQ(g[9].kind, GoalKind::Press);
+    EXPECT_EQ(g[9].control, "pad-left");
+    EXPECT_FLOAT_EQ(g[9].hold, 0.2f);
     EXPECT_EQ(g[0].kind, GoalKind::GoTo);
     EXPECT_EQ(g[0].object, "Level/Door");
     EXPECT_FLOAT_EQ(g[0].within, 1.5f);
@@ -137,6 +250,15 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"field Player 3\n", "w.txt:1: expected OBJECT/MEMBER"},
         {"act\n", "w.txt:1: expected: act OBJECT"},
         {"# nothing but comments\n", "w.txt: the walkthrough has no goals"},
+        {"stage 1 only phone\n", "w.txt:1: only: 'phone' is not a scheme"},
+        {"stage 1 except touch except viewer\n", "w.txt:1: 'except' is given twice"},
+        {"stage 1 only touch except touch\n", "w.txt:1: 'touch' is both in 'only' and in 'except'"},
+        {"scene\n", "w.txt:1: expected: scene NAME"},
+        {"scene ../prefabs/Door\n", "w.txt:1: not a scene name: '../prefabs/Door'"},
+        {"press jump\n", "w.txt:1: expected: press CONTROL, one of touch"},
+        {"press touch within 2\n", "w.txt:1: 'within' belongs to goto"},
+        {"include ../secrets\n", "w.txt:1: not a walkthrough name"},
+        {"stage 1 only headset,phone\n", "w.txt:1: only: 'phone' is not a scheme"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
 }

@@ -40,7 +40,7 @@ TEST_F(PauseByInputTest, TheViewerMenuOpensAndClosesByGazeAlone) {
     // Looking down at the pause button for the dwell opens the menu; looking up
     // at its Continue button for the dwell (real time: the engine runs a
     // million times faster while paused) closes it and the game clock runs on.
-    const std::string script = "2.0 look 0 75\n4.0 look 0 -80\n";
+    const std::string script = "2.0 look 0 75\n4.0 look 0 -84\n";  // Continue: 9 degrees up
     const std::string print =
         "--scheme viewer --print name:VRMenu/VRPauseMenu._Active "
         "--print Player/Body/UpperBody/Head/Camera/Interaction/Interactions.target";

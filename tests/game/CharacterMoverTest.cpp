@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "PlayerFixture.h"
@@ -7,6 +8,8 @@
 #include "player/Footsteps.h"
 #include "player/PushRigidbodys.h"
 #include "platform/physics/Rigidbody.h"
+#include "player/RBCharacterController.h"
+#include "world/Movers.h"
 
 namespace nw::test {
 namespace {
@@ -210,6 +213,42 @@ TEST_F(CharacterMoverTest, RidingPlatformVolumes) {
     EXPECT_EQ(PlayerObject()->Parent(), nullptr);
     EXPECT_FALSE(Mover()->_onPlatform);
     EXPECT_EQ(log.Count("LeavePlatform"), 2);
+}
+
+TEST_F(CharacterMoverTest, ALiftCarriesThePlayerDownAndTheGroundProbeWithIt) {
+    // The car starts 2 above the landing and slides down onto it; the landing floor runs on north of it.
+    Load(R"({"objects": [
+      {"name": "Landing", "position": [0, -0.5, 10], "components": [{"type": "BoxCollider", "size": [40, 1, 17.5]}]},
+      {"name": "Car", "position": [0, 2, 0], "components": [{"type": "MoveTo", "_TargetPosition": [0, 0, 0], "time": 2}],
+       "children": [
+         {"name": "Floor", "position": [0, -0.05, 0], "components": [{"type": "BoxCollider", "size": [2.5, 0.1, 2.5]}]},
+         {"name": "Ride", "tag": "PlayerPlatform", "position": [0, 1, 0],
+          "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2.3, 1.9, 2.3]}]}]},
+      {"name": "Walker", "position": [0, 2.9, 0], "components": [
+        {"type": "CharacterController", "height": 1.8, "radius": 0.3},
+        {"type": "RBCharacterController"}, {"type": "ControllerMovement", "btnUp": "W"}]}]})");
+    SceneObject* walker = Obj("Walker");
+    SceneObject* car = Obj("Car");
+    Frames(10);
+    ASSERT_EQ(walker->Parent(), Obj("Car/Ride"));
+    car->GetComponent<MoveTo>()->MoveToTargetPosition();
+    float lowestAboveFloor = 10;
+    for (int i = 0; i < 150; ++i) {  // 2.5 s: the ride and a moment at rest
+        Frames(1);
+        lowestAboveFloor = std::min(lowestAboveFloor, walker->transform.Position().y - car->transform.Position().y);
+    }
+    EXPECT_NEAR(car->transform.Position().y, 0.0f, 0.02f);
+    EXPECT_GT(lowestAboveFloor, 0.85f);  // stood on the car floor all the way (capsule centre 0.9 up)
+    EXPECT_LT(walker->transform.Position().y, 1.0f);
+    // At the bottom the player walks out: the probe came down with the car.
+    EXPECT_TRUE(walker->GetComponent<RBCharacterController>()->_isGrounded);
+    Key(KeyCode::W, true);
+    Seconds(1.5);
+    Key(KeyCode::W, false);
+    Frames(1);
+    EXPECT_GT(walker->transform.Position().z, 2.5f);
+    EXPECT_EQ(walker->Parent(), nullptr);
+    EXPECT_EQ(log.Count("LeavePlatform"), 1);
 }
 
 TEST_F(CharacterMoverTest, WalkingIntoACratePushesItAlong) {

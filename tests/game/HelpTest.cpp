@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Rest the gaze on a target: act (the ring fills)", "Escape: pause menu"},
                  {"W A S D", "stick", "mouse (the screen tap)"}},
         HelpCase{"headset", true, true, false, true, true,
-                 {"Mouse: look around", "F6: recentre", "F9: controller off / on"},
-                 {"walk", "run", "Escape", "trigger"}}),
+                 {"W A S D: thumb on the touchpad (W walks)", "E or left mouse: act (the trigger)",
+                  "Escape or Backspace: pause menu (Back)", "Mouse: turn the head", "F6: recentre", "F9: controller off / on"},
+                 {"Escape: quit", "Escape: pause menu", "stick"}}),
     [](const ::testing::TestParamInfo<HelpCase>& each) { return std::string(each.param.name); });
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(InteractionsTest, AnArmedPlayerAimsAtAnEnemyWithTheNegativeLookAndShoots)
     Engine()->Deselect();
     Frames(1);
     EXPECT_EQ(Mark()->look, "negative");
-    EXPECT_TRUE(hand->_Aiming);
+    EXPECT_TRUE(hand->_TargetPosition == hand->_OriginalPosition) << "the gun hand rises";
     const int before = hand->_Gun->GetAmmo();
     Press();
     EXPECT_EQ(hand->_Gun->GetAmmo(), before - 1);

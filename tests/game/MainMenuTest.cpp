@@ -15,6 +15,7 @@
 #include "platform/render/CameraComponent.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiText.h"
 #include "platform/vr/VRRuntime.h"
@@ -23,6 +24,8 @@
 #include "settings/Options.h"
 #include "settings/SaveRecords.h"
 #include "settings/Tags.h"
+#include "story/Subtitle.h"
+#include "ui/SlotBlocks.h"
 #include "ui/MainMenu.h"
 #include "ui/OptionsMenu.h"
 
@@ -235,7 +238,8 @@ TEST_F(MainMenuTest, ADamagedSlotShowsAsDamagedAndCanBeDeleted) {
     OpenMenu();
     Click("StartMenu/NewGame");
     EXPECT_TRUE(Panel("SavegameMenu")->Find("Buttons/GameBlock_1_Load")->ActiveSelf());
-    EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/GameDateTxt"), MainMenu::kDamagedSlotText);
+    EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/GameDateTxt"), kDamagedSlotText);
+    EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/SlotName"), "Slot 1  -  start over");
     EXPECT_TRUE(log.Contains("Save slot 1 is damaged: its game record cannot be read"));
     Click("SavegameMenu/Buttons/GameBlock_1_Load/DeleteBlock_1");
     Click("SavegameMenu/ConfirmDelete/Yes");
@@ -401,6 +405,28 @@ TEST_F(MainMenuTest, AGamepadOnlySteersButtonsOverAConfirmationBox) {
     EXPECT_TRUE(SlotUsed(1));
 }
 
+TEST_F(MainMenuTest, TheGamepadPanelLearnsThePadOnceAndStartsTheGameOnce) {
+    OpenMenu();
+    Click("StartMenu/NewGame");
+    Click("SavegameMenu/Buttons/GameBlock_1_New");
+    Click("SelectMenu/VR");
+    Click("VRMenu/GamepadInput");
+    ASSERT_EQ(Shown(), "VRGamepad");
+    log.Clear();
+    // Keys that no axis reads, so each answers its own prompt.
+    for (KeyCode key : {KeyCode::I, KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::Space, KeyCode::LeftShift}) {
+        Key(key, true);
+        Frames(2);
+        Key(key, false);
+        Frames(2);
+    }
+    Seconds(0.6);  // the loading screen's wait and the advert's
+    EXPECT_TRUE(S().useVR && S().useController && !S().useVRTouch);
+    EXPECT_EQ(S().btnFire1, KeyCode::Space);
+    EXPECT_EQ(log.Count("AllowAds"), 1) << "one panel, one answer, one game started";
+    ASSERT_NE(menu->PendingLoad(), nullptr);
+}
+
 TEST_F(MainMenuTest, OptionsApplyAtOnceAndAreReadBack) {
     OpenMenu();
     Click("StartMenu/Options");
@@ -470,6 +496,43 @@ TEST_F(MainMenuTest, ReboundWalkKeysWalkInDeveloperPlay) {
     EXPECT_EQ(walk->btnUp, KeyCode::I);
     EXPECT_EQ(walk->btnLeft, KeyCode::J);
     EXPECT_EQ(walk->btnDown, KeyCode::S);
+    Options::Set(SaveTypeOptions{});
+}
+
+TEST_F(MainMenuTest, SubtitleOptionsHoldOnTheLineOnScreen) {
+    Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Plate", "components": [{"type": "UiImage"}], "children": [
+            {"name": "Line", "components": [{"type": "UiText", "fontSize": 30},
+                                            {"type": "Subtitle", "plate": "Canvas/Plate"}]}]}]}]})");
+    Frames(1);
+    auto* line = Obj("Canvas/Plate/Line")->GetComponent<UiText>();
+    auto* plate = Obj("Canvas/Plate")->GetComponent<UiImage>();
+    Obj("Canvas/Plate/Line")->GetComponent<Subtitle>()->NewSubtitle("Who's there?");
+    Frames(30);
+    EXPECT_TRUE(line->Enabled());
+    EXPECT_TRUE(plate->Enabled()) << "the default keeps the scene's plate";
+    EXPECT_FLOAT_EQ(line->fontSize, 30);
+
+    struct Case {
+        bool subtitles, plate;
+        float size;
+        bool lineShown, plateShown;
+        float fontSize;
+    };
+    const Case cases[] = {{true, false, 1.5f, true, false, 45}, {false, true, 1.0f, false, false, 30},
+                          {true, true, 0.75f, true, true, 22.5f}};
+    for (const Case& c : cases) {
+        SaveTypeOptions o;
+        o._Subtitles = c.subtitles;
+        o._SubtitlePlate = c.plate;
+        o._SubtitleSize = c.size;
+        Options::Set(o);
+        Frames(1);  // the line already on screen follows
+        SCOPED_TRACE(testing::Message() << c.subtitles << c.plate << c.size);
+        EXPECT_EQ(line->Enabled(), c.lineShown);
+        EXPECT_EQ(plate->Enabled(), c.plateShown);
+        EXPECT_FLOAT_EQ(line->fontSize, c.fontSize);
+    }
     Options::Set(SaveTypeOptions{});
 }
 

@@ -2,6 +2,7 @@
 
 #include "GameFixture.h"
 #include "ads/AdService.h"
+#include "interaction/Interactable.h"
 #include "interaction/Interactions.h"
 #include "platform/core/Routine.h"
 #include "platform/render/CameraComponent.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/vr/ScreenFade.h"
 #include "player/Player.h"
+#include "settings/Options.h"
 #include "settings/SaveRecords.h"
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
@@ -98,6 +100,30 @@ TEST_F(TouchMenuTest, TheBackKeyOpensAndClosesThePauseMenuButNeverTheDeathMenu) 
     Frames(1);
     EXPECT_TRUE(Shown("DeathMenu"));
     EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
+}
+
+TEST_F(TouchMenuTest, AGamepadPulledOutDuringPlayPauses) {
+    auto pad = [this](bool in) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Gamepad;
+        e.down = in;
+        world.GetInput().Push(e);
+        Frames(1);
+    };
+    pad(true);
+    EXPECT_EQ(world.GetInput().GamepadCount(), 1);
+    EXPECT_FALSE(Shown(""));
+    pad(false);
+    EXPECT_TRUE(Shown("PauseMenu"));
+    EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
+    EXPECT_TRUE(log.Contains("TouchMenu: the gamepad went away; the game pauses"));
+    // Already paused (or on the death panel): nothing more happens.
+    menu->ContinueGame();
+    menu->LoadDeathMenu();
+    pad(true);
+    pad(false);
+    EXPECT_TRUE(Shown("DeathMenu"));
+    EXPECT_FALSE(Shown("PauseMenu"));
 }
 
 TEST_F(TouchMenuTest, TheDeathMenuAsksForAnAdvertTheOthersDoNot) {
@@ -282,6 +308,64 @@ TEST_F(VRPauseMenuTest, ActionIsIgnoredWhileExaminingOrWhileTheViewIsFadedOut) {
     fade->FadeIn();
     menu->Action();
     EXPECT_TRUE(menu->_Active);
+}
+
+TEST_F(VRPauseMenuTest, GamepadPlayPausesWhenThePadGoesAwayOnceTheViewIsOpen) {
+    auto pullOut = [this] {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Gamepad;
+        e.down = false;
+        world.GetInput().Push(e);
+        Frames(1);
+    };
+    Settings::Instance()->useController = false;  // head gaze: a pad is no part of play
+    pullOut();
+    EXPECT_FALSE(menu->_Active);
+
+    Settings::Instance()->useController = true;
+    ScreenFade* fade = menu->_ScreenFade.Get();
+    ASSERT_NE(fade, nullptr);
+    fade->FadeOut();
+    pullOut();
+    EXPECT_FALSE(menu->_Active) << "not while the view is faded out";
+    fade->FadeIn();
+    Frames(1);
+    EXPECT_TRUE(menu->_Active) << "the pause waited for the view";
+    EXPECT_FLOAT_EQ(TimeScale(), VRPauseMenu::kFrozenTimeScale);
+    EXPECT_TRUE(log.Contains("VRPauseMenu: the gamepad went away; the game pauses"));
+}
+
+TEST_F(VRPauseMenuTest, TheOptionsBoardStepsTheOptionsByGazeAndGoesBack) {
+    Options::Load();
+    menu->LoadPauseMenu();
+    SceneObject* board = menu->_OptionsMenu.Get();
+    ASSERT_NE(board, nullptr);
+    auto act = [&](const std::string& path) {
+        SceneObject* o = menu->Object()->Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->GetComponent<Interactable>()->actionEvent.Invoke();
+        Frames(1);
+    };
+    auto value = [&](const std::string& row) {
+        return board->Find("Rows/" + row + "/Value")->GetComponent<TextMesh>()->text;
+    };
+    act("VRPauseMenu/PauseMenu/Options");
+    EXPECT_TRUE(board->ActiveSelf());
+    EXPECT_FALSE(menu->_PauseMenu->ActiveSelf());
+    EXPECT_EQ(value("Brightness"), "100%");
+    act("VRPauseMenu/OptionsMenu/Rows/Brightness/More");
+    act("VRPauseMenu/OptionsMenu/Rows/MusicVolume/Less");
+    act("VRPauseMenu/OptionsMenu/Rows/Subtitles/Switch");
+    EXPECT_EQ(value("Brightness"), "110%");
+    EXPECT_EQ(value("MusicVolume"), "90%");
+    EXPECT_EQ(value("Subtitles"), "off");
+    EXPECT_FLOAT_EQ(Options::Current()._Brightness, 1.1f);
+    EXPECT_TRUE(SaveStorage::Exists(kOptionsRecord)) << "stored at once";
+    act("VRPauseMenu/OptionsMenu/Back");
+    EXPECT_FALSE(board->ActiveSelf());
+    EXPECT_TRUE(menu->_PauseMenu->ActiveSelf());
+    EXPECT_FLOAT_EQ(TimeScale(), VRPauseMenu::kFrozenTimeScale) << "still paused";
+    Options::Set(SaveTypeOptions{});
 }
 
 TEST_F(VRPauseMenuTest, AHeldScreenTapDoesNotOpenAndCloseTheMenuFrameByFrame) {

@@ -187,6 +187,7 @@ TEST_F(PlayerModesTest, ADropIsRefusedWhileTheCrateIsInsideAWallOrBehindOne) {
     Press();
     ASSERT_EQ(crate->Parent(), Slot());
     Face(180);
+    Seconds(1.5);  // looking at nothing, the hand sinks with the crate and comes to rest
 
     // A wall through the hand.
     SceneObject* wall = world.CreateObject("Wall");
@@ -204,7 +205,7 @@ TEST_F(PlayerModesTest, ADropIsRefusedWhileTheCrateIsInsideAWallOrBehindOne) {
     const Vec3 eye = Engine()->cam->GetTransform().Position();
     const Vec3 hand = crate->transform.Position();
     SceneObject* pane = world.CreateObject("Pane");
-    pane->transform.SetPosition(eye + (hand - eye) * 0.35f);
+    pane->transform.SetPosition(eye + (hand - eye) * 0.7f);  // outside the player's capsule
     pane->AddComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f};
     Frames(3);
     ASSERT_EQ(crate->GetComponent<objPickup>()->_CollisionCount, 0);

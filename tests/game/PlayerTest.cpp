@@ -276,8 +276,6 @@ TEST_F(PlayerTest, EachControlSetUpAppliesItsRow) {
         const float reticleSpeed = PlayerObject()->GetComponentInChildren<ReticleSprite>(true)->speed;
         EXPECT_FLOAT_EQ(reticleSpeed, row.inputMode == ControlScheme::VR ? 8.0f / 3.5f : 8.0f);
     }
-    // Headset walking is not built yet, and says so.
-    EXPECT_TRUE(log.Contains("OculusMovement: walking with the headset controller is not built yet"));
 }
 
 TEST_F(PlayerTest, TheGamepadSetUpCopiesAxesOrKeysFromTheSettings) {

@@ -20,6 +20,7 @@ void Input::NewFrame() {
     mouseLookRequested_ = false;
     freePointerRequested_ = false;
     rawButtonsRequested_ = false;
+    gamepadLost_ = false;
     // Touches that ended last frame go away; the rest stand still unless moved.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) {
@@ -27,13 +28,32 @@ void Input::NewFrame() {
         t.deltaPosition = {};
     }
     const Vec2 screen{static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
-    for (const InputEvent& e : queued_) {
+    // A key or button pressed and released in one frame (a quick click on a slow
+    // frame) must still be seen: the batch stops at the release, which comes next
+    // frame. Touches keep a tap within a frame themselves (phase Ended at once).
+    std::vector<bool> pressedNow(held_.size(), false);
+    std::size_t taken = 0;
+    for (; taken < queued_.size(); ++taken) {
+        const InputEvent& e = queued_[taken];
+        const bool key = e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::MouseButton;
+        if (key && e.key != KeyCode::None) {
+            if (!e.down && pressedNow[Index(e.key)]) break;
+            if (e.down && !held_[Index(e.key)]) pressedNow[Index(e.key)] = true;
+        }
         switch (e.kind) {
             case InputEvent::Kind::Key:
             case InputEvent::Kind::MouseButton:
                 if (e.key != KeyCode::None) held_[Index(e.key)] = e.down;
                 break;
             case InputEvent::Kind::Axis: axes_[e.axis] = mathf::Clamp(e.value, -1.0f, 1.0f); break;
+            case InputEvent::Kind::Gamepad:
+                if (e.down) {
+                    ++gamepads_;
+                } else {
+                    gamepads_ = std::max(0, gamepads_ - 1);
+                    gamepadLost_ = true;
+                }
+                break;
             case InputEvent::Kind::MouseMove: {
                 const Vec2 p{e.vec.x * screen.x, e.vec.y * screen.y};
                 mouseDelta_ += p - mousePosition_;
@@ -59,7 +79,7 @@ void Input::NewFrame() {
             }
         }
     }
-    queued_.clear();
+    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 bool Input::AnyKeyDown() const {
@@ -91,6 +111,7 @@ void Input::Reset() {
     mouseLookRequested_ = false;
     freePointerRequested_ = false;
     rawButtonsRequested_ = false;
+    gamepadLost_ = false;  // the pads themselves stay plugged in
     touches_.clear();
 }
 

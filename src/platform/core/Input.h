@@ -22,10 +22,10 @@ struct Touch {
 };
 
 struct InputEvent {
-    enum class Kind { Key, Axis, MouseButton, MouseMove, Look, Touch };
+    enum class Kind { Key, Axis, MouseButton, MouseMove, Look, Touch, Gamepad };
     Kind kind = Kind::Key;
     KeyCode key = KeyCode::None;  // Key; mouse buttons as Mouse0..2
-    bool down = false;            // Key, MouseButton
+    bool down = false;            // Key, MouseButton; Gamepad: plugged in (true) or pulled out
     std::string axis;             // Axis
     float value = 0;              // Axis
     Vec2 vec;                     // MouseMove: normalised position; Look: yaw, pitch degrees; Touch: normalised
@@ -73,6 +73,12 @@ public:
     void RequestRawButtons() { rawButtonsRequested_ = true; }
     bool RawButtonsWanted() const { return rawButtonsRequested_; }
 
+    // Gamepads plugged in (window devices, or a script's "gamepad connect"), and
+    // whether one was pulled out this frame (play then pauses, so a player whose
+    // pad went flat is not left walking blind).
+    int GamepadCount() const { return gamepads_; }
+    bool GamepadLost() const { return gamepadLost_; }
+
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
     const std::vector<Touch>& Touches() const { return touches_; }
@@ -116,6 +122,8 @@ private:
     bool mouseLookRequested_ = false;
     bool freePointerRequested_ = false;
     bool rawButtonsRequested_ = false;
+    int gamepads_ = 0;
+    bool gamepadLost_ = false;
     std::vector<Touch> touches_;
     float lookScale_ = 1.0f;
     bool invertY_ = false;

@@ -93,6 +93,11 @@ std::string InputScript::Parse(const std::string& text, const std::string& file)
             if (!ParseFloat(w[3], e.value, -1, 1)) return at + "axis values run from -1 to 1";
             e.kind = InputEvent::Kind::Axis;
             e.axis = w[2];
+        } else if (kind == "gamepad") {
+            if (w.size() != 3 || (w[2] != "connect" && w[2] != "disconnect"))
+                return at + "expected: TIME gamepad connect|disconnect";
+            e.kind = InputEvent::Kind::Gamepad;
+            e.down = w[2] == "connect";
         } else if (kind == "mouse") {
             int button = 0;
             if (w.size() != 4 || !ParseInt(w[2], button) || button < 0 || button > 2)

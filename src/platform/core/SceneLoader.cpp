@@ -1,5 +1,6 @@
 #include "platform/core/SceneLoader.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -99,6 +100,14 @@ public:
                     json* target = FindByPath(result, childPath);
                     if (!target) throw LoadError{file_ + ": " + path + ": overrides: no child '" + childPath + "' in prefab " + prefab};
                     Merge(*target, patch, path + "/" + childPath);
+                    // Children given to a prefab's part are added after its own, as on the instance itself.
+                    if (patch.is_object() && patch.contains("children")) {
+                        const std::string partPath = path + "/" + childPath;
+                        if (!patch["children"].is_array()) throw LoadError{file_ + ": " + partPath + ": children: expected a list"};
+                        const int partLevel = level + 1 + static_cast<int>(std::count(childPath.begin(), childPath.end(), '/'));
+                        for (const json& child : patch["children"])
+                            (*target)["children"].push_back(Expand(child, partPath + "/" + ChildName(child), prefabDepth, partLevel + 1));
+                    }
                 }
             }
         } else {

@@ -289,7 +289,7 @@ private:
 
         const auto opening = [&](const json& o, const std::string& ow, bool door) {
             CheckKeys(o, ow,
-                      door ? std::initializer_list<const char*>{"wall", "at", "width", "height", "object"}
+                      door ? std::initializer_list<const char*>{"wall", "at", "width", "height", "object", "hinge"}
                            : std::initializer_list<const char*>{"wall", "at", "width", "sill", "top"});
             if (!o.contains("wall")) Fail(ow, "wall: missing (north, south, east or west)");
             const Side s = ReadSide(o["wall"], ow, "wall");
@@ -317,14 +317,33 @@ private:
                 Fail(ow, (door ? "height " : "top ") + Num(top) + " is taller than the room (" + Num(height) + ")");
             runs_[static_cast<std::size_t>(run)].openings.push_back(
                 {at - width / 2, at + width / 2, level + bottom, level + top, ow});
+            // Where the doorway's object stands along the wall: the middle of the
+            // opening (a frame), or one of its edges (a door's hinge, so a leaf as
+            // wide as the opening fills it). The object's +x runs into the opening.
+            double pivot = at;
+            double yaw = alongX ? 0 : 90;
+            if (door && o.contains("hinge")) {
+                const json& h = o["hinge"];
+                const std::string side = h.is_string() ? h.get<std::string>() : "";
+                if (side == "left") {  // the lower end of the opening (-x, or -z on east/west walls)
+                    pivot = at - width / 2;
+                    yaw = alongX ? 0 : 270;
+                } else if (side == "right") {  // the upper end (+x, or +z)
+                    pivot = at + width / 2;
+                    yaw = alongX ? 180 : 90;
+                } else if (side != "middle") {
+                    Fail(Join(ow, "hinge"), "expected \"left\", \"right\" or \"middle\", got " + h.dump());
+                }
+            }
             if (door && o.contains("object")) {
-                // What stands in the doorway (a door): at the middle of its foot,
-                // turned so its x runs along the wall, unless it says otherwise.
+                // What stands in the doorway: at its foot, turned so its x runs along
+                // the wall, unless it says otherwise.
                 json obj = o["object"];
                 if (!obj.is_object()) Fail(Join(ow, "object"), "expected a scene object");
                 const double line = runs_[static_cast<std::size_t>(run)].line;
-                if (!obj.contains("position")) obj["position"] = alongX ? Vec(at, level, line) : Vec(line, level, at);
-                if (!obj.contains("rotation")) obj["rotation"] = Vec(0, alongX ? 0 : 90, 0);
+                if (!obj.contains("position"))
+                    obj["position"] = alongX ? Vec(pivot, level, line) : Vec(line, level, pivot);
+                if (!obj.contains("rotation")) obj["rotation"] = Vec(0, yaw, 0);
                 part.rest.push_back(std::move(obj));
             }
         };

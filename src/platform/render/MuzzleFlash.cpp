@@ -60,7 +60,7 @@ NW_COMPONENT(MuzzleFlash) {
     NW_FIELDS(type, color);
     NW_FIELDS(type, lightIntensity);
     NW_FIELDS(type, lightRange);
-    NW_OPS(type, Emit);
+    NW_OPS(type, Emit, Stop);
 }
 
 }  // namespace nw

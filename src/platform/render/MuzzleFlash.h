@@ -1,8 +1,8 @@
 #pragma once
 // A short burst of sparks and light at its object, thrown along its +z: the
 // muzzle flash of the gun, hit puffs. Emit() starts one; it burns out after
-// lifetime game seconds. The renderer keeps no particle state: each frame the
-// burst is drawn from its age.
+// lifetime game seconds, or when Stop() puts it out. The renderer keeps no
+// particle state: each frame the burst is drawn from its age.
 #include <cstdint>
 
 #include "platform/render/RenderComponent.h"
@@ -22,6 +22,8 @@ public:
     float lightRange = 6.0f;      // metres
 
     void Emit();
+    // Puts a burning burst out at once (the gun put away mid-shot).
+    void Stop() { emitted_ = false; }
     // Seconds since the last Emit, or a negative value when there was none.
     float Age(double now) const;
     bool IsBurning(double now) const;

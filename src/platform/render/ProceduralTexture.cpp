@@ -174,7 +174,8 @@ Image Radial(int size, const std::function<float(float radius, float u, float v)
 
 const std::vector<std::string>& ProceduralTextureNames() {
     static const std::vector<std::string> names{"white", "noise", "checker", "planks", "tiles",  "concrete",
-                                                "metal", "wallpaper", "circle", "ring", "glow", "reticle", "arrow"};
+                                                "metal", "wallpaper", "circle", "ring", "glow", "reticle", "arrow",
+                                                "arrow-left", "arrow-down", "arrow-right"};
     return names;
 }
 
@@ -222,14 +223,19 @@ Image GenerateTexture(std::string_view name, int size) {
             return std::max(ringA, dot);
         });
     }
-    if (name == "arrow") {
-        return Radial(size, [px](float, float u, float v) {
-            // A triangle pointing up: inside when below both slanted edges.
+    // A triangle pointing up (inside when below both slanted edges), or turned to point another way.
+    const auto arrow = [&](auto turn) {
+        return Radial(size, [px, turn](float, float u, float v) {
+            turn(u, v);
             const float halfWidth = (0.9f - v) * 0.5f;
             const float edge = std::min({halfWidth - std::fabs(u - 0.5f), v - 0.1f, 0.9f - v});
             return edge / (px * 0.5f);
         });
-    }
+    };
+    if (name == "arrow") return arrow([](float&, float&) {});
+    if (name == "arrow-left") return arrow([](float& u, float& v) { const float x = u; u = v; v = 1.0f - x; });
+    if (name == "arrow-down") return arrow([](float&, float& v) { v = 1.0f - v; });
+    if (name == "arrow-right") return arrow([](float& u, float& v) { const float x = u; u = v; v = x; });
     return {};
 }
 

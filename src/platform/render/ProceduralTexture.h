@@ -20,7 +20,8 @@ struct Image {
 };
 
 // Surfaces: "white", "noise", "checker", "planks", "tiles", "concrete", "metal",
-// "wallpaper"; sprites: "circle", "ring", "glow", "reticle", "arrow".
+// "wallpaper"; sprites: "circle", "ring", "glow", "reticle", "arrow" (pointing up) and
+// "arrow-left", "arrow-down", "arrow-right".
 const std::vector<std::string>& ProceduralTextureNames();
 bool IsProceduralTexture(std::string_view name);
 // A square image of the given size (a power of two keeps tiling exact);

@@ -35,7 +35,7 @@ struct QuadVertex {
 
 // Sprite textures are shapes with empty borders: clamped, never tiled.
 bool IsSpriteTexture(std::string_view name) {
-    return name == "circle" || name == "ring" || name == "glow" || name == "reticle" || name == "arrow";
+    return name == "circle" || name == "ring" || name == "glow" || name == "reticle" || name.starts_with("arrow");
 }
 
 GLuint CompileShader(GLenum type, const char* source, std::string& error) {

@@ -1,5 +1,7 @@
 #include "platform/vr/VRRuntime.h"
 
+#include <cmath>
+
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -83,27 +85,57 @@ bool VRRuntime::ControllerConnected(ControllerHand hand) const {
 }
 
 void VRRuntime::Sample() const {
+    // Edges are against the last frame's state; a second refresh in a frame keeps them.
+    if (controllerFrame_ != world_.GetTime().frameCount) previous_ = controller_;
     controllerFrame_ = world_.GetTime().frameCount;
+    const VRControllerState& before = previous_;
+    const Input& in = world_.GetInput();
+    VRControllerState s;
+    if (in.GamepadCount() > 0) {
+        gamepadInUse_ = true;
+    } else if (gamepadInUse_) {
+        // The pad that held the controller is gone: a key of the keyboard's stand-in takes over.
+        for (KeyCode k : {keys_.padUp, keys_.padDown, keys_.padLeft, keys_.padRight, keys_.padUpAlt, keys_.padDownAlt,
+                          keys_.padLeftAlt, keys_.padRightAlt, keys_.padClick, keys_.triggerAlt, keys_.backAlt})
+            if (in.GetKeyDown(k)) gamepadInUse_ = false;
+    }
+    s.connected = device_ == "oculus" && controllerPowered_ && (in.GamepadCount() > 0 || !gamepadInUse_);
+    if (s.connected) {
+        if (in.GamepadCount() > 0) SampleGamepad(s);
+        else SampleKeys(s);
+    }
+    // Edges against the last frame's state, so any device's press counts once.
+    s.touchpadPressedDown = s.touchpadPressed && !before.touchpadPressed;
+    s.triggerDown = s.triggerHeld && !before.triggerHeld;
+    s.backDown = s.backHeld && !before.backHeld;
+    controller_ = s;
+}
+
+void VRRuntime::SampleKeys(VRControllerState& s) const {
     const Input& in = world_.GetInput();
     auto held = [&](KeyCode a, KeyCode b) { return in.GetKey(a) || in.GetKey(b); };
-    auto down = [&](KeyCode a, KeyCode b) { return in.GetKeyDown(a) || in.GetKeyDown(b); };
-    VRControllerState s;
-    s.connected = device_ == "oculus" && controllerPowered_;
-    if (s.connected) {
-        const bool up = held(keys_.padUp, keys_.padUpAlt), dn = held(keys_.padDown, keys_.padDownAlt);
-        const bool lf = held(keys_.padLeft, keys_.padLeftAlt), rt = held(keys_.padRight, keys_.padRightAlt);
-        Vec2 p{(rt ? 1.0f : 0.0f) - (lf ? 1.0f : 0.0f), (up ? 1.0f : 0.0f) - (dn ? 1.0f : 0.0f)};
-        if (p.SqrMagnitude() > 1.0f) p = p.Normalized();  // the pad is round
-        s.touchpadPressed = in.GetKey(keys_.padClick);
-        s.touchpadPressedDown = in.GetKeyDown(keys_.padClick);
-        s.touchpadTouched = up || dn || lf || rt || s.touchpadPressed;  // a click needs the thumb on the pad
-        s.touchpadPosition = s.touchpadTouched ? p : Vec2{};
-        s.triggerHeld = held(keys_.trigger, keys_.triggerAlt);
-        s.triggerDown = down(keys_.trigger, keys_.triggerAlt);
-        s.backHeld = held(keys_.back, keys_.backAlt);
-        s.backDown = down(keys_.back, keys_.backAlt);
-    }
-    controller_ = s;
+    const bool up = held(keys_.padUp, keys_.padUpAlt), dn = held(keys_.padDown, keys_.padDownAlt);
+    const bool lf = held(keys_.padLeft, keys_.padLeftAlt), rt = held(keys_.padRight, keys_.padRightAlt);
+    Vec2 p{(rt ? 1.0f : 0.0f) - (lf ? 1.0f : 0.0f), (up ? 1.0f : 0.0f) - (dn ? 1.0f : 0.0f)};
+    if (p.SqrMagnitude() > 1.0f) p = p.Normalized();  // the pad is round
+    s.touchpadPressed = in.GetKey(keys_.padClick);
+    s.touchpadTouched = up || dn || lf || rt || s.touchpadPressed;  // a click needs the thumb on the pad
+    s.touchpadPosition = s.touchpadTouched ? p : Vec2{};
+    s.triggerHeld = held(keys_.trigger, keys_.triggerAlt);
+    s.backHeld = held(keys_.back, keys_.backAlt);
+}
+
+void VRRuntime::SampleGamepad(VRControllerState& s) const {
+    const Input& in = world_.GetInput();
+    Vec2 p{in.GetAxis(pad_.padX), -in.GetAxis(pad_.padY)};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = {};
+    if (p.SqrMagnitude() > 1.0f) p = p.Normalized();
+    const bool deflected = p.Magnitude() >= pad_.touchDeadZone;
+    s.touchpadPressed = in.GetKey(pad_.padClick) || in.GetKey(pad_.padClickAlt);
+    s.touchpadTouched = deflected || s.touchpadPressed;
+    s.touchpadPosition = deflected ? p : Vec2{};
+    s.triggerHeld = in.GetAxis(pad_.trigger) > pad_.triggerThreshold;
+    s.backHeld = in.GetKey(pad_.back);
 }
 
 bool VRRuntime::SetRefreshRate(float hertz) {
@@ -131,7 +163,16 @@ void VRRuntime::AfterUpdate(World& world) {
     if (!IsHeadMountedActive()) return;
     in.RequestMouseLook();  // on the desktop the mouse stands in for the head
     if (in.GetKeyDown(keys_.recenter)) Recenter();
-    const Vec2 look = in.LookDelta();
+    Vec2 look = in.LookDelta();
+    if (device_ == "oculus" && in.GamepadCount() > 0) {
+        // The right stick turns the head at a steady rate.
+        const auto stick = [&](const std::string& axis) {
+            const float v = in.GetAxis(axis);
+            return std::isfinite(v) && std::fabs(v) >= pad_.headDeadZone ? v : 0.0f;
+        };
+        const float step = pad_.headDegreesPerSecond * static_cast<float>(world.GetTime().unscaledDeltaTime);
+        look += Vec2{stick(pad_.headX), stick(pad_.headY)} * step;
+    }
     headYaw_ = mathf::DeltaAngle(0.0f, headYaw_ + look.x);  // kept in (-180, 180]
     headPitch_ = mathf::Clamp(headPitch_ + look.y, -kMaxPitch, kMaxPitch);
     if (SceneObject* camera = world.FindWithTag("MainCamera")) camera->transform.SetLocalRotation(HeadPose());

@@ -10,9 +10,13 @@
 // parent is the head pivot, which snap turns rotate).
 //
 // The handheld controller exists with "oculus" loaded. Its state is refreshed
-// from keyboard and mouse once per frame (RefreshController, or lazily on the
-// first query of a frame); the key mapping is in VRSimulationKeys and
-// docs/controls.md.
+// once per frame (RefreshController, or lazily on the first query of a frame)
+// from a gamepad when one is plugged in (left stick the touchpad, stick click
+// or A the pad click, right trigger the trigger, B Back, right stick the head)
+// and from keyboard and mouse otherwise; the mapping is in VRSimulationKeys,
+// VRGamepadMap and docs/controls.md. Unplugging the gamepad that held the
+// controller disconnects it until a gamepad comes back or a controller key is
+// pressed on the keyboard.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +57,19 @@ struct VRSimulationKeys {
     KeyCode back = KeyCode::Escape, backAlt = KeyCode::Backspace;
     KeyCode recenter = KeyCode::F6;
     KeyCode toggleController = KeyCode::F9;  // switches the simulated controller off and on
+};
+
+// The gamepad's stand-ins (SDL game-controller names as the window reports them).
+struct VRGamepadMap {
+    std::string padX = "leftx", padY = "lefty";  // the touchpad (SDL's y grows downwards)
+    KeyCode padClick = KeyCode::JoystickButton8, padClickAlt = KeyCode::JoystickButton0;  // stick click, A
+    std::string trigger = "righttrigger";
+    KeyCode back = KeyCode::JoystickButton1;  // B
+    std::string headX = "rightx", headY = "righty";
+    float touchDeadZone = 0.2f;     // a stick deflected less rests off the pad
+    float headDeadZone = 0.15f;
+    float headDegreesPerSecond = 120.0f;
+    float triggerThreshold = 0.5f;
 };
 
 class VRRuntime : public WorldSystem {
@@ -108,6 +125,9 @@ public:
     void SetFoveation(FoveationLevel level);
 
     VRSimulationKeys& Keys() { return keys_; }
+    VRGamepadMap& GamepadMap() { return pad_; }
+    // The controller is held through a gamepad (else the keyboard and mouse).
+    bool GamepadHeld() const { return gamepadInUse_; }
 
     void AfterUpdate(World& world) override;
 
@@ -120,14 +140,18 @@ private:
     bool displayEnabled_ = false;
     float headYaw_ = 0, headPitch_ = 0;
     bool controllerPowered_ = true;
-    mutable VRControllerState controller_;
+    mutable VRControllerState controller_, previous_;
     mutable std::int64_t controllerFrame_ = -1;
     std::vector<float> rates_;
     float rate_ = kDesktopRefreshRate;
     FoveationLevel foveation_ = FoveationLevel::Off;
     VRSimulationKeys keys_;
+    VRGamepadMap pad_;
+    mutable bool gamepadInUse_ = false;
 
     void Sample() const;
+    void SampleGamepad(VRControllerState& s) const;
+    void SampleKeys(VRControllerState& s) const;
 };
 
 }  // namespace nw

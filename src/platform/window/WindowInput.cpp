@@ -77,6 +77,13 @@ void WindowInput::Feed(const WindowEvent& ev, Input& input) {
             input.Push(e);
             return;
         }
+        case K::GamepadAdded: {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Gamepad;
+            e.down = true;
+            input.Push(e);
+            return;
+        }
         case K::GamepadRemoved: {
             for (int i = 0; i < 20; ++i)
                 if (auto key = KeyCodeFromName("JoystickButton" + std::to_string(i)); key && held_.count(*key))
@@ -88,6 +95,10 @@ void WindowInput::Feed(const WindowEvent& ev, Input& input) {
                 e.value = 0;
                 input.Push(e);
             }
+            InputEvent gone;
+            gone.kind = InputEvent::Kind::Gamepad;
+            gone.down = false;
+            input.Push(gone);
             return;
         }
         case K::FocusLost: {

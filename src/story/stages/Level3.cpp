@@ -18,4 +18,11 @@ NW_STAGE(11) {
     co_await Wait(3.0);
 }
 
+// The house door gives: the lock turns, it swings in, and "Level_4" begins inside.
+NW_STAGE(12) {
+    co_await Wait(1.2);
+    director.StartSound("OpenDoor", 0);
+    director.GoToLevel("Level_4");
+}
+
 }  // namespace nw

@@ -23,8 +23,13 @@ TEST(InputScript, ParsesTheDocumentedEvents) {
 3.0 touch 0 0.2 0.7 down
 3.1 touch 0 0.3 0.7 move
 3.2 touch 0 0.3 0.7 up
+4.0 gamepad connect
+4.5 gamepad disconnect
 )", "s.txt"), "");
-    ASSERT_EQ(script.Events().size(), 9u);
+    ASSERT_EQ(script.Events().size(), 11u);
+    EXPECT_EQ(script.Events()[9].event.kind, InputEvent::Kind::Gamepad);
+    EXPECT_TRUE(script.Events()[9].event.down);
+    EXPECT_FALSE(script.Events()[10].event.down);
     EXPECT_EQ(script.Events()[1].time, 0.5);  // sorted by time
     EXPECT_EQ(script.Events()[1].event.kind, InputEvent::Kind::Look);
 }
@@ -39,6 +44,7 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"1 mouse 5 down", "s.txt:1: expected: TIME mouse 0|1|2 down|up"},
         {"1 look 30", "s.txt:1: expected: TIME look YAW PITCH (degrees)"},
         {"1 touch 0 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
+        {"1 gamepad gone", "s.txt:1: expected: TIME gamepad connect|disconnect"},
         // Not finite, or past what any event means: refused, not silently dropped.
         {"nan key W down", "s.txt:1: expected a time in seconds, got 'nan'"},
         {"inf key W down", "s.txt:1: expected a time in seconds, got 'inf'"},
@@ -52,6 +58,7 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"0 touch 99999999999 0.5 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
         {"0 touch 0 nan 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
         {"0 touch 0 1.5 0.5 down", "s.txt:1: touch x and y run from 0 to 1"},
+        {"0 gamepad plug", "s.txt:1: expected: TIME gamepad connect|disconnect"},
     };
     for (const auto& [text, message] : cases) {
         InputScript script;
@@ -80,6 +87,43 @@ TEST(InputScript, FilesThatAreNotBoundedRegularFilesAreRefusedUnread) {
     }
     std::filesystem::remove(big);
     std::filesystem::remove(fifo);
+}
+
+TEST(InputLatch, APressAndItsReleaseInOneFrameAreSeenOverTwoFrames) {
+    Input input;
+    auto push = [&](InputEvent::Kind kind, KeyCode key, bool down) {
+        InputEvent e;
+        e.kind = kind;
+        e.key = key;
+        e.down = down;
+        input.Push(e);
+    };
+    // A slow frame: a quick click, then a key press and a finger's tap, all arrive at once.
+    push(InputEvent::Kind::MouseButton, KeyCode::Mouse0, true);
+    push(InputEvent::Kind::MouseButton, KeyCode::Mouse0, false);
+    push(InputEvent::Kind::Key, KeyCode::Space, true);
+    InputEvent finger;
+    finger.kind = InputEvent::Kind::Touch;
+    finger.vec = {0.5f, 0.5f};
+    finger.phase = TouchPhase::Began;
+    input.Push(finger);
+    finger.phase = TouchPhase::Ended;
+    input.Push(finger);
+    input.NewFrame();
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    input.NewFrame();
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_TRUE(input.GetKeyDown(KeyCode::Space)) << "events after the release follow it";
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended) << "a finger's tap within a frame stays within it";
+    input.NewFrame();
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_TRUE(input.GetKey(KeyCode::Space));
+    // A key already held that is let go and pressed again keeps its order in one frame.
+    push(InputEvent::Kind::Key, KeyCode::Space, false);
+    push(InputEvent::Kind::Key, KeyCode::Space, true);
+    input.NewFrame();
+    EXPECT_TRUE(input.GetKey(KeyCode::Space));
 }
 
 class ScriptedInputTest : public WorldFixture {};

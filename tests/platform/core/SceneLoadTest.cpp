@@ -195,6 +195,29 @@ TEST_F(SceneLoadTest, NestingPastItsLimitIsRefusedWithWhereItHappened) {
     }
 }
 
+TEST_F(SceneLoadTest, APrefabsPartTakesChildrenFromItsOverride) {
+    // A key put into a drawer's sliding part moves with it.
+    const std::string dir = ::testing::TempDir() + "/override_children";
+    std::filesystem::create_directories(dir + "/scenes");
+    std::filesystem::create_directories(dir + "/prefabs");
+    std::ofstream(dir + "/prefabs/Box.json") << R"({"name": "Box", "children": [{"name": "Lid", "children": [{"name": "Hinge"}]}]})";
+    std::ofstream(dir + "/scenes/Kept.json") << R"({"objects": [{"name": "B", "prefab": "Box", "overrides": {
+        "Lid": {"position": [0, 1, 0], "children": [{"name": "Key", "position": [0, 0.5, 0], "components": [{"type": "Stepper"}]}]}}}]})";
+    std::ofstream(dir + "/scenes/NotAList.json")
+        << R"({"objects": [{"name": "B", "prefab": "Box", "overrides": {"Lid": {"children": 3}}}]})";
+    World disk{WorldOptions{.contentDir = dir}};
+    ASSERT_EQ(disk.LoadSceneNow("Kept"), "");
+    SceneObject* lid = disk.Find("B/Lid");
+    ASSERT_NE(lid, nullptr);
+    ASSERT_EQ(lid->Children().size(), 2u);
+    EXPECT_EQ(lid->Children()[0]->Name(), "Hinge");  // the prefab's own child first
+    SceneObject* key = disk.Find("B/Lid/Key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_NE(key->GetComponent<Stepper>(), nullptr);
+    EXPECT_EQ(key->transform.Position(), Vec3(0, 1.5f, 0));
+    EXPECT_NE(disk.LoadSceneNow("NotAList").find("NotAList.json: /B/Lid: children: expected a list"), std::string::npos);
+}
+
 TEST_F(SceneLoadTest, AFailedLoadLeavesTheCurrentSceneUntouched) {
     Load(R"({"objects": [{"name": "Kept", "components": [{"type": "Stepper"}]}]})", "Good");
     const std::size_t before = world.ObjectCount();

@@ -71,6 +71,45 @@ TEST_F(BuildingTest, ASharedWallIsOneWallWithAGapALintelAndNoDuplicate) {
     for (const json& c : out[1]["children"]) EXPECT_NE(c["position"][2].get<double>(), 6.0) << c.dump();
 }
 
+// A door's hinge at an edge of the opening: its leaf (+x from the hinge) reaches
+// the other edge, on every wall and from either side; "middle" and no hinge keep
+// the object at the opening's middle (a frame).
+TEST_F(BuildingTest, AHingedDoorwayObjectSpansTheWholeOpening) {
+    struct Case {
+        const char* door;
+        Vec3 hinge;
+        Vec3 leafEnd;  // hinge + the object's x axis times the opening's width
+    };
+    const Case cases[] = {
+        {R"({"wall": "north", "at": 1, "width": 1.2, "hinge": "left")", {0.4f, 0, 6}, {1.6f, 0, 6}},
+        {R"({"wall": "north", "at": 1, "width": 1.2, "hinge": "right")", {1.6f, 0, 6}, {0.4f, 0, 6}},
+        {R"({"wall": "south", "at": -1, "width": 1.0, "hinge": "left")", {-1.5f, 0, 0}, {-0.5f, 0, 0}},
+        {R"({"wall": "east", "at": 2, "width": 1.0, "hinge": "left")", {3, 0, 1.5f}, {3, 0, 2.5f}},
+        {R"({"wall": "west", "at": 2, "width": 1.0, "hinge": "right")", {-3, 0, 2.5f}, {-3, 0, 1.5f}},
+        {R"({"wall": "north", "at": 1, "width": 1.2, "hinge": "middle")", {1, 0, 6}, {2.2f, 0, 6}},
+        {R"({"wall": "north", "at": 1, "width": 1.2)", {1, 0, 6}, {2.2f, 0, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.door);
+        const json out = Expand(std::string(R"({"rooms": [{"name": "A", "x": [-3, 3], "z": [0, 6], "doors": [)") +
+                                c.door + R"(, "object": {"name": "Door"}}]}]})");
+        const json* door = nullptr;
+        for (const json& ch : out[0]["children"])
+            if (ch["name"] == "Door") door = &ch;
+        ASSERT_NE(door, nullptr);
+        const json& p = (*door)["position"];
+        const Vec3 at(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+        const json& r = (*door)["rotation"];
+        const Quat q = Quat::Euler(r[0].get<float>(), r[1].get<float>(), r[2].get<float>());
+        const float width = std::abs(c.leafEnd.x - c.hinge.x) + std::abs(c.leafEnd.z - c.hinge.z);
+        const Vec3 end = at + q * Vec3(width, 0, 0);
+        EXPECT_NEAR(at.x, c.hinge.x, 1e-5);
+        EXPECT_NEAR(at.z, c.hinge.z, 1e-5);
+        EXPECT_NEAR(end.x, c.leafEnd.x, 1e-5);
+        EXPECT_NEAR(end.z, c.leafEnd.z, 1e-5);
+    }
+}
+
 TEST_F(BuildingTest, ACapsuleWalksThroughTheDoorwayButNotThroughTheWall) {
     Load(kTwoRooms);
     Frames(2);
@@ -195,6 +234,8 @@ TEST_F(BuildingTest, BadGeometryIsRefusedWithItsPathAndReason) {
         {R"("x": [-3, 3], "z": [0, 6], "ramps": [{"name": "R", "x": [0, 1], "z": [0, 1], "up": "north"}])",
          "rooms/A/ramps/R: rise: missing"},
         {R"("x": [-3, 3], "z": [0, 6], "height": -2)", "rooms/A: height: must be more than 0, got -2"},
+        {R"("x": [-3, 3], "z": [0, 6], "doors": [{"wall": "north", "hinge": "top"}])",
+         "rooms/A/doors/0/hinge: expected \"left\", \"right\" or \"middle\", got \"top\""},
         // What the expansion writes is checked like any object.
         {R"("x": [-3, 3], "z": [0, 6], "floor": {"colour": "#ffffff"})",
          "/Level/A/Floor: MeshRenderer: unknown field 'colour'"},

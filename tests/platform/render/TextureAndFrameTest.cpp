@@ -54,6 +54,16 @@ TEST(ProceduralTextureTest, SpritesAreShapesInAlpha) {
     const Image arrow = GenerateTexture("arrow", 64);
     EXPECT_GT(alpha(arrow, 32, 12), 200);  // wide at the bottom (row 0 is the bottom)
     EXPECT_EQ(alpha(arrow, 8, 50), 0);     // narrow at the top
+    // The turned arrows: wide at the side they point away from, empty in the corners beside their tip.
+    const struct {
+        const char* name;
+        int wideX, wideY, tipCornerX, tipCornerY;
+    } turned[] = {{"arrow-left", 52, 32, 12, 56}, {"arrow-down", 32, 52, 56, 12}, {"arrow-right", 12, 32, 52, 56}};
+    for (const auto& t : turned) {
+        const Image img = GenerateTexture(t.name, 64);
+        EXPECT_GT(alpha(img, t.wideX, t.wideY), 200) << t.name;
+        EXPECT_EQ(alpha(img, t.tipCornerX, t.tipCornerY), 0) << t.name;
+    }
 }
 
 TEST(ProceduralTextureTest, PngRoundTripKeepsRowsBottomUp) {

@@ -167,6 +167,56 @@ TEST_F(VRRuntimeTest, ButtonEdgesLastOneFrame) {
     EXPECT_TRUE(vr().TriggerHeld());
 }
 
+TEST_F(VRRuntimeTest, AGamepadHoldsTheControllerAndItsUnpluggingDisconnectsIt) {
+    vr().LoadDeviceByName("oculus");
+    vr().SetDisplayEnabled(true);
+    const auto plug = [&](bool in) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Gamepad;
+        e.down = in;
+        world.GetInput().Push(e);
+    };
+    plug(true);
+    SetAxis("leftx", 0.1f);  // inside the dead zone: the thumb is off the pad
+    Frames(1);
+    EXPECT_TRUE(vr().AnyControllerConnected());
+    EXPECT_TRUE(vr().GamepadHeld());
+    EXPECT_FALSE(vr().TouchpadTouched());
+    SetAxis("leftx", -0.6f);
+    SetAxis("lefty", -0.3f);  // SDL's y grows downwards: this is the far half of the pad
+    Key(KeyCode::JoystickButton0, true);  // A clicks the pad
+    SetAxis("righttrigger", 0.8f);
+    Key(KeyCode::JoystickButton1, true);  // B is Back
+    SetAxis("rightx", 1.0f);
+    Frames(1);
+    EXPECT_TRUE(vr().TouchpadTouched());
+    EXPECT_TRUE(vr().TouchpadPressed());
+    EXPECT_TRUE(vr().Controller().touchpadPressedDown);
+    EXPECT_NEAR(vr().TouchpadPosition().x, -0.6f, 1e-5f);
+    EXPECT_NEAR(vr().TouchpadPosition().y, 0.3f, 1e-5f);
+    EXPECT_TRUE(vr().TriggerDown());
+    EXPECT_TRUE(vr().BackDown());
+    EXPECT_GT(vr().HeadAngles().x, 1.0f);  // the right stick turns the head
+    Key(KeyCode::W, true);  // the keyboard's stand-in is ignored while a gamepad holds the controller
+    SetAxis("leftx", 0);
+    SetAxis("lefty", 0);
+    Key(KeyCode::JoystickButton0, false);
+    Frames(1);
+    EXPECT_FALSE(vr().TouchpadTouched());
+    EXPECT_FALSE(vr().BackDown());  // still held: no new edge
+    Key(KeyCode::W, false);
+    plug(false);
+    Frames(1);
+    EXPECT_FALSE(vr().AnyControllerConnected());  // the controller went with the pad
+    Frames(1);
+    EXPECT_FALSE(vr().AnyControllerConnected());
+    Key(KeyCode::W, true);  // a controller key on the keyboard takes over
+    Frames(1);
+    EXPECT_TRUE(vr().AnyControllerConnected());
+    EXPECT_FALSE(vr().GamepadHeld());
+    EXPECT_TRUE(vr().TouchpadTouched());
+}
+
 TEST_F(VRRuntimeTest, RefreshRatesAndFoveationFollowTheDevice) {
     EXPECT_TRUE(vr().RefreshRates().empty());
     EXPECT_FALSE(vr().FoveationSupported());

@@ -89,9 +89,20 @@ TEST_F(WindowInputTest, PointerTouchesAndSticks) {
     resized.height = 800;
     Feed(resized);
     EXPECT_EQ(input.ScreenWidth(), 1600);
+    Feed(Ev(K::GamepadAdded));
+    input.NewFrame();
+    EXPECT_EQ(input.GamepadCount(), 1);  // the headset's controller can be held through it
+    EXPECT_FALSE(input.GamepadLost());
     Feed(Ev(K::GamepadRemoved));
     input.NewFrame();
     EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0.0f);  // a pad that went away stops steering
+    EXPECT_EQ(input.GamepadCount(), 0);
+    EXPECT_TRUE(input.GamepadLost());
+    input.NewFrame();
+    EXPECT_FALSE(input.GamepadLost());  // for one frame only
+    Feed(Ev(K::GamepadRemoved));  // a removal never seen added counts no lower
+    input.NewFrame();
+    EXPECT_EQ(input.GamepadCount(), 0);
 }
 
 }  // namespace
