@@ -103,21 +103,6 @@ void Visit(SceneObject* o, const std::function<void(SceneObject*)>& f) {
     for (SceneObject* c : o->Children()) Visit(c, f);
 }
 
-std::set<std::string> KnownClips() {
-    std::set<std::string> clips;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(ContentDir()) / "audio", ec)) {
-        if (entry.path().extension() == ".wav") clips.insert(entry.path().stem().string());
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        const auto j = nlohmann::json::parse(in, nullptr, false);
-        if (j.is_object() && j.contains("clips") && j["clips"].is_array())
-            for (const auto& c : j["clips"])
-                if (c.is_object() && c.contains("name") && c["name"].is_string()) clips.insert(c["name"].get<std::string>());
-    }
-    return clips;
-}
-
 class SceneChecker {
 public:
     SceneChecker(World& world, std::string scene, fs::path walkthroughs, std::ostream& out)
@@ -172,9 +157,9 @@ public:
                 if (o->GetComponent<EventerRaycast>() && !o->CompareTag(tags::EventRaycast))
                     Fault(o, "EventerRaycast on an object not tagged \"EventRaycast\": the gaze ignores it");
             }
+            // A clip the game does not have refuses the scene at load already.
             for (const AudioSource* a : o->GetComponents<AudioSource>())
-                if (!a->clip.Empty() && !clips_.count(a->clip.name)) Fault(o, "audio clip '" + a->clip.name + "' does not exist");
-                else if (a->clip.Empty() && (a->playOnAwake || a->loop)) Fault(o, "audio emitter set to play has no clip");
+                if (a->clip.Empty() && (a->playOnAwake || a->loop)) Fault(o, "audio emitter set to play has no clip");
         }
     }
 
@@ -377,7 +362,6 @@ private:
     fs::path walkthroughs_;
     std::ostream& out_;
     std::vector<SceneObject*> all_;
-    std::set<std::string> clips_ = KnownClips();
     std::set<int> reached_;
 };
 

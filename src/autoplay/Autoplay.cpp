@@ -499,7 +499,13 @@ Autoplay::State Autoplay::Tick(World& world) {
                 const float dwell = autoplay::FieldFloat(engine, "VRAutoClickWait").value_or(1.3f) /
                                     std::max(1e-6f, autoplay::FieldFloat(engine, "speed").value_or(1.0f));
                 const Vec3 aim = autoplay::AimPoint(target);
+                // Under gaze the dwell may have acted already and taken the player away (a teleporter).
+                const bool dwelt = r.hands->ActsByGaze() && r.aimedSince >= 0 && now - r.aimedSince >= dwell - 1.5 * dt;
                 if (!engineSees && view && Vec3::Distance(view->eye, aim) > reach - kReachMargin) {
+                    if (dwelt) {
+                        met = true;
+                        break;
+                    }
                     Vec3 end = aim;
                     if (mesh)
                         if (auto s = mesh->SamplePosition(aim, 3.0f)) end = *s;
@@ -515,7 +521,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                                    (seen->empty() ? std::string("nothing") : *seen) + ")";
                 if (!aimed) {
                     // Under gaze the action itself may take the target away (an item gliding off).
-                    met = r.hands->ActsByGaze() && r.aimedSince >= 0 && now - r.aimedSince >= dwell - 1.5 * dt;
+                    met = dwelt;
                     r.aimedSince = -1;
                     break;
                 }

@@ -50,10 +50,10 @@ public:
     int hitStrength = 1;          // damage per attack
     float waitBetweenAttack = 2.3f;  // seconds of one attack cycle
     bool destroyAfterDeath = false;  // sink into the floor and vanish instead of leaving a corpse
-    AssetRef idleSnd, walkSnd;
-    AssetRef attackSnd1, attackSnd2, attackSnd3;
-    AssetRef damageSnd1, damageSnd2;
-    AssetRef deathSnd;
+    SoundRef idleSnd, walkSnd;
+    SoundRef attackSnd1, attackSnd2, attackSnd3;
+    SoundRef damageSnd1, damageSnd2;
+    SoundRef deathSnd;
 
     // Run-time state.
     bool alive = true;

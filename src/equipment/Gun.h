@@ -27,9 +27,9 @@ public:
 
     int _Ammo = 0;        // bullets in the magazine
     int _AmmoBackup = 0;  // bullets in reserve
-    AssetRef _Shoot_1, _Shoot_2, _Shoot_3;
-    AssetRef _Empty;   // dry click
-    AssetRef _Reload;  // ammunition added
+    SoundRef _Shoot_1, _Shoot_2, _Shoot_3;
+    SoundRef _Empty;   // dry click
+    SoundRef _Reload;  // ammunition added
     Ref<MuzzleFlash> _MuzzleFlash;  // optional
     Ref<UiText> _AmmoText;          // optional
     bool _GunCooldown = false;

@@ -50,7 +50,7 @@ void Gamepad::Begin() {
 void Gamepad::Ask(int number, const char* text, const AssetRef& picture) {
     prompt = number;
     if (UiText* t = tex.Get()) t->SetText(text);
-    if (UiImage* image = actImage.Get(); image && !picture.Empty()) image->sprite = picture;
+    if (UiImage* image = actImage.Get(); image && !picture.Empty()) image->sprite = picture.name;
 }
 
 int Gamepad::Push(const std::string& axisName) const {

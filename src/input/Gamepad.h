@@ -35,7 +35,7 @@ public:
     float deadZone = 0.1f;
     Ref<UiText> tex;         // child "Description"
     Ref<UiImage> actImage;   // child "GamepadImage"
-    AssetRef img1, img2, img3, img4, img5, img6;  // a picture per prompt (optional)
+    TextureRef img1, img2, img3, img4, img5, img6;  // a picture per prompt (optional)
     Ref<Component> myMenu;   // the MainMenu above this object
     int prompt = 0;          // 1..6 while asking, 7 once done
 

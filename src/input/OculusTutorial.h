@@ -33,7 +33,7 @@ public:
     Ref<SceneObject> TutorialObject;
     bool _newPress = true;
     Ref<AudioSource> _audSrc;
-    AssetRef _TaskDoneSnd;
+    SoundRef _TaskDoneSnd;
     int task = 0;  // the task shown (1..7); 0 before the tutorial, 8 once it has finished
 
     static constexpr int kTasks = 7;

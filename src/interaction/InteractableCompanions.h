@@ -13,7 +13,7 @@ class AudioSource;
 class Interactable_Animation : public Component {
 public:
     Ref<SceneObject> _AnimationObject;  // holds the clip player; this object when unset
-    AssetRef _AnimationIdle, _AnimationAction, _AnimationLocked;
+    ClipRef _AnimationIdle, _AnimationAction, _AnimationLocked;
     Ref<LegacyAnimation> _Animation;
 
     void Awake() override;
@@ -24,7 +24,7 @@ public:
 class Interactable_Audio : public Component {
 public:
     float _Volume = 1.0f;
-    AssetRef _ActionClip, _UnlockClip, _LockedClip;
+    SoundRef _ActionClip, _UnlockClip, _LockedClip;
     Ref<AudioSource> _AudioSource;
 
     void Start() override;

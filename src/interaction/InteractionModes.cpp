@@ -25,12 +25,19 @@ constexpr int kLayerUI = 5;
 constexpr float kLookDelay = 0.7f;          // seconds before a lifted object can be put back, and of the put-back
 constexpr float kLookGlideRate = 40.0f;     // per second of physics step
 constexpr float kLookTurnRate = 35.0f;      // degrees per second
-const Color kEvenLight{240.0f / 255, 240.0f / 255, 240.0f / 255, 1};
+constexpr float kEvenLight = 240.0f / 255;  // the lifted object's tint, on its own colour
 constexpr float kVignetteInnerDivisor = 10.0f;
 constexpr float kVignetteExpansionFactor = 0.9f;
 
 SceneObject* HeadOf(const Camera* camera) {
     return camera ? camera->Object()->Parent() : nullptr;
+}
+
+// The hint icons among an object's direct children, off while the player holds it.
+void ShowHints(SceneObject& object, bool on) {
+    for (SceneObject* child : object.Children())
+        if (child->CompareTag(tags::InteractionHint))
+            if (RenderComponent* r = renderers::FirstColoured(*child)) r->SetEnabled(on);
 }
 
 }  // namespace
@@ -67,13 +74,9 @@ void Interactions::ResetWatchSlotPosition() {
 void Interactions::SetLookLayers(SceneObject& object, bool held) {
     const int layer = held ? kLayerUI : kLayerDefault;
     object.SetLayer(layer);
-    for (SceneObject* child : object.Children()) {
-        if (child->CompareTag(tags::InteractionHint)) {
-            if (RenderComponent* r = renderers::FirstColoured(*child)) r->SetEnabled(!held);
-        } else {
-            child->SetLayer(layer);
-        }
-    }
+    ShowHints(object, !held);
+    for (SceneObject* child : object.Children())
+        if (!child->CompareTag(tags::InteractionHint)) child->SetLayer(layer);
 }
 
 void Interactions::HoldOutOfPhysics(SceneObject& object) {
@@ -104,6 +107,26 @@ void Interactions::ReturnToPhysics() {
     lookBody_ = nullptr;
 }
 
+void Interactions::LightEvenly(SceneObject& object) {
+    RestoreLighting();
+    // Every mesh of it, so an object of several parts reads as one; its hint icons are switched off anyway.
+    const auto visit = [&](auto& self, SceneObject& o) -> void {
+        for (MeshRenderer* m : o.GetComponents<MeshRenderer>()) {
+            evenLit_.push_back({Ref<MeshRenderer>(m), m->unlit});
+            m->unlit = true;
+        }
+        for (SceneObject* child : o.Children())
+            if (!child->CompareTag(tags::InteractionHint)) self(self, *child);
+    };
+    visit(visit, object);
+}
+
+void Interactions::RestoreLighting() {
+    for (const EvenLit& lit : evenLit_)
+        if (MeshRenderer* m = lit.renderer.Get()) m->unlit = lit.unlit;
+    evenLit_.clear();
+}
+
 void Interactions::LookAtObject(SceneObject* trans) {
     SceneObject* slot = _WatchSlot.Get();
     if (!trans || !slot) return;
@@ -119,9 +142,11 @@ void Interactions::LookAtObject(SceneObject* trans) {
     trans->SetParent(slot, true);
 
     if (RenderComponent* r = renderers::FirstColoured(*trans)) {
-        _OriginalPickupObjectColor = renderers::ColourOf(r);
-        renderers::SetColourOf(r, kEvenLight);
+        // Scaled, not replaced: our colours carry the object's hue, and a brown vase stays brown.
+        const Color c = _OriginalPickupObjectColor = renderers::ColourOf(r);
+        renderers::SetColourOf(r, {c.r * kEvenLight, c.g * kEvenLight, c.b * kEvenLight, 1});
     }
+    LightEvenly(*trans);
     SetLookLayers(*trans, true);
     trans->transform.SetLocalRotation(Quat::Identity());
 
@@ -157,6 +182,7 @@ void Interactions::DropLookObject() {
         if (RenderComponent* r = renderers::FirstColoured(*object))
             renderers::SetColourOf(r, _OriginalPickupObjectColor);
     }
+    RestoreLighting();
     // Sitting in a fixed-camera spot the player stays put after the look.
     if (Player* player = _Player.Get(); player && !fixedCam) player->EnableControls();
     if (TouchControls* touch = _TouchControls.Get()) touch->Mode_Standard();
@@ -225,6 +251,8 @@ void Interactions::PickupObject(SceneObject* trans, Vec3 _EulerAngles) {
     _objPickup = pickup;
     pickup->SetLayerUI();
     pickup->EnableIsTrigger();
+    // Its own hint would ride along a hand's breadth from the eye, a ring filling the view.
+    ShowHints(*trans, false);
     trans->transform.SetLocalPosition({0, 0, 0});
     trans->transform.SetLocalEulerAngles(_EulerAngles);
 }
@@ -247,6 +275,7 @@ bool Interactions::DropObject() {
     object->SetParent(_PickupParent.Get(), true);
     pickup->DisableIsTrigger();
     pickup->SetLayerStandard();
+    ShowHints(*object, true);
     _PickupObject = nullptr;
     _objPickup = nullptr;
     _Pickup = false;

@@ -30,6 +30,7 @@ class Settings;
 class PostEffectSettings;
 class objPickup;
 class Collider;
+class MeshRenderer;
 
 class Interactions : public Component {
 public:
@@ -140,6 +141,14 @@ private:
         bool enabled = true;
     };
     std::vector<HeldCollider> lookColliders_;
+    // Held before the eyes the object is lit evenly, whatever the room's lamps do.
+    void LightEvenly(SceneObject& object);
+    void RestoreLighting();
+    struct EvenLit {
+        Ref<MeshRenderer> renderer;
+        bool unlit = false;
+    };
+    std::vector<EvenLit> evenLit_;
     Ref<Component> lookBody_;  // its Rigidbody, if any
     bool lookBodyWasKinematic_ = false;
     float savedVignetteInner_ = 0, savedVignetteExpansion_ = 0;

@@ -138,6 +138,14 @@ void ReticleSprite::SetDwell(float progress) {
     }
 }
 
+std::string ReticleSprite::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    for (const auto& [field, name] : {std::pair{"_IdleSprite", &_IdleSprite}, std::pair{"_ActiveSprite", &_ActiveSprite}})
+        if (!name->empty())
+            if (std::string err = CheckAsset(GetWorld(), AssetKind::Texture, *name); !err.empty())
+                return std::string(field) + ": " + err;
+    return {};
+}
+
 NW_COMPONENT(ReticleSprite) {
     NW_FIELDS(type, speed);  // per second
     NW_FIELDS(type, _ActiveReticleScale);

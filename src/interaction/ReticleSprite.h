@@ -16,6 +16,7 @@ class SpriteRenderer;
 class ReticleSprite : public Component {
 public:
     Ref<SpriteRenderer> _Renderer;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
     float speed = 8.0f;  // blend rate per second for colour and scale
     Vec3 _ActiveReticleScale{0.02f, 0.02f, 0.02f};
     Color _PositiveColor{1, 1, 1, 1};

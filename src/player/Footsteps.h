@@ -13,7 +13,7 @@ class Footsteps : public Component {
 public:
     float minVolume = 0.5f;
     float maxVolume = 1.0f;
-    AssetRef footStepClip1, footStepClip2, footStepClip3, footStepClip4;
+    SoundRef footStepClip1, footStepClip2, footStepClip3, footStepClip4;
     Ref<AudioSource> _Footsteps;
     float stepCycleProgress = 0;       // units travelled since the last step
     Ref<CharacterController> _CC;

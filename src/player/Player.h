@@ -49,7 +49,7 @@ public:
     Ref<Settings> _Settings;
     Ref<AudioSource> _Voice;      // hit and death cries
     Ref<AudioSource> _Heartbeat;  // looping; volume steps of 0.2
-    AssetRef DeathSound, HitSound1, HitSound2, HitSound3;
+    SoundRef DeathSound, HitSound1, HitSound2, HitSound3;
     Ref<Animator> playrAnimator;  // on "Body"; only with settings and VR off
     Ref<Animator> camAnimator;    // on "UpperBody"; same condition
     Ref<Animator> leftHandAnimator, rightHandAnimator;

@@ -35,7 +35,7 @@ struct FieldCodec<Direction> {
 class Event_Animation : public Component {
 public:
     Ref<SceneObject> _AnimationObject;
-    AssetRef _AnimationClip;
+    ClipRef _AnimationClip;
     Ref<LegacyAnimation> _Animation;
 
     void Start() override;
@@ -45,7 +45,7 @@ public:
 class Event_Audio : public Component {
 public:
     float _Volume = 1.0f;
-    AssetRef _AudioClip;
+    SoundRef _AudioClip;
     Ref<AudioSource> _AudioSource;
 
     void Start() override;
@@ -85,7 +85,7 @@ public:
     int TargetAmmo = 16;
     Ref<SceneObject> _TargetAmmoBox;
     Ref<MeshRenderer> _Renderer;
-    AssetRef _TexAmmoBox1, _TexAmmoBox2, _TexAmmoBox3;  // textures
+    TextureRef _TexAmmoBox1, _TexAmmoBox2, _TexAmmoBox3;  // textures
     Ref<Gun> _Gun;
     Ref<objAmmo> _objAmmo;
     Ref<TextMesh> _TextMesh;

@@ -77,7 +77,7 @@ void MainMenu::Update() {
 }
 
 void MainMenu::Click() {
-    if (AudioSource* fx = _SfxSource.Get()) fx->PlayOneShot(_ClickSound);
+    if (AudioSource* fx = _SfxSource.Get()) fx->PlayOneShot(_ClickSound.name);
 }
 
 void MainMenu::Show(const Ref<SceneObject>& panel, bool shown) {

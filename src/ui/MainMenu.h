@@ -38,7 +38,7 @@ public:
     Ref<SceneObject> _GDPRConsent;
     Ref<AudioSource> _MusicSource;
     Ref<AudioSource> _SfxSource;
-    std::string _ClickSound = "UIClick";
+    SoundRef _ClickSound = "UIClick";
 
     bool SaveGame1 = false;
     bool SaveGame2 = false;

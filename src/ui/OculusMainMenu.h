@@ -32,7 +32,7 @@ public:
     Ref<TextMesh> _GraphicsText, _DifficultyText;
     Ref<SceneObject> _Logo;                // "Logo"
     Ref<AudioSource> _SfxSource;           // "FXSource"
-    AssetRef _ClickSound;
+    SoundRef _ClickSound;
     Ref<Settings> _Settings;
     Ref<Player> _Player;
     bool SaveGame1 = false, SaveGame2 = false, SaveGame3 = false;

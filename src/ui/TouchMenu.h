@@ -35,7 +35,7 @@ public:
     Ref<AdService> _AdService;
     Ref<SceneObject> _GDPRConsent;  // the settings object's child "Canvas"
     Ref<AudioSource> _AudioSource;
-    AssetRef _ClickSound;
+    SoundRef _ClickSound;
     // The phone's back key: opens the pause menu while playing, and closes it again.
     KeyCode backKey = KeyCode::Escape;
 

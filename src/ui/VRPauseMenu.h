@@ -37,7 +37,7 @@ public:
     Ref<ScreenFade> _ScreenFade;  // the full-view fade below the player
     Ref<Settings> _Settings;
     Ref<AudioSource> _SfxSource;
-    AssetRef _ClickSound;
+    SoundRef _ClickSound;
     bool _Active = false;
     bool _Init = false;
     bool _OculusMode = false;

@@ -41,8 +41,8 @@ public:
     float doorOpenAngle2 = 0;   // degrees, of the second
     float doorClosedAngle = 0;  // degrees, of the closed position
     float speed = 7.0f;         // ease-out rate: the share of the remaining swing per second
-    AssetRef doorOpenSound, doorOpenSound2;
-    AssetRef doorCloseSound, doorCloseSound2;
+    SoundRef doorOpenSound, doorOpenSound2;
+    SoundRef doorCloseSound, doorCloseSound2;
     Ref<AudioSource> audSource;
     Quat doorOpen, doorOpen2, doorClosed;  // local rotations
     int doorStatus = 0;  // 0 closed, 1 open at doorOpen, 2 open at doorOpen2

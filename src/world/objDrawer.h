@@ -26,7 +26,7 @@ public:
     bool _State = false;          // open; the scene value is the state at start
     float _OpenDistance = 0.6f;   // units the drawer slides out
     float speed = 7.0f;           // ease-out rate: the share of the remaining slide per second
-    AssetRef doorOpenSound, doorOpenSound2, doorCloseSound, doorCloseSound2;
+    SoundRef doorOpenSound, doorOpenSound2, doorCloseSound, doorCloseSound2;
     Ref<AudioSource> audSource;
     bool _Moving = false;
     RoutineHandle _MoveRoutine;

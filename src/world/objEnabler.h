@@ -15,7 +15,7 @@ class Collider;
 
 class objEnabler : public Component {
 public:
-    AssetRef pickupSound;  // optional
+    SoundRef pickupSound;  // optional
     Ref<AudioSource> audSource;
     Ref<SceneObject> goToEnable;
     Ref<RenderComponent> myRen;

@@ -51,7 +51,7 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
         const std::string name = scheme;
         EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme " + name + Data(), out), 0) << name << "\n" << out;
         EXPECT_NE(out.find("playing " + name), std::string::npos) << name << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 83 goals in "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 85 goals in "), std::string::npos) << name << "\n" << out;
         // Only head gaze acts by dwelling; every other scheme gives its action input.
         EXPECT_EQ(out.find("AutoClick!") != std::string::npos, name == "viewer") << name << "\n" << out;
     }
@@ -109,7 +109,7 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
     // Walking only straight ahead with the thumb, turning the head, acting with the trigger.
     EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme headset" + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
-    EXPECT_NE(out.find("Walkthrough complete: 83 goals in "), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 85 goals in "), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {

@@ -257,14 +257,14 @@ TEST_F(EventerTest, AnAmmunitionTriggerTopsTheGunUpToItsTarget) {
         int held, shown;  // shown 0: the box is hidden
         const char* texture;
     };
-    const Case cases[] = {{7, 9, "Tex2"}, {16, 0, ""}, {20, 0, ""}, {0, 16, "Tex3"}, {10, 6, "Tex1"}, {2, 14, "Tex2"},
-                          {1, 15, "Tex3"}, {8, 8, "Tex1"}};
+    const Case cases[] = {{7, 9, "metal"}, {16, 0, ""}, {20, 0, ""}, {0, 16, "concrete"}, {10, 6, "planks"}, {2, 14, "metal"},
+                          {1, 15, "concrete"}, {8, 8, "planks"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
         LoadGallery(R"(, {"name": "Box", "active": false, "components": [{"type": "MeshRenderer"}, {"type": "objAmmo"}],
             "children": [{"name": "Count", "components": [{"type": "TextMesh"}]}]})" +
                     Trigger("Ammo", "", R"(, {"type": "Event_SpawnAmmo", "_TargetAmmoBox": "Box",
-                        "_TexAmmoBox1": "Tex1", "_TexAmmoBox2": "Tex2", "_TexAmmoBox3": "Tex3"})",
+                        "_TexAmmoBox1": "planks", "_TexAmmoBox2": "metal", "_TexAmmoBox3": "concrete"})",
                             kVolume));
         TheGun()->SetAmmo(c.held);
         Volume("Ammo")->Activate();

@@ -424,7 +424,12 @@ TEST_F(MainMenuTest, TheGamepadPanelLearnsThePadOnceAndStartsTheGameOnce) {
     EXPECT_TRUE(S().useVR && S().useController && !S().useVRTouch);
     EXPECT_EQ(S().btnFire1, KeyCode::Space);
     EXPECT_EQ(log.Count("AllowAds"), 1) << "one panel, one answer, one game started";
-    ASSERT_NE(menu->PendingLoad(), nullptr);
+    // The level may have finished loading already (the menu is gone with its scene then).
+    if (world.ActiveSceneName() == "MainMenu") {
+        EXPECT_NE(menu->PendingLoad(), nullptr);
+    } else {
+        EXPECT_EQ(world.ActiveSceneName(), "Level_1");
+    }
 }
 
 TEST_F(MainMenuTest, OptionsApplyAtOnceAndAreReadBack) {

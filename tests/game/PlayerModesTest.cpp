@@ -39,7 +39,8 @@ protected:
             {"name": ")" + name + R"(", "tag": "Interactable", "position": [)" + std::to_string(x) + "," +
                std::to_string(kEye + 0.001f) + R"(, 1.2],
              "components": [{"type": "BoxCollider", "size": [)" + s + "," + s + "," + s + R"(]}, {"type": "Rigidbody"},
-               {"type": "MeshRenderer"}, {"type": "objPickup", "_PickupEulerAngles": [0, 45, 0]}]})";
+               {"type": "MeshRenderer"}, {"type": "objPickup", "_PickupEulerAngles": [0, 45, 0]}],
+             "children": [{"name": "Hint", "tag": "InteractionHint", "components": [{"type": "SpriteRenderer"}]}]})";
     }
     static constexpr const char* kPickupables = R"(, {"name": "Loose", "tag": "Pickupables"})";
 
@@ -69,7 +70,9 @@ TEST_F(PlayerModesTest, LookAtLiftsTheObjectAndPutsItBackExactlyWhereItWas) {
     EXPECT_EQ(vase->Layer(), 5);
     EXPECT_EQ(vase->Find("Band")->Layer(), 5);
     EXPECT_FALSE(vase->Find("Hint")->GetComponent<SpriteRenderer>()->Enabled()) << "the hint goes while held";
-    EXPECT_NEAR(vase->GetComponent<MeshRenderer>()->GetColor().r, 240.0f / 255, 1e-4f) << "lit evenly";
+    EXPECT_NEAR(vase->GetComponent<MeshRenderer>()->GetColor().r, 0x80 / 255.0f * 240 / 255, 1e-4f) << "its hue kept";
+    EXPECT_TRUE(vase->GetComponent<MeshRenderer>()->unlit) << "lit evenly, whatever the room's lamps";
+    EXPECT_TRUE(vase->Find("Band")->GetComponent<MeshRenderer>()->unlit) << "every part of it";
     EXPECT_TRUE(vase->GetComponent<Rigidbody>()->isKinematic) << "out of physics while held";
     EXPECT_FALSE(vase->GetComponent<Collider>()->Enabled());
 
@@ -90,6 +93,8 @@ TEST_F(PlayerModesTest, LookAtLiftsTheObjectAndPutsItBackExactlyWhereItWas) {
     EXPECT_TRUE(CanMove());
     EXPECT_EQ(vase->Parent(), Obj("Shelf"));
     EXPECT_NEAR(vase->GetComponent<MeshRenderer>()->GetColor().g, 0x40 / 255.0f, 1e-4f) << "its own colour again";
+    EXPECT_FALSE(vase->GetComponent<MeshRenderer>()->unlit);
+    EXPECT_FALSE(vase->Find("Band")->GetComponent<MeshRenderer>()->unlit);
     Seconds(0.3);
     EXPECT_EQ(e->target, "") << "nothing is aimed at while it glides home";
     EXPECT_FALSE(vase->Find("Hint")->GetComponent<SpriteRenderer>()->Enabled());
@@ -158,6 +163,7 @@ TEST_F(PlayerModesTest, ACarriedCrateRidesInTheHandAndIsPutDownOntoLayer12) {
     EXPECT_EQ(crate->Layer(), 5);
     EXPECT_TRUE(crate->GetComponent<Collider>()->isTrigger);
     EXPECT_TRUE(CanMove()) << "the player walks on while carrying";
+    EXPECT_FALSE(crate->Find("Hint")->GetComponent<SpriteRenderer>()->Enabled()) << "no hint ring in the hand";
 
     // Walk a little with it: it stays in the hand, nothing pushes it out.
     Key(KeyCode::S, true);
@@ -175,6 +181,7 @@ TEST_F(PlayerModesTest, ACarriedCrateRidesInTheHandAndIsPutDownOntoLayer12) {
     EXPECT_EQ(crate->Parent(), Obj("Loose"));
     EXPECT_EQ(crate->Layer(), 12);
     EXPECT_FALSE(crate->GetComponent<Collider>()->isTrigger);
+    EXPECT_TRUE(crate->Find("Hint")->GetComponent<SpriteRenderer>()->Enabled());
     Seconds(2.0);
     const Vec3 rest = crate->transform.Position();
     EXPECT_NEAR(rest.x, held.x, 0.1f) << "it falls from where the hand held it";

@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -30,7 +31,22 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::stri
     return load.controller;
 }
 
+namespace {
+
+std::string CheckController(World& world, const std::string& name) {
+    std::string error;
+    if (LoadAnimatorController(world.ContentDir(), name, error)) return "";
+    if (!SceneLoader::IsContentName(name) || std::filesystem::exists(world.ContentDir() + "/animators/" + name + ".json"))
+        return error;
+    return "no animator named '" + name + "' in animators/";
+}
+
+const bool kRegistered = (SetAssetCheck(AssetKind::AnimatorController, &CheckController), true);
+
+}  // namespace
+
 void Animator::Awake() {
+    (void)kRegistered;
     if (controller.Empty()) return;
     std::string error;
     auto loaded = LoadAnimatorController(GetWorld().ContentDir(), controller.name, error);

@@ -27,7 +27,7 @@ class LegacyAnimation;
 
 class Animator : public Component {
 public:
-    AssetRef controller;
+    AnimatorRef controller;
     bool applyRootMotion = false;
     bool moveTransform = true;
     float speed = 1.0f;

@@ -1,5 +1,6 @@
 #include "platform/anim/LegacyAnimation.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -36,9 +37,20 @@ std::optional<LegacyClip> LoadClip(const std::string& contentDir, const std::str
     return clip;
 }
 
+std::string CheckClip(World& world, const std::string& name) {
+    std::string error;
+    if (LoadClip(world.ContentDir(), name, error)) return "";
+    if (!SceneLoader::IsContentName(name) || std::filesystem::exists(world.ContentDir() + "/clips/" + name + ".json"))
+        return error;
+    return "no animation clip named '" + name + "' in clips/";
+}
+
+const bool kRegistered = (SetAssetCheck(AssetKind::AnimationClip, &CheckClip), true);
+
 }  // namespace
 
 void LegacyAnimation::Awake() {
+    (void)kRegistered;
     for (const AssetRef& ref : clips) {
         std::string error;
         if (auto clip = LoadClip(GetWorld().ContentDir(), ref.name, error)) player_.AddClip(std::move(*clip));
@@ -72,6 +84,13 @@ void LegacyAnimation::Step(float dt) {
     const LocalPose pose = player_.Sample();
     if (pose.position) GetTransform().SetLocalPosition(*pose.position);
     if (pose.rotation) GetTransform().SetLocalRotation(*pose.rotation);
+}
+
+std::string LegacyAnimation::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    if (defaultClip.empty()) return {};
+    if (std::string err = CheckAsset(GetWorld(), AssetKind::AnimationClip, defaultClip); !err.empty())
+        return "defaultClip: " + err;
+    return {};
 }
 
 NW_COMPONENT(LegacyAnimation) {

@@ -12,11 +12,12 @@ namespace nw {
 
 class LegacyAnimation : public Component {
 public:
-    std::vector<AssetRef> clips;
+    std::vector<ClipRef> clips;
     std::string defaultClip;  // empty: the first clip
     bool playAutomatically = false;
 
     void Awake() override;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;

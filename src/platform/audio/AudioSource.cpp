@@ -34,10 +34,22 @@ struct RecipeBook {
     }
 };
 
-RecipeBook& Book() {
-    static RecipeBook book;
+// One book per content folder: worlds of one run may read different folders.
+RecipeBook& Book(const std::string& contentDir) {
+    static std::map<std::string, RecipeBook> books;
+    RecipeBook& book = books[contentDir];
+    book.Load(contentDir + "/audio");
     return book;
 }
+
+// A scene may name a recipe of content/audio/ or a clip loaded on the engine by name.
+std::string CheckSound(World& world, const std::string& name) {
+    if (AudioSystem* system = world.GetSystem<AudioSystem>(); system && system->Engine().FindClip(name)) return "";
+    if (Book(world.ContentDir()).recipes.contains(name)) return "";
+    return "no sound named '" + name.substr(0, 80) + "' in audio/";
+}
+
+const bool kRegistered = (SetAssetCheck(AssetKind::Sound, &CheckSound), true);
 
 AudioSystem* SystemOf(World& world) { return world.GetSystem<AudioSystem>(); }
 
@@ -60,8 +72,8 @@ AudioSystem::~AudioSystem() = default;
 ClipId AudioSystem::Clip(const std::string& name) {
     if (name.empty()) return {};
     if (ClipId id = engine_->FindClip(name)) return id;
-    RecipeBook& book = Book();
-    book.Load(world_.ContentDir() + "/audio");
+    (void)kRegistered;
+    RecipeBook& book = Book(world_.ContentDir());
     auto recipe = book.recipes.find(name);
     if (recipe == book.recipes.end()) {
         Log("No sound clip named " + name);
@@ -73,8 +85,7 @@ ClipId AudioSystem::Clip(const std::string& name) {
 }
 
 std::vector<std::string> AudioSystem::RecipeNames() const {
-    RecipeBook& book = Book();
-    book.Load(world_.ContentDir() + "/audio");
+    RecipeBook& book = Book(world_.ContentDir());
     std::vector<std::string> names;
     for (const auto& [name, recipe] : book.recipes) names.push_back(name);
     return names;

@@ -16,7 +16,7 @@ namespace nw {
 
 class AudioSource : public Component {
 public:
-    AssetRef clip;
+    SoundRef clip;
     float volume = 1.0f;  // 0 to 1
     bool loop = false;
     bool playOnAwake = false;

@@ -16,6 +16,7 @@ namespace nw {
 
 class SceneObject;
 class Component;
+class World;
 
 // Given to field readers while a scene is loading. Object references are paths
 // that can only be resolved once every object of the scene exists.
@@ -23,6 +24,8 @@ struct LoadContext {
     // Queues a path to resolve after the scene is built; assign returns an error
     // text, or "" when the object was accepted.
     std::function<void(const std::string& path, std::function<std::string(SceneObject*)> assign)> deferObject;
+    // The world being loaded into; asset names are checked against it. Null: names are taken as written.
+    World* world = nullptr;
 };
 
 // Named assets (sound clips, meshes, textures, animation controllers), resolved
@@ -32,6 +35,30 @@ struct AssetRef {
     bool Empty() const { return name.empty(); }
     bool operator==(const AssetRef&) const = default;
 };
+
+// Asset kinds whose names are checked at load, so a scene naming a missing
+// sound, mesh, clip, controller or texture is refused instead of playing without it.
+enum class AssetKind { Sound, Mesh, AnimationClip, AnimatorController, Texture };
+std::string_view AssetKindName(AssetKind kind);  // "sound", "mesh", ...
+
+// The folder that owns a kind tells whether a name exists in a world's content:
+// "" when it does, else what is wrong. A kind without a check takes any name.
+using AssetCheck = std::string (*)(World& world, const std::string& name);
+void SetAssetCheck(AssetKind kind, AssetCheck check);
+std::string CheckAsset(World& world, AssetKind kind, const std::string& name);
+
+// A name of one checked kind; the empty name means none.
+template <AssetKind K>
+struct NamedAsset : AssetRef {
+    NamedAsset() = default;
+    NamedAsset(std::string n) : AssetRef{std::move(n)} {}  // NOLINT: a default name reads as a string
+    NamedAsset(const char* n) : AssetRef{n} {}             // NOLINT
+};
+using SoundRef = NamedAsset<AssetKind::Sound>;
+using MeshRef = NamedAsset<AssetKind::Mesh>;
+using ClipRef = NamedAsset<AssetKind::AnimationClip>;
+using AnimatorRef = NamedAsset<AssetKind::AnimatorController>;
+using TextureRef = NamedAsset<AssetKind::Texture>;
 
 std::string ObjectPath(const SceneObject* object);
 
@@ -164,6 +191,18 @@ struct FieldCodec<AssetRef> {
         return true;
     }
     static std::string Text(const AssetRef& a) { return a.name.empty() ? "null" : a.name; }
+};
+
+template <AssetKind K>
+struct FieldCodec<NamedAsset<K>> {
+    static std::string_view TypeName() { return AssetKindName(K); }
+    static bool Read(const nlohmann::json& j, NamedAsset<K>& out, LoadContext& ctx, std::string& err) {
+        if (!FieldCodec<AssetRef>::Read(j, out, ctx, err)) return false;
+        if (out.Empty() || ctx.world == nullptr) return true;
+        err = CheckAsset(*ctx.world, K, out.name);
+        return err.empty();
+    }
+    static std::string Text(const AssetRef& a) { return FieldCodec<AssetRef>::Text(a); }
 };
 
 // A reference to a scene object (or to a component on it) is written as the

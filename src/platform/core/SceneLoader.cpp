@@ -200,6 +200,31 @@ void SetBuildingExpander(BuildingExpander expander) {
     gBuildingExpander = expander;
 }
 
+namespace {
+constexpr std::size_t kAssetKinds = 5;
+AssetCheck gAssetChecks[kAssetKinds] = {};
+}  // namespace
+
+std::string_view AssetKindName(AssetKind kind) {
+    switch (kind) {
+        case AssetKind::Sound: return "sound";
+        case AssetKind::Mesh: return "mesh";
+        case AssetKind::AnimationClip: return "animation clip";
+        case AssetKind::AnimatorController: return "animator";
+        case AssetKind::Texture: return "texture";
+    }
+    return "asset";
+}
+
+void SetAssetCheck(AssetKind kind, AssetCheck check) {
+    gAssetChecks[static_cast<std::size_t>(kind)] = check;
+}
+
+std::string CheckAsset(World& world, AssetKind kind, const std::string& name) {
+    const AssetCheck check = gAssetChecks[static_cast<std::size_t>(kind)];
+    return check ? check(world, name) : std::string();
+}
+
 // Builds the object trees; a friend of SceneObject to attach components before Awake.
 class SceneBuilder {
 public:
@@ -311,6 +336,7 @@ private:
         Component* component = o.Attach(type->create(), *type, false);
         const std::string where = path + ": " + typeName;
         LoadContext ctx;
+        ctx.world = &world_;
         ctx.deferObject = [&, where](const std::string& refPath, std::function<std::string(SceneObject*)> assign) {
             deferred_.push_back({refPath, where, instanceRoot, std::move(assign)});
         };

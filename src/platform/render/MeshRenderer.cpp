@@ -5,8 +5,24 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/RenderFieldCodecs.h"
+#include "platform/render/RenderSystem.h"
 
 namespace nw {
+namespace {
+
+std::string CheckMesh(World& world, const std::string& name) {
+    if (RenderSystem* render = RenderSystem::Of(world)) return render->CheckMeshName(name);
+    return "";  // a world that draws nothing takes any name
+}
+
+std::string CheckTexture(World& world, const std::string& name) {
+    if (const RenderSystem* render = RenderSystem::Of(world)) return render->CheckTextureName(name);
+    return "";
+}
+
+const bool kRegistered = (SetAssetCheck(AssetKind::Mesh, &CheckMesh), SetAssetCheck(AssetKind::Texture, &CheckTexture), true);
+
+}  // namespace
 
 Material MeshRenderer::MakeMaterial() const {
     Material m;
@@ -23,7 +39,15 @@ Material MeshRenderer::MakeMaterial() const {
     return m;
 }
 
+std::string MeshRenderer::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    // The texture is a plain name game code swaps at will; what the scene wrote must exist.
+    if (texture.empty()) return {};
+    if (std::string err = CheckAsset(GetWorld(), AssetKind::Texture, texture); !err.empty()) return "texture: " + err;
+    return {};
+}
+
 void MeshRenderer::Collect(FrameContext& ctx) const {
+    (void)kRegistered;
     // Fully faded out: nothing to draw (an additive glow at alpha 0 adds nothing either).
     if (!(color.a > 0.0f)) return;
     const Transform& t = GetTransform();
@@ -32,19 +56,19 @@ void MeshRenderer::Collect(FrameContext& ctx) const {
     const Vec3 scale = t.LossyScale();
     const Material material = MakeMaterial();
 
-    if (const MeshId id = ctx.findMesh ? ctx.findMesh(mesh) : MeshId{}; id.Valid()) {
+    if (const MeshId id = ctx.findMesh ? ctx.findMesh(mesh.name) : MeshId{}; id.Valid()) {
         ctx.frame.items.push_back(DrawItem{id, position, rotation, scale, material});
         return;
     }
-    const CompositeModel* model = ctx.models ? ctx.models->Find(mesh) : nullptr;
+    const CompositeModel* model = ctx.models ? ctx.models->Find(mesh.name) : nullptr;
     if (model == nullptr) {
-        if (ctx.reportOnce) ctx.reportOnce("MeshRenderer on " + ObjectPath(Object()) + ": unknown mesh '" + mesh + "'");
+        if (ctx.reportOnce) ctx.reportOnce("MeshRenderer on " + ObjectPath(Object()) + ": unknown mesh '" + mesh.name + "'");
         return;
     }
     for (const ModelPart& part : model->parts) {
         const MeshId id = ctx.findMesh ? ctx.findMesh(part.shape) : MeshId{};
         if (!id.Valid()) {
-            if (ctx.reportOnce) ctx.reportOnce("model '" + mesh + "': unknown shape '" + part.shape + "'");
+            if (ctx.reportOnce) ctx.reportOnce("model '" + mesh.name + "': unknown shape '" + part.shape + "'");
             continue;
         }
         DrawItem item;

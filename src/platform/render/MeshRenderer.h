@@ -13,7 +13,7 @@ namespace nw {
 
 class MeshRenderer : public RenderComponent {
 public:
-    std::string mesh = "box";
+    MeshRef mesh = "box";
     Color color = Color::White();  // as seen on screen; alpha fades the object
     std::string texture;           // a procedural or registered texture; empty: plain colour
     float textureScale = 1.0f;     // repeats per metre (box-projected) or per mesh UV unit
@@ -37,6 +37,7 @@ public:
     // The material as the renderer gets it.
     Material MakeMaterial() const;
     void Collect(FrameContext& context) const override;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
 private:
     float emissionScale_ = 1.0f;

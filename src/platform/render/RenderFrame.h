@@ -50,7 +50,7 @@ struct Material {
     bool meshUV = false;
     Color emission = Color::Black();  // added after lighting; a lamp bulb glows in the dark
     BlendMode blend = BlendMode::Opaque;
-    bool unlit = false;     // colour × texture only (look-at mode lights an object evenly)
+    bool unlit = false;     // colour × texture lit evenly from the eye (look-at mode)
     float specular = 0.15f; // 0 matte to 1 glossy
     bool doubleSided = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/CameraComponent.h"
+#include "platform/render/MeshData.h"
 #include "platform/render/PostEffectSettings.h"
 #include "platform/render/RenderComponent.h"
 #include "platform/render/RenderHooks.h"
@@ -28,6 +29,30 @@ void RenderSystem::Detach() {
 MeshId RenderSystem::FindMesh(std::string_view name) const {
     if (renderer_ != nullptr) return renderer_->FindMesh(name);
     return finder_ ? finder_(name) : MeshId{};
+}
+
+std::string RenderSystem::CheckMeshName(const std::string& name) {
+    // Built-in shapes count without a renderer too (headless runs, tests).
+    auto known = [this](std::string_view n) {
+        BuiltinMesh kind{};
+        return BuiltinMeshFromName(n, kind) || FindMesh(n).Valid();
+    };
+    if (known(name)) return "";
+    const CompositeModel* model = models_.Find(name);
+    if (model == nullptr) return "no mesh named '" + name.substr(0, 80) + "' (a built-in shape or a model in meshes/)";
+    for (std::size_t i = 0; i < model->parts.size(); ++i) {
+        const ModelPart& part = model->parts[i];
+        const std::string where = "mesh '" + name + "': part " + std::to_string(i) + ": ";
+        if (!known(part.shape)) return where + "unknown shape '" + part.shape + "'";
+        if (!part.texture.empty())
+            if (std::string err = CheckTextureName(part.texture); !err.empty()) return where + err;
+    }
+    return "";
+}
+
+std::string RenderSystem::CheckTextureName(const std::string& name) const {
+    if (IsProceduralTexture(name) || (renderer_ && renderer_->HasTexture(name))) return "";
+    return "no texture named '" + name.substr(0, 80) + "' (one of the procedural textures)";
 }
 
 void RenderSystem::ReportOnce(const std::string& message) {

@@ -55,6 +55,12 @@ public:
     void SetQualityLevel(int level) { quality_ = level < 0 ? 0 : (level > 2 ? 2 : level); }
     int QualityLevel() const { return quality_; }
     ModelLibrary& Models() { return models_; }
+    // "" when a MeshRenderer can draw this name (a registered mesh, or a model whose
+    // every part is one), else what is missing.
+    std::string CheckMeshName(const std::string& name);
+    // "" when a texture of this name can be drawn (a procedural one, or one the
+    // attached renderer holds), else what is missing.
+    std::string CheckTextureName(const std::string& name) const;
 
     void AfterLateUpdate(World& world) override;
     void SceneLoaded(World& world, const nlohmann::json& settings) override;

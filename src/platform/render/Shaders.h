@@ -103,7 +103,9 @@ void main() {
     vec3 V = toCam / max(camDist, 1e-4);
     vec3 color;
     if (uUnlit != 0) {
-        color = albedo.rgb;
+        // Lit evenly from the eye: faces turned away a little darker, so a held box still shows its edges.
+        float facing = abs(dot(normalize(vNormal), V));
+        color = albedo.rgb * (0.7 + 0.3 * facing);
     } else {
         vec3 N = normalize(vNormal);
         if (!gl_FrontFacing) N = -N;

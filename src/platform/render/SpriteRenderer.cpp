@@ -25,6 +25,12 @@ void SpriteRenderer::Collect(FrameContext& ctx) const {
     ctx.frame.sprites.push_back(std::move(s));
 }
 
+std::string SpriteRenderer::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    if (texture.empty()) return {};
+    if (std::string err = CheckAsset(GetWorld(), AssetKind::Texture, texture); !err.empty()) return "texture: " + err;
+    return {};
+}
+
 NW_COMPONENT(SpriteRenderer) {
     NW_FIELDS(type, size);
     NW_FIELDS(type, color);

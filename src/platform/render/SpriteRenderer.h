@@ -24,6 +24,7 @@ public:
     void SetTexture(std::string name) { texture = std::move(name); }
 
     void Collect(FrameContext& context) const override;
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 };
 
 }  // namespace nw

@@ -21,7 +21,7 @@ public:
     Color color{1, 1, 1, 0.35f};
     Color pressedColor{1, 1, 1, 0.7f};
     Color labelColor{1, 1, 1, 0.9f};
-    AssetRef sprite{"circle"};
+    TextureRef sprite{"circle"};
 
     bool Held() const { return held_; }
 

@@ -23,8 +23,8 @@ public:
     Color baseColor{1, 1, 1, 0.25f};
     Color knobColor{1, 1, 1, 0.6f};
     float knobSize = 0.45f;      // knob diameter as a share of the base's smaller side
-    AssetRef baseSprite{"ring"};
-    AssetRef knobSprite{"circle"};
+    TextureRef baseSprite{"ring"};
+    TextureRef knobSprite{"circle"};
 
     Vec2 Value() const { return value_; }
     float TravelRadius() const;  // reference pixels

@@ -23,7 +23,7 @@ public:
     float maxPitch = 80.0f;
     CallList onLook{ArgKind::Vec2};  // passes the frame's turn (yaw, pitch degrees), while dragged
     Color color{1, 1, 1, 0};       // the pad is invisible unless given a colour
-    AssetRef sprite;
+    TextureRef sprite;
 
     // The turn of this frame, in degrees (yaw right, pitch down positive).
     Vec2 LookDelta() const { return look_; }

@@ -10,7 +10,7 @@ namespace nw {
 class UiImage : public Component {
 public:
     Color color = Color::White();  // alpha fades the image
-    AssetRef sprite;               // empty: a plain rect
+    TextureRef sprite;               // empty: a plain rect
 
     void SetAlpha(float alpha) { color.a = alpha; }
 };

@@ -69,26 +69,21 @@ TEST_F(AnimationComponentTest, PoseJointsTurnNamedDescendantsFromTheirAuthoredPo
     EXPECT_LT(Quat::Angle(leg->transform.LocalRotation(), Quat::Identity()), 1e-3f);
 }
 
-TEST_F(AnimationComponentTest, AMissingControllerIsLoggedAndTheAnimatorStaysStill) {
-    Load(R"({"objects": [{"name": "Z", "components": [{"type": "Animator", "controller": "nobody"}]}]})");
-    Frames(2);
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines().front().find("Z: Animator: "), std::string::npos);
-}
-
-// Names that would lead out of the animators or clips folder are refused unread.
-TEST_F(AnimationComponentTest, ControllerAndClipNamesCannotLeaveTheirFolders) {
+// A controller or clip the game does not have, or a name leading out of its
+// folder, refuses the scene at load, unread.
+TEST_F(AnimationComponentTest, MissingControllersAndClipsAndNamesLeavingTheirFoldersAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
+        {R"({"type": "Animator", "controller": "nobody"})", "/Z: Animator.controller: no animator named 'nobody' in animators/"},
+        {R"({"type": "LegacyAnimation", "clips": ["nothing"]})",
+         "/Z: LegacyAnimation.clips: item 0: no animation clip named 'nothing' in clips/"},
         {R"({"type": "Animator", "controller": "../scenes/Sandbox"})", "not an animator name: '../scenes/Sandbox'"},
         {R"({"type": "Animator", "controller": "/etc/passwd"})", "not an animator name: '/etc/passwd'"},
         {R"({"type": "LegacyAnimation", "clips": ["../animators/Zombie"]})", "not a clip name: '../animators/Zombie'"},
     };
     for (const auto& [component, message] : cases) {
-        log.Clear();
-        Load(std::string(R"({"objects": [{"name": "Z", "components": [)") + component + "]}]}");
-        Frames(1);
-        ASSERT_EQ(log.Lines().size(), 1u) << component;
-        EXPECT_NE(log.Lines().front().find(message), std::string::npos) << log.Lines().front();
+        const std::string err = LoadError(std::string(R"({"objects": [{"name": "Z", "components": [)") + component + "]}]}");
+        EXPECT_NE(err.find(message), std::string::npos) << component << ": " << err;
+        EXPECT_EQ(Obj("Z"), nullptr);
     }
 }
 

@@ -132,7 +132,9 @@ TEST_F(RenderSceneTest, CompositeModelsExpandIntoTintedPartsAndUnknownMeshesAreT
     Load(std::string(R"({"objects": [)") + kCamera + R"(,
         {"name": "Lamp", "position": [0, 3, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
          "components": [{"type": "MeshRenderer", "mesh": "lamp", "color": [1, 1, 1, 0.8], "texture": "metal"}]},
-        {"name": "Typo", "components": [{"type": "MeshRenderer", "mesh": "lampp"}]}]})");
+        {"name": "Typo", "components": [{"type": "MeshRenderer"}]}]})");
+    // A scene naming it is refused at load; a name set in play is told once and drawn as nothing.
+    Obj("Typo")->GetComponent<MeshRenderer>()->mesh = "lampp";
     const RenderFrame& f = Build();
     ASSERT_EQ(f.items.size(), 2u);
     EXPECT_EQ(f.items[0].mesh, Builtin(BuiltinMesh::Cylinder));
