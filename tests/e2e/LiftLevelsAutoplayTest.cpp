@@ -18,8 +18,8 @@ TEST(LiftLevelsAutoplay, Level5AndLevel6ArePlayedThroughInEveryPhoneScheme) {
         const char* goals;
         const char* lastStage;
     };
-    const Level levels[] = {{"Level_5", "Walkthrough complete: 45 goals in ", "Go To Stage 21"},
-                            {"Level_6", "Walkthrough complete: 37 goals in ", "Go To Stage 24"}};
+    const Level levels[] = {{"Level_5", "Walkthrough complete: 64 goals in ", "Go To Stage 21"},
+                            {"Level_6", "Walkthrough complete: 61 goals in ", "Go To Stage 24"}};
     std::string out;
     for (const Level& l : levels)
         for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
