@@ -57,6 +57,11 @@ constexpr Needed kNeeded[] = {
     {"Level_1", 3, "FX_Boom", "AudioSource"},
     {"Level_1", 2, "Objects/Enable/Zombie_Animated_Punching_1", ""},
     {"Level_1", 3, "LandscapeCanvas", ""},
+    {"Level_2", 5, "Wakeup", "AudioSource"},
+    {"Level_2", 5, "Music1", "AudioSource"},
+    {"Level_2", 5, "Objects/Enable/TV_Asylum", ""},
+    {"Level_2", 8, "Radio_Voice", "AudioSource"},
+    {"Level_2", 9, "Door_2", "objDoor"},
     {"Level_3", 11, "Outside", "AudioSource"},
     {"Level_3", 11, "Car", "AudioSource"},
     {"Level_3", 12, "OpenDoor", "AudioSource"},
@@ -319,6 +324,10 @@ public:
             if (g.kind == GoalKind::Stage && !reached_.empty() && !reached_.count(g.stage))
                 Fault(nullptr, w.File() + ":" + std::to_string(g.line) + ": stage " + std::to_string(g.stage) +
                                    " is never set in the scene");
+            // A stage that puts the player somewhere: the walk goes on from there.
+            if (g.kind == GoalKind::Stage)
+                for (const Landing& l : kLandings)
+                    if (l.scene == scene_ && l.stage == g.stage) from = l.at;
             if (g.kind != GoalKind::GoTo) continue;
             Vec3 to = g.point ? *g.point : Vec3{};
             if (!g.point) {
@@ -346,7 +355,7 @@ private:
     // A stage whose script moves the story on by itself (GoToNextStage in its
     // stage file); list each one here as the level scripts gain them.
     static bool SelfAdvancing(int stage) {
-        static const std::set<int> kGoingOn{19};
+        static const std::set<int> kGoingOn{5, 8, 19};
         return kGoingOn.count(stage) > 0;
     }
 

@@ -43,6 +43,8 @@ int PrintReport(World& world, const RunOptions& options) {
 std::unique_ptr<Autoplay> StartAutoplay(World& world, const RunOptions& options, std::string& error) {
     if (!options.autoplay) return nullptr;
     auto bot = std::make_unique<Autoplay>();
+    // The scenes' own walkthroughs are played on through the story's level changes; a file given plays alone.
+    bot->FollowLevels(options.walkthrough.empty());
     error = bot->Begin(world, options.walkthrough);
     return bot;
 }

@@ -70,6 +70,12 @@ bool IsEnemy(const SceneObject* object) {
     return false;
 }
 
+// The game manager, which holds the story's stage; null without one.
+const Component* StoryManager(World& world) {
+    const SceneObject* manager = FindAnyObject(world, "tag:Management");
+    return manager ? manager->GetComponent("Management") : nullptr;
+}
+
 // Whether a door is open or a drawer out; empty when the object has neither.
 std::optional<bool> IsOpen(SceneObject* object, std::string& detail) {
     if (const Component* door = object->GetComponent("objDoor")) {
@@ -156,7 +162,48 @@ std::string Autoplay::Begin(World& world, const std::string& file) {
         return "No walkthrough for scene " + world.ActiveSceneName() + ": " + path + " does not exist";
     if (std::string err = walkthrough_.LoadFile(path); !err.empty()) return err;
     if (std::string err = walkthrough_.Check(world); !err.empty()) return err;
+    sceneId_ = world.ActiveSceneId();
     return "";
+}
+
+void Autoplay::Finish(double now) {
+    Log("Walkthrough complete: " + std::to_string(goalsMet_) + " goals in " + Seconds(now - firstBegan_) + " s");
+    state_ = State::Complete;
+}
+
+// The story has loaded another scene: play its walkthrough, or end there.
+Autoplay::State Autoplay::NextScene(World& world) {
+    const double now = world.GetTime().time;
+    const std::string scene = world.ActiveSceneName();
+    if (doneAt_ < 0) {
+        const std::vector<Goal>& goals = walkthrough_.Goals();
+        const Goal& g = goals[std::min(run_->index, goals.size() - 1)];
+        if (run_->hands) run_->hands->Release(world);
+        Log("Walkthrough failed: the scene changed to " + scene + " at goal " + std::to_string(run_->index + 1) +
+            " (line " + std::to_string(g.line) + ": " + g.text + ") of " +
+            std::filesystem::path(walkthrough_.File()).filename().string());
+        state_ = State::Failed;
+        return state_;
+    }
+    const std::string path = DefaultFile(world);
+    if (!std::filesystem::exists(path)) {
+        Log("Walkthrough: no walkthrough for scene " + scene + " (" + path + "); the run stops there");
+        Finish(now);
+        return state_;
+    }
+    std::string err = walkthrough_.LoadFile(path);
+    if (err.empty()) err = walkthrough_.Check(world);
+    if (!err.empty()) {
+        Log("Walkthrough failed: " + err);
+        state_ = State::Failed;
+        return state_;
+    }
+    Log("Walkthrough continues in " + scene);
+    run_ = std::make_unique<Run>();
+    sceneId_ = world.ActiveSceneId();
+    doneAt_ = -1;
+    skipFrame_ = world.GetTime().frameCount;
+    return state_;
 }
 
 namespace {
@@ -211,10 +258,22 @@ std::unique_ptr<NavMesh> BuildPlayerMesh(World& world) {
 
 Autoplay::State Autoplay::Tick(World& world) {
     if (state_ != State::Running) return state_;
-    Run& r = *run_;
     const double now = world.GetTime().time;
+    // A scene change the walkthrough waits for (a scene goal) is its own; any other one is the story's.
+    const bool sceneGoal = doneAt_ < 0 && run_->index < walkthrough_.Goals().size() &&
+                           walkthrough_.Goals()[run_->index].kind == GoalKind::Scene;
+    if (followLevels_ && world.ActiveSceneId() != sceneId_ && !sceneGoal) return NextScene(world);
+    if (doneAt_ >= 0) {
+        // Real seconds: a menu that freezes game time (the phone's game-end menu) must not hold the run.
+        if (world.GetTime().unscaledTime - doneAt_ > kLevelChangeWait) {
+            Log("Walkthrough: the story stayed in " + world.ActiveSceneName() + "; the run stops there");
+            Finish(now);
+        }
+        return state_;
+    }
+    Run& r = *run_;
     // The first frame sets the controls up; the bot starts playing after it.
-    if (world.GetTime().frameCount == 0) return state_;
+    if (world.GetTime().frameCount == 0 || world.GetTime().frameCount == skipFrame_) return state_;
     const float dt = std::max(1.0f / 240.0f, std::min(0.1f, static_cast<float>(world.GetTime().deltaTime)));
     const std::vector<Goal>& goals = walkthrough_.Goals();
     const std::string fileName = std::filesystem::path(walkthrough_.File()).filename().string();
@@ -238,6 +297,7 @@ Autoplay::State Autoplay::Tick(World& world) {
     }
     if (r.began < 0) {
         r.began = now;
+        if (firstBegan_ < 0) firstBegan_ = now;
         Log("Walkthrough " + fileName + ": " + std::to_string(goals.size()) + " goals, playing " + r.hands->Name());
     }
     const Goal& g = goals[r.index];
@@ -403,6 +463,11 @@ Autoplay::State Autoplay::Tick(World& world) {
                 if (mesh)
                     if (auto s = mesh->SamplePosition(end, 3.0f)) end = *s;
                 met = walkTo(end, g.within);
+                if (!met && g.untilStage > 0) {
+                    const auto stage = autoplay::FieldFloat(StoryManager(world), "Stage");
+                    met = stage && static_cast<int>(*stage) >= g.untilStage;
+                    if (met) intent = {};  // the story took over on the way: stop walking
+                }
                 break;
             }
             case GoalKind::Look: {
@@ -483,9 +548,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                 break;
             }
             case GoalKind::Stage: {
-                const SceneObject* manager = FindAnyObject(world, "tag:Management");
-                const Component* management = manager ? manager->GetComponent("Management") : nullptr;
-                const auto stage = autoplay::FieldFloat(management, "Stage");
+                const auto stage = autoplay::FieldFloat(StoryManager(world), "Stage");
                 met = stage && static_cast<int>(*stage) >= g.stage;
                 r.waitingFor = "stage " + std::to_string(g.stage) + " (now " +
                                (stage ? std::to_string(static_cast<int>(*stage)) : std::string("no game manager")) + ")";
@@ -562,11 +625,19 @@ Autoplay::State Autoplay::Tick(World& world) {
         Log("Walkthrough " + label + (skipped ? std::string(" passed over: not played in ") + r.hands->Name()
                                               : " met at " + Seconds(now - r.began) + " s"));
         ++r.index;
+        ++goalsMet_;
         r.goalBegan = -1;
+        // A scene the walkthrough waited for is its own: the goals after it are played there.
+        if (g.kind == GoalKind::Scene) sceneId_ = world.ActiveSceneId();
         if (r.index == goals.size()) {
             r.hands->Release(world);
-            Log("Walkthrough complete: " + std::to_string(goals.size()) + " goals in " + Seconds(now - r.began) + " s");
-            state_ = State::Complete;
+            if (followLevels_) {
+                Log("Walkthrough " + fileName + " done: " + std::to_string(goals.size()) + " goals in " +
+                    Seconds(now - r.began) + " s");
+                doneAt_ = world.GetTime().unscaledTime;
+            } else {
+                Finish(now);
+            }
         }
         return state_;
     }
@@ -596,6 +667,10 @@ Autoplay::State Autoplay::Tick(World& world) {
 
 void Autoplay::RunEnded(World& world) {
     if (state_ != State::Running) return;
+    if (doneAt_ >= 0) {  // every goal met; the run ended while waiting for a level change
+        Finish(world.GetTime().time);
+        return;
+    }
     Run& r = *run_;
     const std::vector<Goal>& goals = walkthrough_.Goals();
     if (r.hands) r.hands->Release(world);

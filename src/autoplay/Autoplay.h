@@ -30,14 +30,30 @@ public:
     // The run stopped (a frame limit, a quit) while goals were left: a failure.
     void RunEnded(World& world);
     State CurrentState() const { return state_; }
+    // With the scenes' own walkthroughs the bot plays on across level changes:
+    // once a scene's walkthrough is done it waits for the story to load the next
+    // scene and plays that one's, and ends when a scene has none (docs/walkthrough.md).
+    void FollowLevels(bool on) { followLevels_ = on; }
 
     static std::string DefaultFile(const World& world);
 
+    // Seconds (unscaled) the bot waits, its walkthrough done, for the story to load another scene.
+    static constexpr double kLevelChangeWait = 10.0;
+
 private:
     struct Run;
+    State NextScene(World& world);
+    void Finish(double now);
+
     Walkthrough walkthrough_;
     std::unique_ptr<Run> run_;
     State state_ = State::Running;
+    bool followLevels_ = false;
+    int sceneId_ = -1;        // the scene the walkthrough being played belongs to
+    double doneAt_ = -1;      // unscaled time its last goal was met, while waiting for a level change
+    long long skipFrame_ = -1;  // a new scene sets its controls up in its first frame: play after it
+    std::size_t goalsMet_ = 0;  // over every scene played
+    double firstBegan_ = -1;
 };
 
 }  // namespace nw

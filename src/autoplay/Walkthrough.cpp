@@ -178,8 +178,8 @@ std::string Walkthrough::ParseInto(const std::string& text, const std::string& f
             return at + "unknown goal '" + w[0] +
                    "' (goto, look, act, stage, active, inactive, open, closed, field, wait, scene, press, include)";
 
-        // Trailing options: within R, for S, limit S, only SCHEMES, except SCHEMES.
-        std::optional<double> within, hold, limit;
+        // Trailing options: within R, for S, limit S, until-stage N, only SCHEMES, except SCHEMES.
+        std::optional<double> within, hold, limit, untilStage;
         while (w.size() >= 3) {
             const std::string& key = w[w.size() - 2];
             if (key == "only" || key == "except") {
@@ -189,15 +189,24 @@ std::string Walkthrough::ParseInto(const std::string& text, const std::string& f
                 w.resize(w.size() - 2);
                 continue;
             }
-            std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit : nullptr;
+            std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit
+                                          : key == "until-stage" ? &untilStage : nullptr;
             if (!slot) break;
             double v = 0;
-            if (!ParseNumber(w.back(), v) || v < 0) return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
+            if (key == "until-stage") {
+                int n = 0;
+                if (!ParseInt(w.back(), n) || n <= 0) return at + "'until-stage' needs a stage number above 0, got '" + w.back() + "'";
+                v = n;
+            } else if (!ParseNumber(w.back(), v) || v < 0) {
+                return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
+            }
             if (slot->has_value()) return at + "'" + key + "' is given twice";
             *slot = v;
             w.resize(w.size() - 2);
         }
         if (within && g.kind != GoalKind::GoTo) return at + "'within' belongs to goto";
+        if (untilStage && g.kind != GoalKind::GoTo) return at + "'until-stage' belongs to goto";
+        if (untilStage) g.untilStage = static_cast<int>(*untilStage);
         if (hold && g.kind != GoalKind::Look && g.kind != GoalKind::Press) return at + "'for' belongs to look and press";
         if (limit && g.kind == GoalKind::Wait) return at + "wait takes no limit";
         if (limit && *limit <= 0) return at + "a limit must be more than 0 seconds";

@@ -37,6 +37,7 @@ struct Goal {
     std::string object;         // object reference (tag:T, name:N or a path); empty for a point
     std::optional<Vec3> point;  // GoTo a point
     float within = 0.5f;        // GoTo: arrival distance, units
+    int untilStage = 0;         // GoTo: also met once the story reaches this stage (a trigger on the way moves the player on)
     float hold = 0;             // Look: seconds the view rests on the object
     int stage = 0;              // Stage
     std::string target;         // Field: OBJECT/MEMBER as --print takes it

@@ -34,9 +34,13 @@ TEST_F(AutoplayTest, TheLevelOneWalkthroughCompletesInEachHandheldScheme) {
     // Touch play at an odd screen size: the stick and the look pad are found where the controls put them.
     const char* runs[] = {"--scheme developer", "--scheme touch", "--scheme touch --size 800x480",
                           "--scheme viewer-gamepad"};
+    // The file on its own: the run ends with Level_1 instead of playing on into Level_2.
+    const std::string walkthrough = std::string(NW_SOURCE_TESTS_DIR) + "/../content/walkthroughs/Level_1.txt";
     for (const char* run : runs) {
-        EXPECT_EQ(RunGame("--headless --scene Level_1 --autoplay " + std::string(run) + Data(), out), 0) << run << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 9 goals in "), std::string::npos) << run << "\n" << out;
+        EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + walkthrough + " " + run + Data(), out), 0)
+            << run << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 19 goals in "), std::string::npos) << run << "\n" << out;
+        EXPECT_EQ(out.find("Walkthrough continues"), std::string::npos) << run << "\n" << out;
     }
 }
 
@@ -60,7 +64,12 @@ TEST_F(AutoplayTest, TheFarmLevelsArePlayedThroughInEverySchemeThePhoneOffers) {
     for (const auto& [level, goals] : levels) {
         for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
             const std::string run = std::string(level) + " " + scheme;
-            EXPECT_EQ(RunGame("--headless --scene " + std::string(level) + " --autoplay --scheme " + scheme + Data(), out), 0)
+            // The level's own walkthrough alone: a scene run would play on into the next level.
+            const std::string walkthrough = std::string(NW_CONTENT_DIR) + "/walkthroughs/" + level + ".txt";
+            EXPECT_EQ(RunGame("--headless --scene " + std::string(level) + " --walkthrough " + walkthrough + " --scheme " +
+                                  scheme + Data(),
+                              out),
+                      0)
                 << run << "\n" << out;
             EXPECT_NE(out.find("Walkthrough complete: " + std::string(goals) + " in "), std::string::npos) << run << "\n" << out;
         }
@@ -155,7 +164,7 @@ TEST_F(AutoplayTest, ABadWalkthroughIsRefusedWithStatusTwoAndItsLine) {
         {"goto Level/RoomA/Nowhere\n", ":1: no object 'Level/RoomA/Nowhere' in scene Level_1"},
         {"stage 1\n  goto 1 2\n", ":2: expected: goto OBJECT or goto X Y Z"},
         {"field tag:Playr/Player.Mana 3\n", ":1: Player has no field 'Mana'"},
-        {"open Level/RoomA/Crate\n", ":1: Level/RoomA/Crate is neither a door"},
+        {"open Level/RoomA/Trunk\n", ":1: Level/RoomA/Trunk is neither a door"},
         {"wait 1\nscene Level_99\n", ":2: no scene 'Level_99'"},
     };
     for (const Case& c : cases) {

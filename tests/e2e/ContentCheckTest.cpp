@@ -30,6 +30,8 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Level_1: no object tagged \"Objects\"",
         "Level_1: no object \"Losing\"",
         "Level_1: no object \"Music1\"",
+        "Level_1: no object \"Objects/Enable/Zombie_Animated_Punching_1\"",  // stage 2 has its script
+        "Level_1: no object \"LandscapeCanvas\"",                            // and stage 3
         "Level_1: LateTrigger: waits for stage 5, which nothing in the scene sets",
         "Level_1: landing spot of stage 2 has no floor under it",
         "Level_1: landing spot of stage 3 has no floor under it",
@@ -39,7 +41,7 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Oculus_MainMenu: TutorialDialogues: task 6 can never be completed",
         "Oculus_MainMenu: TutorialDialogues: no \"OculusMenu\" with OculusMainMenu",
         "Level_End_Nowhere: end scene with no way on: nothing sets stage 101, 102, 103 or 104",
-        "content check: 3 scenes, 19 faults",
+        "content check: 3 scenes, 24 faults",
     };
     for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
