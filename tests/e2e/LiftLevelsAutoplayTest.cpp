@@ -24,7 +24,9 @@ TEST(LiftLevelsAutoplay, Level5AndLevel6ArePlayedThroughInEveryPhoneScheme) {
     for (const Level& l : levels)
         for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
             const std::string run = std::string(l.scene) + " " + scheme;
-            EXPECT_EQ(RunGame(std::string("--headless --scene ") + l.scene + " --autoplay --scheme " + scheme +
+            // The level's own walkthrough alone: a scene run would play on into the next level.
+            const std::string walkthrough = std::string(NW_CONTENT_DIR) + "/walkthroughs/" + l.scene + ".txt";
+            EXPECT_EQ(RunGame(std::string("--headless --scene ") + l.scene + " --walkthrough " + walkthrough + " --scheme " + scheme +
                                   " --print tag:Playr/Player.HP --data-dir " + (dir / "data").string(),
                               out),
                       0)
