@@ -18,13 +18,15 @@ TEST(LiftLevelsAutoplay, Level5AndLevel6ArePlayedThroughInEveryPhoneScheme) {
         const char* goals;
         const char* lastStage;
     };
-    const Level levels[] = {{"Level_5", "Walkthrough complete: 45 goals in ", "Go To Stage 21"},
-                            {"Level_6", "Walkthrough complete: 37 goals in ", "Go To Stage 24"}};
+    const Level levels[] = {{"Level_5", "Walkthrough complete: 64 goals in ", "Go To Stage 21"},
+                            {"Level_6", "Walkthrough complete: 61 goals in ", "Go To Stage 24"}};
     std::string out;
     for (const Level& l : levels)
         for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
             const std::string run = std::string(l.scene) + " " + scheme;
-            EXPECT_EQ(RunGame(std::string("--headless --scene ") + l.scene + " --autoplay --scheme " + scheme +
+            // The level's own walkthrough alone: a scene run would play on into the next level.
+            const std::string walkthrough = std::string(NW_CONTENT_DIR) + "/walkthroughs/" + l.scene + ".txt";
+            EXPECT_EQ(RunGame(std::string("--headless --scene ") + l.scene + " --walkthrough " + walkthrough + " --scheme " + scheme +
                                   " --print tag:Playr/Player.HP --data-dir " + (dir / "data").string(),
                               out),
                       0)
