@@ -113,19 +113,23 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
 }
 
 TEST_F(AutoplayTest, ANewGameIsPlayedInItsScheme) {
-    ASSERT_EQ(RunGame("--headless --new-game 1 --scheme touch --autoplay" + Data(), out), 0) << out;
+    // Level_1's walkthrough alone: the whole story in each scheme is StoryChainTest's.
+    const std::string walkthrough = std::string(NW_SOURCE_TESTS_DIR) + "/../content/walkthroughs/Level_1.txt";
+    ASSERT_EQ(RunGame("--headless --new-game 1 --scheme touch --walkthrough " + walkthrough + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing touch"), std::string::npos) << out;
     EXPECT_NE(out.find("Walkthrough complete: "), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, TheHeadsetMenuStartsANewGameThroughTheTutorialAndPlaysTheFirstLevel) {
     // The bot holds the simulated controller: the menu's buttons, the seven tasks, then Level_1's walkthrough.
-    ASSERT_EQ(RunGame("--headless --scene Oculus_MainMenu --scheme headset --autoplay" + Data(), out), 0) << out;
+    // The menu's file alone, so the run ends with Level_1 instead of playing on through the story.
+    const std::string menu = std::string(NW_SOURCE_TESTS_DIR) + "/../content/walkthroughs/Oculus_MainMenu.txt";
+    ASSERT_EQ(RunGame("--headless --scene Oculus_MainMenu --scheme headset --walkthrough " + menu + Data(), out), 0) << out;
     EXPECT_NE(out.find("playing headset"), std::string::npos) << out;
     EXPECT_NE(out.find("(line 20: press back) met"), std::string::npos) << out;
     EXPECT_NE(out.find("(line 21: scene Level_1) met"), std::string::npos) << out;
-    EXPECT_NE(out.find("Level_1.txt: wait 0.5) met"), std::string::npos) << out;
-    EXPECT_NE(out.find("Walkthrough complete: 26 goals in "), std::string::npos) << out;
+    EXPECT_NE(out.find("Level_1.txt: stage 4) met"), std::string::npos) << out;  // Level_1 played to its end
+    EXPECT_NE(out.find("Walkthrough complete: 36 goals in "), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "saves" / "Savegame_1" / "SaveGame.nws")) << out;
     // A press the scheme has no control for fails, naming it.
     const std::string file = Write("press.txt", "press back\n");

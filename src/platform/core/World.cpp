@@ -310,9 +310,20 @@ std::string World::LoadSceneJson(const nlohmann::json& scene, const std::string&
 
 std::string World::FinishSceneLoad(SceneLoader::Result& built, const std::string& name) {
     if (!built.error.empty()) return built.error;
-    // The new scene is complete; only now does the old one go.
-    for (SceneObject* root : Roots())
-        if (root->sceneId_ != 0 && root->sceneId_ != built.sceneId) DestroyNow(root);
+    // The new scene is complete; only now does the old one go. A handler may unparent an object while its
+    // parent goes (the player stepping off a lift car being destroyed), so look again until no root of an
+    // old scene is left: one that slipped out would live on in the new scene.
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<Ref<SceneObject>> old;
+        for (SceneObject* root : Roots())
+            if (root->sceneId_ != 0 && root->sceneId_ != built.sceneId) old.emplace_back(root);
+        for (const Ref<SceneObject>& root : old)
+            if (SceneObject* o = root.Get(); o && !o->parent_) {
+                DestroyNow(o);
+                again = true;
+            }
+    }
     Compact();
     SetActiveScene(name, built.sceneId);
     AwakeObjects(built.roots);

@@ -49,6 +49,17 @@ NW_COMPONENT(Configured) {
     NW_FIELDS(type, clip);
 }
 
+// Steps its rider off when it goes, as the player leaves a lift car that is destroyed under them.
+class DropsRider : public Component {
+public:
+    Ref<SceneObject> rider;
+    void OnDisable() override {
+        if (SceneObject* r = rider.Get()) r->SetParent(nullptr, true);
+    }
+};
+
+NW_COMPONENT(DropsRider) { NW_FIELDS(type, rider); }
+
 class SceneLoadTest : public WorldFixture {};
 
 TEST_F(SceneLoadTest, FieldsTakeSceneValuesAndKeepClassDefaultsOtherwise) {
@@ -227,6 +238,17 @@ TEST_F(SceneLoadTest, AFailedLoadLeavesTheCurrentSceneUntouched) {
     EXPECT_NE(Obj("Kept"), nullptr);
     EXPECT_EQ(Obj("New1"), nullptr);
     EXPECT_EQ(world.ActiveSceneName(), "Good");
+}
+
+TEST_F(SceneLoadTest, AnObjectUnparentedWhileTheOldSceneGoesGoesWithIt) {
+    Load(R"({"objects": [{"name": "Car", "components": [{"type": "DropsRider", "rider": "Car/Ride/Rider"}],
+                          "children": [{"name": "Ride", "children": [{"name": "Rider"}]}]}]})",
+         "Old");
+    ASSERT_NE(Obj("Car/Ride/Rider"), nullptr);
+    Load(R"({"objects": [{"name": "Floor"}]})", "New");
+    EXPECT_EQ(Obj("Rider"), nullptr);
+    EXPECT_EQ(Obj("Car"), nullptr);
+    EXPECT_EQ(world.ObjectCount(), 1u);
 }
 
 TEST_F(SceneLoadTest, CallListRunsInOrderAndSkipsAMissingTargetWithALogLine) {
