@@ -44,10 +44,9 @@ protected:
 
 TEST_P(StoryChainTest, ANewGameIsPlayedThroughEveryLevelToTheEnding) {
     const std::string scheme = GetParam();
-    // Known open faults: carried over a save, Level_6's ammunition runs out before the boiler hall's
-    // zombie falls (touch, viewer-tap, viewer-gamepad); in a chained viewer game a wall hides Level_5's
-    // lift key from the gaze. Each level passes on its own in every scheme.
-    if (scheme != "developer") GTEST_SKIP() << "the whole game does not finish yet in " << scheme;
+    // Known open fault: in a chained head-gaze game a wall hides Level_5's lift key from the
+    // gaze (Level_5 on its own passes).
+    if (scheme == "viewer") GTEST_SKIP() << "the whole game does not finish yet in " << scheme;
     ASSERT_EQ(RunGame("--headless " + Start() + " --autoplay" + Data(), out), 0) << out;
     for (int level = 1; level <= 7; ++level) {
         const std::string name = "Level_" + std::to_string(level);
