@@ -79,6 +79,21 @@ const char* DifficultyLabel(int difficulty) {
     }
 }
 
+namespace {
+void StepWithin1To3(int& value, int direction) {
+    if (direction < 0 && value > 1) --value;
+    if (direction > 0 && value < 3) ++value;
+}
+}  // namespace
+
+void StepGraphics(Settings* settings, int direction) {
+    if (settings) StepWithin1To3(settings->graphics, direction);
+}
+
+void StepDifficulty(Settings* settings, int direction) {
+    if (settings) StepWithin1To3(settings->difficulty, direction);
+}
+
 const char* GraphicsLabel(int graphics) {
     switch (graphics) {
         case 1: return "low";

@@ -55,4 +55,9 @@ private:
 const char* DifficultyLabel(int difficulty);  // "easy", "medium", "hard"; "" outside 1..3
 const char* GraphicsLabel(int graphics);      // "low", "mid", "high"; "" outside 1..3
 
+// The settings panels' arrows: one step down (direction < 0) or up, never past 1..3.
+// Nothing happens without settings.
+void StepGraphics(Settings* settings, int direction);
+void StepDifficulty(Settings* settings, int direction);
+
 }  // namespace nw

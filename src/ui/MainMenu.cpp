@@ -142,25 +142,25 @@ void MainMenu::SettingsMenu_Back() {
 }
 
 void MainMenu::SettingsMenu_GraphicsLeft() {
-    if (Settings* s = _Settings.Get(); s && s->graphics > 1) --s->graphics;
+    StepGraphics(_Settings.Get(), -1);
     UpdateGraphicsText();
     Click();
 }
 
 void MainMenu::SettingsMenu_GraphicsRight() {
-    if (Settings* s = _Settings.Get(); s && s->graphics <= 2) ++s->graphics;
+    StepGraphics(_Settings.Get(), +1);
     UpdateGraphicsText();
     Click();
 }
 
 void MainMenu::SettingsMenu_DifficultyLeft() {
-    if (Settings* s = _Settings.Get(); s && s->difficulty > 1) --s->difficulty;
+    StepDifficulty(_Settings.Get(), -1);
     UpdateDifficultyText();
     Click();
 }
 
 void MainMenu::SettingsMenu_DifficultyRight() {
-    if (Settings* s = _Settings.Get(); s && s->difficulty <= 2) ++s->difficulty;
+    StepDifficulty(_Settings.Get(), +1);
     UpdateDifficultyText();
     Click();
 }

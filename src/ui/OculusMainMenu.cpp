@@ -110,25 +110,25 @@ void OculusMainMenu::SettingsMenu_Back() {
 }
 
 void OculusMainMenu::SettingsMenu_GraphicsLeft() {
-    if (Settings* s = _Settings.Get(); s && s->graphics > 1) --s->graphics;
+    StepGraphics(_Settings.Get(), -1);
     UpdateGraphicsText();
     Click();
 }
 
 void OculusMainMenu::SettingsMenu_GraphicsRight() {
-    if (Settings* s = _Settings.Get(); s && s->graphics <= 2) ++s->graphics;
+    StepGraphics(_Settings.Get(), +1);
     UpdateGraphicsText();
     Click();
 }
 
 void OculusMainMenu::SettingsMenu_DifficultyLeft() {
-    if (Settings* s = _Settings.Get(); s && s->difficulty > 1) --s->difficulty;
+    StepDifficulty(_Settings.Get(), -1);
     UpdateDifficultyText();
     Click();
 }
 
 void OculusMainMenu::SettingsMenu_DifficultyRight() {
-    if (Settings* s = _Settings.Get(); s && s->difficulty <= 2) ++s->difficulty;
+    StepDifficulty(_Settings.Get(), +1);
     UpdateDifficultyText();
     Click();
 }

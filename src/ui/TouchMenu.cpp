@@ -143,25 +143,25 @@ Routine TouchMenu::ExitSettingsRoutine() {
 }
 
 void TouchMenu::SettingsMenu_GraphicsLeft() {
-    if (Settings* s = _Settings.Get(); s && s->graphics > 1) --s->graphics;
+    StepGraphics(_Settings.Get(), -1);
     RefreshLabels();
     Click();
 }
 
 void TouchMenu::SettingsMenu_GraphicsRight() {
-    if (Settings* s = _Settings.Get(); s && s->graphics < 3) ++s->graphics;
+    StepGraphics(_Settings.Get(), +1);
     RefreshLabels();
     Click();
 }
 
 void TouchMenu::SettingsMenu_DifficultyLeft() {
-    if (Settings* s = _Settings.Get(); s && s->difficulty > 1) --s->difficulty;
+    StepDifficulty(_Settings.Get(), -1);
     RefreshLabels();
     Click();
 }
 
 void TouchMenu::SettingsMenu_DifficultyRight() {
-    if (Settings* s = _Settings.Get(); s && s->difficulty < 3) ++s->difficulty;
+    StepDifficulty(_Settings.Get(), +1);
     RefreshLabels();
     Click();
 }

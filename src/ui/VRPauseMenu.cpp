@@ -193,25 +193,25 @@ void VRPauseMenu::OptionsMenu_Back() {
 }
 
 void VRPauseMenu::SettingsMenu_GraphicsLeft() {
-    if (Settings* s = _Settings.Get(); s && s->graphics > 1) --s->graphics;
+    StepGraphics(_Settings.Get(), -1);
     RefreshLabels();
     Click();
 }
 
 void VRPauseMenu::SettingsMenu_GraphicsRight() {
-    if (Settings* s = _Settings.Get(); s && s->graphics < 3) ++s->graphics;
+    StepGraphics(_Settings.Get(), +1);
     RefreshLabels();
     Click();
 }
 
 void VRPauseMenu::SettingsMenu_DifficultyLeft() {
-    if (Settings* s = _Settings.Get(); s && s->difficulty > 1) --s->difficulty;
+    StepDifficulty(_Settings.Get(), -1);
     RefreshLabels();
     Click();
 }
 
 void VRPauseMenu::SettingsMenu_DifficultyRight() {
-    if (Settings* s = _Settings.Get(); s && s->difficulty < 3) ++s->difficulty;
+    StepDifficulty(_Settings.Get(), +1);
     RefreshLabels();
     Click();
 }
