@@ -60,4 +60,11 @@ NW_COMPONENT(FlyToPos) {
     NW_OPS(type, Stop);
 }
 
+FlyToPos& StartGlide(SceneObject& object, Vec3 position, Vec3 rotation, float speed) {
+    FlyToPos* fly = object.GetComponent<FlyToPos>();
+    if (!fly) fly = object.AddComponent<FlyToPos>();
+    fly->CustomAction(true, position, rotation, speed);
+    return *fly;
+}
+
 }  // namespace nw

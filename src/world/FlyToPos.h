@@ -28,4 +28,20 @@ private:
     RoutineHandle glide_;
 };
 
+// Starts a local glide of `object` (adding a FlyToPos when it has none), as
+// the placements and the gun do, and returns it.
+FlyToPos& StartGlide(SceneObject& object, Vec3 position, Vec3 rotation, float speed);
+
+// Copies a glide's record into a component that keeps the same fields.
+template <class T>
+void MirrorGlide(const FlyToPos& fly, T& into) {
+    into._startPosition = fly._startPosition;
+    into._endPosition = fly._endPosition;
+    into._startRotation = fly._startRotation;
+    into._endRotation = fly._endRotation;
+    into._timeStartedLerping = fly._timeStartedLerping;
+    into.timeTakenDuringLerp = fly.timeTakenDuringLerp;
+    into._isLerping = true;
+}
+
 }  // namespace nw

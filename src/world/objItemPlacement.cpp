@@ -29,16 +29,7 @@ void objItemPlacement::Action(SceneObject* itemTransform) {
     if (objItem* it = itemTransform->GetComponent<objItem>()) world.Destroy(it);
     if (Interactable* own = Object()->GetComponent<Interactable>()) world.Destroy(own);
     // The item's own glide carries it (an item without one gets one).
-    FlyToPos* fly = itemTransform->GetComponent<FlyToPos>();
-    if (!fly) fly = itemTransform->AddComponent<FlyToPos>();
-    fly->CustomAction(true, placePosition, placeRotation, lerpSpeed);
-    _startPosition = fly->_startPosition;
-    _endPosition = fly->_endPosition;
-    _startRotation = fly->_startRotation;
-    _endRotation = fly->_endRotation;
-    _timeStartedLerping = fly->_timeStartedLerping;
-    timeTakenDuringLerp = fly->timeTakenDuringLerp;
-    _isLerping = true;
+    MirrorGlide(StartGlide(*itemTransform, placePosition, placeRotation, lerpSpeed), *this);
 }
 
 void objItemPlacement::Update() {

@@ -35,16 +35,7 @@ Routine objWeapon::TakeIntoTray() {
     if (Collider* c = myCol.Get()) c->SetEnabled(false);
     self->SetParent(tray, true);
     self->SetLayer(kLayerUI);
-    FlyToPos* fly = self->GetComponent<FlyToPos>();
-    if (!fly) fly = self->AddComponent<FlyToPos>();
-    fly->CustomAction(true, flytoPos, pickupRotation, lerpSpeed);
-    _startPosition = fly->_startPosition;
-    _endPosition = fly->_endPosition;
-    _startRotation = fly->_startRotation;
-    _endRotation = fly->_endRotation;
-    _timeStartedLerping = fly->_timeStartedLerping;
-    timeTakenDuringLerp = fly->timeTakenDuringLerp;
-    _isLerping = true;
+    MirrorGlide(StartGlide(*self, flytoPos, pickupRotation, lerpSpeed), *this);
 }
 
 void objWeapon::Update() {
