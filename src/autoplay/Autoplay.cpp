@@ -17,6 +17,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCollect.h"
 #include "settings/ControlScheme.h"
 #include "settings/Tags.h"
 
@@ -122,6 +124,7 @@ struct Autoplay::Run {
     float dwellPeak = 0;  // head gaze: the fullest the engine's dwell ring has been in this goal
     bool pressed = false;
     double pressedAt = -1;  // a "press" goal's control went down
+    long long tappedFrame = -1;  // a "tap" goal's finger went down (frames: a menu may stop game time)
     bool released = false;
     std::optional<Vec3> aimPoint;
     double aimChosenAt = -1e9;
@@ -141,6 +144,7 @@ struct Autoplay::Run {
         dwellPeak = 0;
         pressed = false;
         pressedAt = -1;
+        tappedFrame = -1;
         released = false;
         aimPoint.reset();
         aimChosenAt = -1e9;
@@ -435,10 +439,12 @@ Autoplay::State Autoplay::Tick(World& world) {
     const bool lookHeld = held && *held != "null" && !held->empty() && !r.hands->ActsByGaze() &&
                           (!target || FindAnyObject(world, *held) == target || !target->ActiveInHierarchy());
     const bool skipped = !g.PlayedIn(r.hands->Name());
-    if (skipped) {
+    if ((g.kind == GoalKind::Act && r.pressed) || (g.kind == GoalKind::Tap && r.released)) {
+        // Given last frame, let go this frame; what it does is for the next goals to see (a menu's
+        // button may have loaded a scene whose player is not set up yet).
+        met = true;
+    } else if (skipped) {
         met = true;  // a goal of another scheme's path
-    } else if (g.kind == GoalKind::Act && r.pressed) {
-        met = true;  // given last frame, let go this frame; what it does is for the next goals to see
     } else if (lookHeld) {
         const auto dropable = autoplay::FieldText(engine, "_LookObjDropable");
         r.waitingFor = "the looked-at " + *held + " to be ready to put back";
@@ -454,7 +460,8 @@ Autoplay::State Autoplay::Tick(World& world) {
                             std::max(1e-6f, autoplay::FieldFloat(engine, "speed").value_or(1.0f));
         met = g.kind == GoalKind::Act && r.hands->ActsByGaze() && r.aimedSince >= 0 && now - r.aimedSince >= dwell - 1.5 * dt;
     } else if (!player && g.kind != GoalKind::Wait && g.kind != GoalKind::Stage && g.kind != GoalKind::Field &&
-               g.kind != GoalKind::Active && g.kind != GoalKind::Inactive && g.kind != GoalKind::Scene) {
+               g.kind != GoalKind::Active && g.kind != GoalKind::Inactive && g.kind != GoalKind::Scene &&
+               g.kind != GoalKind::Tap) {
         r.waitingFor = "the player (an object tagged \"Playr\")";
     } else {
         switch (g.kind) {
@@ -525,7 +532,14 @@ Autoplay::State Autoplay::Tick(World& world) {
                     r.aimedSince = -1;
                     break;
                 }
-                if (r.aimedSince < 0) r.aimedSince = now;
+                if (r.aimedSince < 0) {
+                    r.aimedSince = now;
+                    // The engine's dwell may have begun before this goal did (the target came into view
+                    // while an earlier goal held the gaze there): count from when its ring started, or
+                    // the item glides off into the tray before the bot thinks it has dwelt long enough.
+                    if (r.hands->ActsByGaze() && engineSees && !enemy)
+                        r.aimedSince -= autoplay::FieldFloat(engine, "autoClickProgress").value_or(0.0f) * dwell;
+                }
                 if (r.hands->ActsByGaze() && enemy) {
                     // The engine fires and at once takes aim again: a shot shows as its dwell ring
                     // emptying after it had nearly filled.
@@ -609,6 +623,33 @@ Autoplay::State Autoplay::Tick(World& world) {
                 r.waitingFor = "the " + g.control + " press to be held and let go";
                 break;
             }
+            case GoalKind::Tap: {
+                // Down on the button's centre, held a few frames, up; met the frame after.
+                const Vec2 screen{static_cast<float>(world.GetInput().ScreenWidth()),
+                                  static_cast<float>(world.GetInput().ScreenHeight())};
+                std::optional<UiRect> rect;
+                for (const PlacedButton& placed : PlaceScreenButtons(world, screen))
+                    if (placed.button && placed.button->Object() == target) rect = placed.rect;
+                r.waitingFor = g.object + " to show on the screen";
+                if (!rect || !target->ActiveInHierarchy()) break;
+                const Vec2 centre{rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f};
+                const long long frame = world.GetTime().frameCount;
+                if (r.tappedFrame < 0) {
+                    if (std::string error = r.hands->Tap(world, centre, true); !error.empty()) {
+                        Log("Walkthrough failed: goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) +
+                            ": " + g.text + "): " + error);
+                        r.hands->Release(world);
+                        state_ = State::Failed;
+                        return state_;
+                    }
+                    r.tappedFrame = frame;
+                } else if (frame - r.tappedFrame >= 4) {
+                    r.hands->Tap(world, centre, false);
+                    r.released = true;
+                }
+                r.waitingFor = "the tap on " + g.object + " to go down and lift";
+                break;
+            }
             case GoalKind::Scene:
                 met = world.ActiveSceneName() == g.scene;
                 r.waitingFor = "scene " + g.scene + " (the active scene is " + world.ActiveSceneName() + ")";
@@ -628,7 +669,8 @@ Autoplay::State Autoplay::Tick(World& world) {
     const std::string label = "goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) + ": " + g.text + ")";
     if (met) {
         r.hands->Frame(world, intent);
-        Log("Walkthrough " + label + (skipped ? std::string(" passed over: not played in ") + r.hands->Name()
+        const bool passedOver = skipped && !r.pressed && !r.released;
+        Log("Walkthrough " + label + (passedOver ? std::string(" passed over: not played in ") + r.hands->Name()
                                               : " met at " + Seconds(now - r.began) + " s"));
         ++r.index;
         ++goalsMet_;

@@ -173,8 +173,16 @@ public:
     }
 
     void Release(World& world) override {
-        for (Finger* f : {&stick_, &look_, &button_})
+        for (Finger* f : {&stick_, &look_, &button_, &tap_})
             if (f->down) PushTouch(world, f->id, f->at, TouchPhase::Ended), f->down = false;
+    }
+
+    std::string Tap(World& world, Vec2 pixels, bool down) override {
+        if (down == tap_.down) return "";
+        tap_.at = pixels;
+        tap_.down = down;
+        PushTouch(world, tap_.id, pixels, down ? TouchPhase::Began : TouchPhase::Ended);
+        return "";
     }
 
     std::string ActionUnavailable(World& world) const override {
@@ -302,7 +310,7 @@ private:
     }
 
     // Finger numbers well away from a real screen's first fingers.
-    Finger stick_{20, false, {}, 0}, look_{21, false, {}, 0}, button_{22, false, {}, 0};
+    Finger stick_{20, false, {}, 0}, look_{21, false, {}, 0}, button_{22, false, {}, 0}, tap_{23, false, {}, 0};
 };
 
 // The headset's handheld controller, held through the keyboard's stand-in

@@ -42,6 +42,11 @@ public:
     virtual std::string Press(World&, const std::string& control, bool /*down*/) {
         return std::string("the ") + Name() + " scheme has no control '" + control + "'";
     }
+    // Puts a finger down on (or lifts it from) a point of the screen, in pixels ("tap" goals); "" or
+    // why the scheme has no touch screen.
+    virtual std::string Tap(World&, Vec2 /*pixels*/, bool /*down*/) {
+        return std::string("the ") + Name() + " scheme has no touch screen to tap";
+    }
     // "" when the action input can be given now, else what it waits for.
     virtual std::string ActionUnavailable(World&) const { return ""; }
 };

@@ -41,7 +41,8 @@ constexpr KindName kKinds[] = {{GoalKind::GoTo, "goto"},       {GoalKind::Look, 
                                {GoalKind::Active, "active"},   {GoalKind::Inactive, "inactive"},
                                {GoalKind::Open, "open"},       {GoalKind::Closed, "closed"},
                                {GoalKind::Field, "field"},     {GoalKind::Wait, "wait"},
-                               {GoalKind::Scene, "scene"},     {GoalKind::Press, "press"}};
+                               {GoalKind::Scene, "scene"},     {GoalKind::Press, "press"},
+                               {GoalKind::Tap, "tap"}};
 
 constexpr const char* kControls[] = {"touch", "pad-up", "pad-down", "pad-left", "pad-right", "pad-centre", "trigger", "back"};
 constexpr double kDefaultPressLimit = 10;
@@ -237,10 +238,12 @@ std::string Walkthrough::ParseInto(const std::string& text, const std::string& f
             case GoalKind::Inactive:
             case GoalKind::Open:
             case GoalKind::Closed:
+            case GoalKind::Tap:
                 if (args != 1) return at + "expected: " + w[0] + " OBJECT";
                 g.object = w[1];
                 g.hold = static_cast<float>(hold.value_or(0));
                 g.limit = limit.value_or(g.kind == GoalKind::Look || g.kind == GoalKind::Act ? kDefaultAimLimit
+                                         : g.kind == GoalKind::Tap                           ? kDefaultPressLimit
                                                                                                : kDefaultWaitLimit);
                 break;
             case GoalKind::Stage:
@@ -300,12 +303,15 @@ std::string Walkthrough::CheckFrom(World& world, std::size_t first, const std::s
                 if (!o->GetComponent("objDoor") && !o->GetComponent("objDrawer"))
                     return at + g.object + " is neither a door (objDoor) nor a drawer (objDrawer)";
             }
+            if (g.kind == GoalKind::Tap && !o->GetComponent("UiButton"))
+                return at + g.object + " is not an on-screen button (UiButton)";
         }
         if (g.kind == GoalKind::Scene) {
             if (!std::filesystem::exists(world.ScenePath(g.scene)))
                 return at + "no scene '" + g.scene + "' (" + world.ScenePath(g.scene) + " does not exist)";
-            // What follows a scene change played in every scheme belongs to that scene, checked on arrival.
-            if (g.only.empty() && g.except.empty()) break;
+            // What follows a scene change belongs to that scene, checked on arrival: one played in every
+            // scheme, or in the scheme being checked.
+            if ((g.only.empty() && g.except.empty()) || !scheme.empty()) break;
             continue;
         }
         if (g.kind == GoalKind::Stage && !FindAnyObject(world, "tag:Management"))

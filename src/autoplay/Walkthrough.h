@@ -26,6 +26,7 @@ enum class GoalKind {
     Wait,      // S seconds pass
     Scene,     // the named scene is the active one; the goals after it are checked against that scene
     Press,     // a named control of the scheme is pressed (and held for S seconds) and let go
+    Tap,       // a finger taps an on-screen button (the phone's menus)
 };
 
 const char* GoalKindName(GoalKind kind);

@@ -8,6 +8,7 @@
 #include "autoplay/Walkthrough.h"
 #include "game/GameFixture.h"
 #include "support/RunGame.h"
+#include "support/TestDir.h"
 
 namespace nw::test {
 namespace {
@@ -15,8 +16,7 @@ namespace {
 class AutoplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("nightward_autoplay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = OwnTestDir("nightward_autoplay");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -213,11 +213,14 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
                       "wait 2\n"
                       "scene MainMenu limit 5 except touch,viewer\n"
                       "active Player/Interface only touch\n"
-                      "press pad-left for 0.2\n",
+                      "press pad-left for 0.2\n"
+                      "tap Player/Interface/TouchMenu/Canvas/DeathMenu/Retry only touch\n",
                       "w.txt"),
               "");
     const auto& g = w.Goals();
-    ASSERT_EQ(g.size(), 10u);
+    ASSERT_EQ(g.size(), 11u);
+    EXPECT_EQ(g[10].kind, GoalKind::Tap);
+    EXPECT_EQ(g[10].object, "Player/Interface/TouchMenu/Canvas/DeathMenu/Retry");
     EXPECT_EQ(g[7].kind, GoalKind::Scene);
     EXPECT_EQ(g[7].scene, "MainMenu");
     EXPECT_DOUBLE_EQ(g[7].limit, 5);
@@ -261,6 +264,8 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"scene ../prefabs/Door\n", "w.txt:1: not a scene name: '../prefabs/Door'"},
         {"press jump\n", "w.txt:1: expected: press CONTROL, one of touch"},
         {"press touch within 2\n", "w.txt:1: 'within' belongs to goto"},
+        {"tap\n", "w.txt:1: expected: tap OBJECT"},
+        {"tap Menu/Retry for 1\n", "w.txt:1: 'for' belongs to look and press"},
         {"include ../secrets\n", "w.txt:1: not a walkthrough name"},
         {"stage 1 only headset,phone\n", "w.txt:1: only: 'phone' is not a scheme"},
     };

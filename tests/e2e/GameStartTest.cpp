@@ -7,6 +7,7 @@
 #include "platform/storage/SaveStorage.h"
 #include "settings/SaveRecords.h"
 #include "support/RunGame.h"
+#include "support/TestDir.h"
 
 namespace nw::test {
 namespace {
@@ -15,8 +16,7 @@ class GameStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // One folder per test: test programs may run side by side.
-        data = std::filesystem::path(::testing::TempDir()) /
-               ("nightward_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        data = OwnTestDir("nightward_cli");
         std::filesystem::remove_all(data);
     }
     std::string Data() const { return " --data-dir " + data.string(); }

@@ -9,6 +9,7 @@
 #include "platform/physics/CharacterController.h"
 #include "player/Player.h"
 #include "support/RunGame.h"
+#include "support/TestDir.h"
 
 namespace nw::test {
 namespace {
@@ -21,8 +22,7 @@ namespace {
 class Level1WalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("nightward_level1_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = OwnTestDir("nightward_level1");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

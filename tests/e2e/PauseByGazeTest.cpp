@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/RunGame.h"
+#include "support/TestDir.h"
 
 namespace nw::test {
 namespace {
@@ -15,8 +16,7 @@ namespace {
 class PauseByInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("nightward_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = OwnTestDir("nightward_pause");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "ad-consent") << "1\n";  // answered on an earlier run

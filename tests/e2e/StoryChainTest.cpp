@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/RunGame.h"
+#include "support/TestDir.h"
 
 namespace nw::test {
 namespace {
@@ -13,18 +14,17 @@ namespace {
 class StoryChainTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        std::string name = GetParam();
-        for (char& c : name)
-            if (c == '-') c = '_';
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("nightward_chain_" + name + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = OwnTestDir("nightward_chain");
         std::filesystem::remove_all(dir);
     }
     std::string Data() const { return " --data-dir " + (dir / "data").string(); }
-    // Developer play has no save slot: it starts the scene itself.
+    // Developer play has no save slot: it starts the scene itself. The headset's game begins in its
+    // menu room, where the bot picks slot 1 and plays the controls tutorial first.
     std::string Start() const {
         const std::string scheme = GetParam();
-        return scheme == "developer" ? "--scene Level_1 --scheme developer" : "--new-game 1 --scheme " + scheme;
+        if (scheme == "developer") return "--scene Level_1 --scheme developer";
+        if (scheme == "headset") return "--scene Oculus_MainMenu --scheme headset";
+        return "--new-game 1 --scheme " + scheme;
     }
     static std::string Walkthrough(const std::string& name) {
         return std::string(NW_SOURCE_TESTS_DIR) + "/../content/walkthroughs/" + name + ".txt";
@@ -44,13 +44,12 @@ protected:
 
 TEST_P(StoryChainTest, ANewGameIsPlayedThroughEveryLevelToTheEnding) {
     const std::string scheme = GetParam();
-    // Known open fault: in a chained head-gaze game a wall hides Level_5's lift key from the
-    // gaze (Level_5 on its own passes).
-    if (scheme == "viewer") GTEST_SKIP() << "the whole game does not finish yet in " << scheme;
     ASSERT_EQ(RunGame("--headless " + Start() + " --autoplay" + Data(), out), 0) << out;
     for (int level = 1; level <= 7; ++level) {
         const std::string name = "Level_" + std::to_string(level);
-        EXPECT_NE(out.find("Walkthrough " + name + ".txt done: "), std::string::npos) << name << "\n" << out;
+        // The headset's menu walkthrough goes on into Level_1 itself.
+        const std::string file = level == 1 && scheme == "headset" ? "Oculus_MainMenu" : name;
+        EXPECT_NE(out.find("Walkthrough " + file + ".txt done: "), std::string::npos) << name << "\n" << out;
         if (level > 1) {
             EXPECT_NE(out.find("Walkthrough continues in " + name), std::string::npos) << name << "\n" << out;
         }
@@ -72,25 +71,29 @@ TEST_P(StoryChainTest, ANewGameIsPlayedThroughEveryLevelToTheEnding) {
 
 TEST_P(StoryChainTest, APlayerWhoDiesInLevelFiveRetriesFromItsSave) {
     const std::string scheme = GetParam();
-    // Touch play dies into the death menu over the level; the rest load the death screen and retry.
-    const bool menu = scheme == "touch";
-    const std::string file = Walkthrough(menu || scheme == "developer" ? "Level_5Death" : "Level_5Retry");
-    ASSERT_EQ(RunGame("--headless " + Start() + " --walkthrough " + file + Data(), out), 0) << out;
+    // Developer play keeps no save to retry from: it ends as the player dies. Touch play dies into the
+    // death menu over the level, the rest load the death screen; both retry from Level_5's save.
+    const bool developer = scheme == "developer";
+    const std::string start = scheme == "headset" ? "--new-game 1 --scheme headset" : Start();
+    const std::string file = Walkthrough(developer ? "Level_5Death" : "Level_5Retry");
+    ASSERT_EQ(RunGame("--headless " + start + " --walkthrough " + file + Data(), out), 0) << out;
     EXPECT_NE(out.find("Go To Stage 18"), std::string::npos) << out;
     EXPECT_EQ(out.find("Walkthrough continues"), std::string::npos) << out;
-    if (menu || scheme == "developer") {
-        EXPECT_EQ(EndScene(out), "Level_5") << out;  // the run ends as the player dies
-        return;
-    }
-    // 101 loads the saved Level_5, whose opening stage plays again.
-    const auto retry = out.find("Go To Stage 101");
-    ASSERT_NE(retry, std::string::npos) << out;
-    EXPECT_NE(out.find("Go To Stage 18", retry), std::string::npos) << out;
     EXPECT_EQ(EndScene(out), "Level_5") << out;
+    if (developer) return;
+    // The saved Level_5 loads again and its opening stage plays again, with the saved health and rounds
+    // (the walkthrough's last goals check them).
+    const auto death = out.find("Player.alive false");
+    ASSERT_NE(death, std::string::npos) << out;
+    if (scheme != "touch") {
+        EXPECT_NE(out.find("Go To Stage 101", death), std::string::npos) << out;
+    }
+    EXPECT_NE(out.find("Go To Stage 18", death), std::string::npos) << out;
+    EXPECT_NE(out.find("Gun._AmmoBackup 10 except developer) met"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, StoryChainTest,
-                         ::testing::Values("developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"),
+                         ::testing::Values("developer", "touch", "viewer", "viewer-tap", "viewer-gamepad", "headset"),
                          [](const auto& p) {
                              std::string name = p.param;
                              for (char& c : name)

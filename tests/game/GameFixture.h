@@ -7,14 +7,14 @@
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
 #include "support/WorldFixture.h"
+#include "support/TestDir.h"
 
 namespace nw::test {
 
 class GameFixture : public WorldFixture {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::path(::testing::TempDir()) /
-                  ("nightward_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = OwnTestDir("nightward");
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         Application::SetPersistentDataPath(dataDir);

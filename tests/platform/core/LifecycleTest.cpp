@@ -6,6 +6,7 @@
 
 #include "TestComponents.h"
 #include "support/WorldFixture.h"
+#include "support/TestDir.h"
 
 namespace nw::test {
 namespace {
@@ -165,7 +166,7 @@ namespace {
 class SceneSwitchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = ::testing::TempDir() + "/scene_switch_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = OwnTestDir("scene_switch").string();
         std::filesystem::create_directories(dir + "/scenes");
         std::ofstream(dir + "/scenes/A.json") << R"({"objects": [{"name": "InA", "components": [{"type": "Recorder"}]}]})";
         std::ofstream(dir + "/scenes/B.json") << R"({"objects": [{"name": "InB"}]})";
