@@ -120,6 +120,9 @@ void Interactions::Update() {
     }
 
     if (ActionInputFired(world, InputMode, btnFire1)) Action();
+    if (Interactable* shown = _LastRecognizedInteractable.Get(); shown && lastRecognized && shown->Enabled() &&
+        PresentedState(*shown) != presented_)
+        Present(*shown);
     if (carriedObject && _LookObjDropable && rotateOnPickup) RotateLookObject();
 
     target = lastRecognized ? ObjectPath(lastRecognized.Get()) : std::string();
@@ -165,6 +168,16 @@ void Interactions::Recognition(Interactable* interactable) {
         }
     }
 
+    Present(*interactable);
+}
+
+Interactions::Presented Interactions::PresentedState(const Interactable& interactable) const {
+    const Management* man = _Management.Get();
+    return {interactable.locked, interactable.dependOnItem && CheckInvForItem(interactable.itemName), man ? man->Stage : 0};
+}
+
+void Interactions::Present(Interactable& interactable) {
+    presented_ = PresentedState(interactable);
     const auto positiveWithHand = [this] {
         ReticlePositive(true);
         if (LeftHand* left = _LeftHand.Get()) {
@@ -172,14 +185,14 @@ void Interactions::Recognition(Interactable* interactable) {
             left->ShowHand();
         }
     };
-    std::string label = interactable->_Name;
-    if (!interactable->locked) {
-        if (interactable->interactOnCollision) ReticlePositive(false);
+    std::string label = interactable._Name;
+    if (!interactable.locked) {
+        if (interactable.interactOnCollision) ReticlePositive(false);
         else positiveWithHand();
-    } else if (interactable->dependOnItem) {
-        gotItem = CheckInvForItem(interactable->itemName);
+    } else if (interactable.dependOnItem) {
+        gotItem = presented_.gotItem;
         if (gotItem) {
-            label = interactable->_UnlockText;
+            label = interactable._UnlockText;
             positiveWithHand();
         } else {
             ReticleNegative();
@@ -187,8 +200,8 @@ void Interactions::Recognition(Interactable* interactable) {
     } else {
         // Only a stage lock opens by acting; a plain lock (no stage) never shows as openable.
         const Management* man = _Management.Get();
-        if (man && interactable->dependOnStage && interactable->stageNumber == man->Stage) {
-            label = interactable->_UnlockText;
+        if (man && interactable.dependOnStage && interactable.stageNumber == man->Stage) {
+            label = interactable._UnlockText;
             positiveWithHand();
         } else {
             ReticleNegative();

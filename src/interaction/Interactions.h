@@ -127,6 +127,19 @@ public:
     std::uint32_t PauseLayers() const;
 
 private:
+    // The label and the reticle for an interactable: its name, or its unlock text when acting would open
+    // it (with the hand's pushing gesture), or the refusing reticle.
+    void Present(Interactable& interactable);
+    // What Present read: a lock, the tray's items or the story's stage changing under a resting aim
+    // (a one-shot unlock) shows the object anew.
+    struct Presented {
+        bool locked = false;
+        bool gotItem = false;
+        int stage = 0;
+        bool operator==(const Presented&) const = default;
+    };
+    Presented PresentedState(const Interactable& interactable) const;
+    Presented presented_;
     void StopAutoClick();
     void SetUpWatchSlot();
     // The looked-at object's layers and hint icons: held (layer 5, hints off) or back (layer 0, hints on).

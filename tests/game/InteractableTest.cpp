@@ -80,6 +80,27 @@ TEST_F(InteractableTest, AlockedObjectTurnsPositiveTheFrameItsItemReachesTheTray
     EXPECT_TRUE(Engine()->gotItem);
 }
 
+TEST_F(InteractableTest, TheLabelFollowsAnUnlockWhileTheAimRests) {
+    // A stage lock opened by acting, and an item lock once its item is used up: the aim never moves, yet the
+    // label no longer offers to unlock what is open.
+    LoadGallery(Box("Chest", 1.0f, R"("stageNumber": 6)"));
+    Man()->Stage = 6;
+    Face(0);
+    Frames(1);
+    ASSERT_EQ(Label()->Text(), "Unlock Chest");
+    Press();
+    EXPECT_FALSE(Thing("Chest")->locked);
+    EXPECT_EQ(Label()->Text(), "Chest");
+    EXPECT_EQ(Mark()->look, "positive");
+
+    LoadGallery(Box("Cabinet", 1.0f, R"("itemName": "Key", "_UseUpItem": true)") + Item("Key"));
+    PutInTray("Key");
+    ASSERT_EQ(Label()->Text(), "Unlock Cabinet");
+    Press();
+    Seconds(0.6);
+    EXPECT_EQ(Label()->Text(), "Cabinet");
+}
+
 TEST_F(InteractableTest, OneShotActsOnceRepeatableEveryTime) {
     LoadGallery(Box("Once", 1.0f, R"("_PermanentUnlock": false)"));
     for (int i = 0; i < 3; ++i) Press();
