@@ -16,6 +16,12 @@ void GDPRDialogue::Start() {
         return;
     }
     if (!AdMediation::HasConsentDecision()) {
+        // Only the phone's own screen can answer a screen dialogue: in a viewer (or the developer scheme)
+        // it would cover the view for good. The main menu asks instead; no advert shows until then.
+        if (const Settings* settings = Object()->GetComponent<Settings>(); settings && settings->useVR) {
+            Log("GDPR consent: not asked in this scheme; the main menu will ask");
+            return;
+        }
         if (SceneObject* canvas = _Canvas.Get()) canvas->SetActive(true);
         return;  // the platform waits for the answer
     }

@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
 #include "platform/core/World.h"
+#include "platform/services/AdMediation.h"
 #include "platform/services/Application.h"
 #include "platform/storage/SaveStorage.h"
 #include "platform/ui/UiText.h"
@@ -38,6 +39,8 @@ void MainMenu::Start() {
         _Settings = settings->GetComponent<Settings>();
         _AdService = settings->GetComponent<AdService>();
         _GDPRConsent = settings->FindChild("Canvas");
+        // Asked here too: a game started in a viewer leaves the question for the menu.
+        if (!AdMediation::HasConsentDecision()) ShowGDPRDialogue();
     }
     if (!_Settings) Log("MainMenu: no settings object (tag Settings); the menu cannot start a game");
     if (SceneObject* music = Object()->FindChild("MusicSource")) _MusicSource = music->GetComponent<AudioSource>();

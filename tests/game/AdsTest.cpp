@@ -184,6 +184,19 @@ TEST_F(AdsTest, ConsentIsAskedOnceAndRemembered) {
     EXPECT_EQ(AdMediation::ConsentDecision(), std::optional<bool>(true));
 }
 
+TEST_F(AdsTest, AViewerGameLeavesTheQuestionToTheMenu) {
+    // Started past the menu in a viewer, the screen dialogue could not be answered: it stays hidden, nothing
+    // is decided and no advert platform starts; the main menu asks when it opens.
+    Load(R"({"objects": [{"prefab": "SettingsObject", "components": [{"type": "Settings", "useVR": true}]}]})");
+    Frames(1);
+    EXPECT_FALSE(Panel()->ActiveSelf());
+    EXPECT_FALSE(AdMediation::HasConsentDecision());
+    EXPECT_FALSE(AdMediation::IsInitialized());
+    ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
+    Frames(2);
+    EXPECT_TRUE(Panel()->ActiveInHierarchy());
+}
+
 TEST_F(AdsTest, ThePrivacyPolicyOpensTheAddressFromTheSettings) {
     std::string opened;
     Application::SetUrlLauncher([&](const std::string& url) {
