@@ -425,6 +425,15 @@ Autoplay::State Autoplay::Tick(World& world) {
         return false;
     };
 
+    // A goal the scheme cannot play (a control or a screen it does not have): the run fails at once.
+    const auto refuse = [&](const std::string& error) {
+        Log("Walkthrough failed: goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) + ": " + g.text +
+            "): " + error);
+        r.hands->Release(world);
+        state_ = State::Failed;
+        return state_;
+    };
+
     // The goal's object, held from when it is first found: an item that glides
     // into the tray changes its path but stays the goal's object.
     SceneObject* target = r.target.Get();
@@ -445,6 +454,8 @@ Autoplay::State Autoplay::Tick(World& world) {
         met = true;
     } else if (skipped) {
         met = true;  // a goal of another scheme's path
+    } else if (g.kind == GoalKind::Tap && !r.hands->HasTouchScreen()) {
+        return refuse(std::string("the ") + r.hands->Name() + " scheme has no touch screen to tap");
     } else if (lookHeld) {
         const auto dropable = autoplay::FieldText(engine, "_LookObjDropable");
         r.waitingFor = "the looked-at " + *held + " to be ready to put back";
@@ -608,13 +619,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                     break;
                 }
                 if (r.pressedAt < 0) {
-                    if (std::string error = r.hands->Press(world, g.control, true); !error.empty()) {
-                        Log("Walkthrough failed: goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) +
-                            ": " + g.text + "): " + error);
-                        r.hands->Release(world);
-                        state_ = State::Failed;
-                        return state_;
-                    }
+                    if (std::string error = r.hands->Press(world, g.control, true); !error.empty()) return refuse(error);
                     r.pressedAt = now;
                 } else if (now - r.pressedAt >= std::max(static_cast<double>(g.hold), 4.0 * dt)) {
                     r.hands->Press(world, g.control, false);
@@ -635,13 +640,7 @@ Autoplay::State Autoplay::Tick(World& world) {
                 const Vec2 centre{rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f};
                 const long long frame = world.GetTime().frameCount;
                 if (r.tappedFrame < 0) {
-                    if (std::string error = r.hands->Tap(world, centre, true); !error.empty()) {
-                        Log("Walkthrough failed: goal " + std::to_string(r.index + 1) + " (line " + std::to_string(g.line) +
-                            ": " + g.text + "): " + error);
-                        r.hands->Release(world);
-                        state_ = State::Failed;
-                        return state_;
-                    }
+                    r.hands->Tap(world, centre, true);
                     r.tappedFrame = frame;
                 } else if (frame - r.tappedFrame >= 4) {
                     r.hands->Tap(world, centre, false);

@@ -177,12 +177,12 @@ public:
             if (f->down) PushTouch(world, f->id, f->at, TouchPhase::Ended), f->down = false;
     }
 
-    std::string Tap(World& world, Vec2 pixels, bool down) override {
-        if (down == tap_.down) return "";
+    bool HasTouchScreen() const override { return true; }
+    void Tap(World& world, Vec2 pixels, bool down) override {
+        if (down == tap_.down) return;
         tap_.at = pixels;
         tap_.down = down;
         PushTouch(world, tap_.id, pixels, down ? TouchPhase::Began : TouchPhase::Ended);
-        return "";
     }
 
     std::string ActionUnavailable(World& world) const override {

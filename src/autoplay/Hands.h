@@ -42,11 +42,9 @@ public:
     virtual std::string Press(World&, const std::string& control, bool /*down*/) {
         return std::string("the ") + Name() + " scheme has no control '" + control + "'";
     }
-    // Puts a finger down on (or lifts it from) a point of the screen, in pixels ("tap" goals); "" or
-    // why the scheme has no touch screen.
-    virtual std::string Tap(World&, Vec2 /*pixels*/, bool /*down*/) {
-        return std::string("the ") + Name() + " scheme has no touch screen to tap";
-    }
+    // A touch screen for "tap" goals: a finger put down on (or lifted from) a point of it, in pixels.
+    virtual bool HasTouchScreen() const { return false; }
+    virtual void Tap(World&, Vec2 /*pixels*/, bool /*down*/) {}
     // "" when the action input can be given now, else what it waits for.
     virtual std::string ActionUnavailable(World&) const { return ""; }
 };

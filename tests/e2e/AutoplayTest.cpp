@@ -135,6 +135,10 @@ TEST_F(AutoplayTest, TheHeadsetMenuStartsANewGameThroughTheTutorialAndPlaysTheFi
     const std::string file = Write("press.txt", "press back\n");
     EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + file + Data(), out), 4) << out;
     EXPECT_NE(out.find("the developer scheme has no control 'back'"), std::string::npos) << out;
+    // So does a tap without a touch screen.
+    const std::string tap = Write("tap.txt", "tap Player/Interface/TouchMenu/Canvas/PauseMenu/Continue\n");
+    EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + tap + Data(), out), 4) << out;
+    EXPECT_NE(out.find("the developer scheme has no touch screen to tap"), std::string::npos) << out;
 }
 
 TEST_F(AutoplayTest, AGoalNotMetInTimeFailsWithStatusFourNamingIt) {
