@@ -22,6 +22,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/render/TextMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "player/Player.h"
@@ -286,6 +287,43 @@ public:
         }
     }
 
+    // Part of the player's rig (the headset's pause board): it turns with the view.
+    static bool Carried(const SceneObject* o) {
+        for (; o; o = o->Parent())
+            if (o->CompareTag(tags::Playr)) return true;
+        return false;
+    }
+
+    // A 3D text reads the right way round from the side its front faces (local -z): one whose front looks
+    // at no floor while its back looks at the walk mesh is read from behind, mirrored. (Any floor counts in
+    // front: a lift car's is off the walk mesh.)
+    void Readable() {
+        const NavMesh* mesh = Nav();
+        if (!mesh) return;
+        const auto standing = [&](Vec3 text, Vec3 away, bool walkMeshOnly) {
+            for (const float d : {0.8f, 1.6f, 2.4f}) {
+                const auto floor = Physics::Raycast(world_, text + away * d, {0, -1, 0}, 3.0f);
+                if (!floor || floor->normal.y < 0.7f) continue;
+                if (!walkMeshOnly) return true;
+                const auto on = mesh->SamplePosition(floor->point, 0.4f);
+                if (on && Vec3::Distance(*on, floor->point) < 0.4f) return true;
+            }
+            return false;
+        };
+        for (SceneObject* o : all_) {
+            const TextMesh* text = o->GetComponent<TextMesh>();
+            if (!text || text->billboard || text->text.empty() || Carried(o)) continue;
+            Vec3 front = o->transform.Forward() * -1.0f;
+            front.y = 0;
+            if (front.SqrMagnitude() < 0.25f) continue;  // lying flat (a note on a table): readable from above
+            front = front.Normalized();
+            const Vec3 at = o->transform.Position();
+            const std::string words = "3D text \"" + text->text.substr(0, text->text.find('\n')) + "\"";
+            if (!standing(at, front, false) && standing(at, front * -1.0f, true))
+                Fault(o, words + " faces away from where the player stands: it reads mirrored (turn it 180 degrees)");
+        }
+    }
+
     // The walkthrough's goals in order: each walkable from the one before.
     void Walk() {
         const fs::path file = walkthroughs_ / (scene_ + ".txt");
@@ -405,6 +443,7 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         check.StageSetters();
         check.WayOn();
         check.Landings();
+        check.Readable();
         check.Walk();
         faults += check.faults;
     }
