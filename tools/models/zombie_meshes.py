@@ -67,7 +67,7 @@ class Model:
         return len(self.parts)
 
 SKIN = "#7c8868"; SKIN_DARK = "#5c684c"; SKIN_BRUISE = "#4d5546"; BONE = "#b5ad8a"; SOCKET = "#070505"
-CLOTH = "#4a463a"; CLOTH_DARK = "#35322a"; TROUSERS = "#2a2d31"; SHOE = "#1c1a17"
+CLOTH = "#5c594d"; CLOTH_DARK = "#434037"; TROUSERS = "#2a2d31"; SHOE = "#1c1a17"
 BLOOD = "#3e0906"; BLOOD_DRY = "#240604"; GORE = "#6a1510"; HAIR = "#17150f"
 
 def head():
@@ -100,9 +100,9 @@ def head():
 
 def torso():
     m = Model("zombie_torso")
-    m.part("belly", "capsule", (0, 0.17, 0.0), (0.27, 0.2, 0.19), SKIN_BRUISE)
-    m.part("ribcage", "sphere", (0, 0.41, 0.0), (0.38, 0.36, 0.25), CLOTH)
-    m.part("hump", "sphere", (0, 0.52, -0.07), (0.3, 0.2, 0.2), CLOTH)
+    m.part("belly", "capsule", (0, 0.17, 0.0), (0.25, 0.2, 0.175), SKIN_BRUISE)
+    m.part("ribcage", "sphere", (0, 0.41, 0.0), (0.355, 0.35, 0.235), CLOTH)
+    m.part("hump", "sphere", (0, 0.52, -0.07), (0.29, 0.2, 0.19), CLOTH)
     m.part("yoke", "capsule", (0, 0.59, -0.02), (0.1, 0.14, 0.09), CLOTH, euler=(0, 0, 90))
     # the shirt torn open down the front: bare ribs under the left breast
     m.part("chestSkin", "sphere", (-0.03, 0.35, 0.05), (0.2, 0.26, 0.16), SKIN)
@@ -111,8 +111,10 @@ def torso():
         m.seg("rib%dL" % i, (-0.01, y, 0.135), (-0.01 - w, y - 0.035, 0.113), 0.018, 0.014, "#98a283")
         m.seg("rib%dR" % i, (0.006, y, 0.133), (0.006 + w * 0.55, y - 0.02, 0.124), 0.016, 0.012, "#8e987a")
     m.part("sternum", "box", (0, 0.36, 0.128), (0.018, 0.18, 0.012), SKIN_BRUISE)
-    m.part("stain", "box", (0.09, 0.43, 0.112), (0.11, 0.15, 0.03), BLOOD_DRY, euler=(-12, 18, 20))
-    m.part("streak", "box", (0.1, 0.3, 0.118), (0.04, 0.16, 0.014), BLOOD_DRY, euler=(-16, 10, 9))
+    # blood soaked down the shirt from the mouth, in blotches
+    m.part("stain", "sphere", (0.08, 0.44, 0.1), (0.13, 0.17, 0.06), BLOOD_DRY, euler=(-12, 18, 25))
+    m.part("stain2", "sphere", (0.03, 0.54, 0.095), (0.12, 0.08, 0.05), BLOOD_DRY, euler=(-30, 0, -15))
+    m.part("streak", "sphere", (0.11, 0.3, 0.112), (0.05, 0.2, 0.03), BLOOD, euler=(-16, 10, 9))
     m.part("wound", "box", (0.08, 0.13, 0.085), (0.07, 0.1, 0.05), BLOOD_DRY, euler=(0, 20, 12))
     # torn shirt hanging
     m.part("flapL", "box", (-0.15, 0.17, 0.09), (0.13, 0.2, 0.012), CLOTH, euler=(10, -20, 14))
@@ -124,7 +126,7 @@ def torso():
 def arm(side):
     s = -1 if side == "left" else 1  # x points away from the body on the left, toward it on the right
     m = Model("zombie_arm_" + side)
-    m.part("shoulder", "sphere", (0.01 * -s, -0.02, 0), (0.135, 0.13, 0.14), CLOTH)
+    m.part("shoulder", "sphere", (0.01 * -s, -0.02, 0), (0.12, 0.12, 0.125), CLOTH)
     m.seg("sleeve", (0, -0.03, 0), (0, -0.31, 0.01), 0.1, 0.105, CLOTH)
     m.part("rag", "box", (0.035 * s * -1, -0.31, 0.03), (0.06, 0.1, 0.01), CLOTH_DARK, euler=(8, 20 * s, 10 * s))
     m.part("rag2", "box", (0.03 * s, -0.3, -0.045), (0.05, 0.08, 0.01), CLOTH, euler=(-10, -35 * s, -8 * s))
