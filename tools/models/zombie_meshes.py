@@ -66,36 +66,38 @@ class Model:
         open(os.path.join(OUT, self.name + ".json"), "w").write("\n".join(lines) + "\n")
         return len(self.parts)
 
-SKIN = "#7c8868"; SKIN_DARK = "#5c684c"; SKIN_BRUISE = "#4d5546"; BONE = "#b5ad8a"; SOCKET = "#070505"
-CLOTH = "#5c594d"; CLOTH_DARK = "#434037"; TROUSERS = "#2a2d31"; SHOE = "#1c1a17"
+SKIN = "#6d7660"; SKIN_DARK = "#515a46"; SKIN_BRUISE = "#454c3e"; BONE = "#9c9070"; SOCKET = "#070505"
+CLOTH = "#545146"; CLOTH_DARK = "#3e3b33"; TROUSERS = "#2a2d31"; SHOE = "#1c1a17"
 BLOOD = "#3e0906"; BLOOD_DRY = "#240604"; GORE = "#6a1510"; HAIR = "#17150f"
 
 def head():
     m = Model("zombie_head")
     m.seg("neck", (0, 0.0, -0.02), (0, 0.14, 0.0), 0.085, 0.08, SKIN_DARK)
     m.seg("sinew", (0.03, 0.02, 0.02), (0.02, 0.13, 0.04), 0.02, 0.02, SKIN_BRUISE)
-    m.part("cranium", "sphere", (0, 0.23, -0.01), (0.21, 0.235, 0.245), SKIN)
-    m.part("browL", "sphere", (-0.048, 0.232, 0.085), (0.075, 0.035, 0.06), SKIN, euler=(0, 0, -10))
-    m.part("browR", "sphere", (0.048, 0.232, 0.085), (0.075, 0.035, 0.06), SKIN, euler=(0, 0, 10))
-    m.part("cheekL", "sphere", (-0.055, 0.17, 0.075), (0.06, 0.05, 0.06), SKIN_DARK)
-    m.part("cheekR", "sphere", (0.055, 0.17, 0.075), (0.06, 0.05, 0.06), SKIN_DARK)
-    m.part("socketL", "sphere", (-0.046, 0.2, 0.088), (0.058, 0.048, 0.045), SOCKET)
-    m.part("socketR", "sphere", (0.046, 0.2, 0.088), (0.058, 0.048, 0.045), SOCKET)
-    m.part("eyeL", "sphere", (-0.044, 0.199, 0.104), (0.014, 0.012, 0.012), "#d8cf98", emission="#5a4c1a")
-    m.part("eyeR", "sphere", (0.048, 0.197, 0.104), (0.014, 0.012, 0.012), "#d8cf98", emission="#5a4c1a")
-    m.part("nose", "sphere", (0, 0.162, 0.118), (0.03, 0.034, 0.02), SOCKET)
+    m.part("cranium", "sphere", (0, 0.235, -0.015), (0.2, 0.23, 0.235), SKIN)
+    m.part("brow", "capsule", (0, 0.247, 0.094), (0.03, 0.07, 0.032), SKIN_DARK, euler=(0, 0, 90))
+    m.part("cheekL", "sphere", (-0.056, 0.165, 0.072), (0.055, 0.045, 0.06), SKIN_DARK)
+    m.part("cheekR", "sphere", (0.056, 0.165, 0.072), (0.055, 0.045, 0.06), SKIN_DARK)
+    # deep sockets with a glint far down in them
+    m.part("socketL", "sphere", (-0.047, 0.205, 0.088), (0.066, 0.058, 0.05), SOCKET)
+    m.part("socketR", "sphere", (0.047, 0.205, 0.088), (0.066, 0.058, 0.05), SOCKET)
+    m.part("eyeL", "sphere", (-0.045, 0.2, 0.107), (0.016, 0.014, 0.012), "#d8cf98", emission="#8a7420")
+    m.part("eyeR", "sphere", (0.049, 0.198, 0.107), (0.016, 0.014, 0.012), "#d8cf98", emission="#8a7420")
+    m.part("nose", "box", (0, 0.157, 0.118), (0.026, 0.026, 0.02), SOCKET, euler=(0, 0, 45))
     m.part("maxilla", "sphere", (0, 0.13, 0.07), (0.12, 0.07, 0.1), SKIN_DARK)
-    m.part("teethTop", "box", (0, 0.115, 0.11), (0.07, 0.022, 0.03), BONE)
     m.part("mouth", "sphere", (0, 0.1, 0.075), (0.085, 0.055, 0.085), "#160404")
+    for i, x in enumerate((-0.027, -0.009, 0.009, 0.027)):
+        m.part("tooth%d" % i, "box", (x, 0.112 - 0.004 * (i % 2), 0.108 - abs(x) * 0.5), (0.014, 0.026, 0.022), BONE)
     # the jaw hangs open from its hinge below the ears
     jaw = Frame((0, 0.125, 0.0), (0, 0, 0, 1)).child((0, 0, 0), (24, 0, 3))
     m.part("jaw", "sphere", (0, -0.03, 0.06), (0.1, 0.045, 0.12), SKIN_DARK, frame=jaw)
-    m.part("teethLow", "box", (0, -0.006, 0.098), (0.062, 0.018, 0.024), BONE, frame=jaw)
+    for i, x in enumerate((-0.02, 0.0, 0.021)):
+        m.part("lowTooth%d" % i, "box", (x, -0.004, 0.098 - abs(x) * 0.5), (0.015, 0.022, 0.02), BONE, frame=jaw)
     m.part("drool", "box", (0.018, -0.07, 0.11), (0.018, 0.08, 0.008), BLOOD, euler=(-24, 0, 0), frame=jaw)
-    m.part("earL", "sphere", (-0.105, 0.2, -0.01), (0.02, 0.05, 0.035), SKIN_DARK)
-    # a few lank strands left on a bald, blotched scalp
+    m.part("earL", "sphere", (-0.1, 0.2, -0.01), (0.02, 0.05, 0.035), SKIN_DARK)
+    # what hair is left, lank at the back of a bald scalp
     m.part("hairBack", "sphere", (0.02, 0.25, -0.085), (0.17, 0.16, 0.1), HAIR, euler=(-20, 0, 4))
-    m.part("cheekBite", "sphere", (0.078, 0.15, 0.05), (0.03, 0.045, 0.05), BLOOD_DRY)
+    m.part("cheekBite", "sphere", (0.074, 0.15, 0.05), (0.03, 0.045, 0.05), BLOOD_DRY)
     return m
 
 def torso():
