@@ -75,16 +75,17 @@ def head():
     m.seg("neck", (0, 0.0, -0.02), (0, 0.14, 0.0), 0.085, 0.08, SKIN_DARK)
     m.seg("sinew", (0.03, 0.02, 0.02), (0.02, 0.13, 0.04), 0.02, 0.02, SKIN_BRUISE)
     m.part("cranium", "sphere", (0, 0.235, -0.015), (0.2, 0.23, 0.235), SKIN)
+    m.part("face", "sphere", (0, 0.19, 0.035), (0.18, 0.17, 0.14), SKIN)
     m.part("brow", "capsule", (0, 0.247, 0.094), (0.03, 0.07, 0.032), SKIN_DARK, euler=(0, 0, 90))
     m.part("cheekL", "sphere", (-0.056, 0.165, 0.072), (0.055, 0.045, 0.06), SKIN_DARK)
     m.part("cheekR", "sphere", (0.056, 0.165, 0.072), (0.055, 0.045, 0.06), SKIN_DARK)
     # deep sockets with a glint far down in them
-    m.part("socketL", "sphere", (-0.047, 0.205, 0.088), (0.066, 0.058, 0.05), SOCKET)
-    m.part("socketR", "sphere", (0.047, 0.205, 0.088), (0.066, 0.058, 0.05), SOCKET)
-    m.part("eyeL", "sphere", (-0.045, 0.2, 0.107), (0.016, 0.014, 0.012), "#d8cf98", emission="#8a7420")
-    m.part("eyeR", "sphere", (0.049, 0.198, 0.107), (0.016, 0.014, 0.012), "#d8cf98", emission="#8a7420")
+    m.part("socketL", "sphere", (-0.047, 0.205, 0.07), (0.056, 0.056, 0.06), SOCKET)
+    m.part("socketR", "sphere", (0.047, 0.205, 0.07), (0.056, 0.056, 0.06), SOCKET)
+    m.part("eyeL", "sphere", (-0.045, 0.2, 0.099), (0.016, 0.014, 0.016), "#d8cf98", emission="#8a7420")
+    m.part("eyeR", "sphere", (0.049, 0.198, 0.099), (0.016, 0.014, 0.016), "#d8cf98", emission="#8a7420")
     m.part("nose", "box", (0, 0.157, 0.118), (0.026, 0.026, 0.02), SOCKET, euler=(0, 0, 45))
-    m.part("maxilla", "sphere", (0, 0.13, 0.07), (0.12, 0.07, 0.1), SKIN_DARK)
+    m.part("maxilla", "sphere", (0, 0.13, 0.062), (0.12, 0.07, 0.1), SKIN_DARK)
     m.part("mouth", "sphere", (0, 0.1, 0.075), (0.085, 0.055, 0.085), "#160404")
     for i, x in enumerate((-0.027, -0.009, 0.009, 0.027)):
         m.part("tooth%d" % i, "box", (x, 0.112 - 0.004 * (i % 2), 0.108 - abs(x) * 0.5), (0.014, 0.026, 0.022), BONE)
@@ -114,8 +115,8 @@ def torso():
         m.seg("rib%dR" % i, (0.006, y, 0.133), (0.006 + w * 0.55, y - 0.02, 0.124), 0.016, 0.012, "#8e987a")
     m.part("sternum", "box", (0, 0.36, 0.128), (0.018, 0.18, 0.012), SKIN_BRUISE)
     # blood soaked down the shirt from the mouth, in blotches
-    m.part("stain", "sphere", (0.08, 0.44, 0.1), (0.13, 0.17, 0.06), BLOOD_DRY, euler=(-12, 18, 25))
-    m.part("stain2", "sphere", (0.03, 0.54, 0.095), (0.12, 0.08, 0.05), BLOOD_DRY, euler=(-30, 0, -15))
+    m.part("stain", "sphere", (0.08, 0.44, 0.098), (0.13, 0.17, 0.04), BLOOD_DRY, euler=(-12, 18, 25))
+    m.part("stain2", "sphere", (0.03, 0.54, 0.085), (0.12, 0.08, 0.04), BLOOD_DRY, euler=(-30, 0, -15))
     m.part("streak", "sphere", (0.11, 0.3, 0.112), (0.05, 0.2, 0.03), BLOOD, euler=(-16, 10, 9))
     m.part("wound", "box", (0.08, 0.13, 0.085), (0.07, 0.1, 0.05), BLOOD_DRY, euler=(0, 20, 12))
     # torn shirt hanging
