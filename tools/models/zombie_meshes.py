@@ -74,9 +74,9 @@ def head():
     m = Model("zombie_head")
     m.seg("neck", (0, 0.0, -0.02), (0, 0.14, 0.0), 0.085, 0.08, SKIN_DARK)
     m.seg("sinew", (0.03, 0.02, 0.02), (0.02, 0.13, 0.04), 0.02, 0.02, SKIN_BRUISE)
-    m.part("cranium", "sphere", (0, 0.235, -0.015), (0.2, 0.23, 0.235), SKIN)
+    m.part("cranium", "sphere", (0, 0.228, -0.02), (0.2, 0.21, 0.235), SKIN)
     m.part("face", "sphere", (0, 0.19, 0.035), (0.18, 0.17, 0.14), SKIN)
-    m.part("brow", "capsule", (0, 0.247, 0.094), (0.03, 0.07, 0.032), SKIN_DARK, euler=(0, 0, 90))
+    m.part("brow", "capsule", (0, 0.245, 0.092), (0.028, 0.068, 0.032), SKIN, euler=(0, 0, 90))
     m.part("cheekL", "sphere", (-0.056, 0.165, 0.072), (0.055, 0.045, 0.06), SKIN_DARK)
     m.part("cheekR", "sphere", (0.056, 0.165, 0.072), (0.055, 0.045, 0.06), SKIN_DARK)
     # deep sockets with a glint far down in them
@@ -97,7 +97,7 @@ def head():
     m.part("drool", "box", (0.018, -0.07, 0.11), (0.018, 0.08, 0.008), BLOOD, euler=(-24, 0, 0), frame=jaw)
     m.part("earL", "sphere", (-0.1, 0.2, -0.01), (0.02, 0.05, 0.035), SKIN_DARK)
     # what hair is left, lank at the back of a bald scalp
-    m.part("hairBack", "sphere", (0.02, 0.25, -0.085), (0.17, 0.16, 0.1), HAIR, euler=(-20, 0, 4))
+    m.part("hairBack", "sphere", (0.02, 0.24, -0.09), (0.17, 0.15, 0.1), HAIR, euler=(-20, 0, 4))
     m.part("cheekBite", "sphere", (0.074, 0.15, 0.05), (0.03, 0.045, 0.05), BLOOD_DRY)
     return m
 
