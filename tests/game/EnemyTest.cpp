@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "world/objDoor.h"
 
 namespace nw::test {
@@ -301,6 +302,44 @@ TEST_F(EnemyTest, AZombieOffTheWalkMeshSaysSoOnceAndIdlesInPlace) {
     EXPECT_LT(Vec3::Distance(Obj("Z")->transform.Position(), at), 1e-3f);
     EXPECT_LT(Quat::Angle(Obj("Z")->transform.Rotation(), facing), 0.1f);
     EXPECT_EQ(log.Count("Z: Enemy stands off the walk mesh and stays idle"), 1);
+}
+
+// Both zombie figures keep the joints their controllers turn, where the poses
+// expect them, and their drawn parts stay out of the hit and walk volumes.
+TEST_F(EnemyTest, TheZombieFiguresKeepTheirJointsAndOnlyTheRootCapsuleCollides) {
+    LoadRoom(Zombie("Z", {-2, 0, 8}) + R"(, {"prefab": "PunchingZombie", "name": "P", "position": [2, 0, 8]})");
+    struct Joint {
+        const char* path;
+        Vec3 z, p;  // local position in the zombie and in the punching zombie
+    };
+    const Joint joints[] = {
+        {"body", {0, 0, 0}, {0, 0, 0}},
+        {"body/spine", {0, 0.95f, 0}, {0, 0.95f, 0}},
+        {"body/spine/head", {0, 0.66f, 0}, {0, 0.66f, 0}},
+        {"body/spine/leftArm", {-0.27f, 0.57f, 0}, {-0.29f, 0.58f, 0}},
+        {"body/spine/rightArm", {0.27f, 0.57f, 0}, {0.29f, 0.58f, 0}},
+        {"body/leftLeg", {-0.11f, 0.95f, 0}, {-0.11f, 0.95f, 0}},
+        {"body/rightLeg", {0.11f, 0.95f, 0}, {0.11f, 0.95f, 0}},
+    };
+    for (const Joint& j : joints) {
+        for (const auto& [figure, at] : {std::pair{"Z/", j.z}, std::pair{"P/", j.p}}) {
+            SCOPED_TRACE(std::string(figure) + j.path);
+            SceneObject* o = world.Find(std::string(figure) + j.path);
+            ASSERT_NE(o, nullptr);
+            EXPECT_LT(Vec3::Distance(o->transform.LocalPosition(), at), 1e-4f);
+        }
+    }
+    EXPECT_EQ(Obj("P")->GetComponent<Animator>()->CurrentStateName(), "punch");
+    for (const char* figure : {"Z", "P"}) {
+        SCOPED_TRACE(figure);
+        const auto drawn = Obj(figure)->GetComponentsInChildren<MeshRenderer>(true);
+        EXPECT_GE(drawn.size(), 7u);  // a model under every joint
+        for (const MeshRenderer* r : drawn) EXPECT_EQ(r->Object()->GetComponent<Collider>(), nullptr) << r->Object()->Name();
+    }
+    const auto colliders = Obj("Z")->GetComponentsInChildren<Collider>(true);
+    ASSERT_EQ(colliders.size(), 1u);
+    EXPECT_EQ(colliders[0]->Object(), Obj("Z"));
+    EXPECT_TRUE(Obj("P")->GetComponentsInChildren<Collider>(true).empty());
 }
 
 class ShotTest : public InteractionFixture {};
