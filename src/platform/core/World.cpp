@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -50,11 +51,17 @@ World::~World() {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i] && !objects_[i]->parent_) DestroyNow(objects_[i].get());
     objects_.clear();
+    systemCache_.clear();
     systems_.clear();
     CurrentWorld() = previousCurrent_;
 }
 
 World* World::Current() { return CurrentWorld(); }
+
+std::size_t World::NextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));

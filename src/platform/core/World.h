@@ -115,10 +115,18 @@ public:
     std::string ScenePath(std::string_view name) const;
     std::string PrefabPath(std::string_view name) const;
 
+    // Looked up once per world and type: game code asks for its systems every frame.
     template <class T>
     T* GetSystem() const {
-        for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        const std::size_t slot = SystemSlot<T>();
+        if (slot < systemCache_.size() && systemCache_[slot]) return static_cast<T*>(systemCache_[slot]);
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                if (systemCache_.size() <= slot) systemCache_.resize(slot + 1, nullptr);
+                systemCache_[slot] = t;
+                return t;
+            }
+        }
         return nullptr;
     }
 
@@ -133,6 +141,13 @@ public:
     void DiscardUnawakened(SceneObject* root, bool parentGoesToo = false);
 
 private:
+    static std::size_t NextSystemSlot();
+    template <class T>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
+
     friend class SceneObject;
     friend class Component;
     void Register(Component* component);
@@ -154,6 +169,7 @@ private:
     LayerTable layers_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    mutable std::vector<void*> systemCache_;  // by SystemSlot; only systems found
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
     std::vector<Component*> components_;                 // creation order; null once destroyed

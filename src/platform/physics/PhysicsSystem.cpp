@@ -73,6 +73,7 @@ void PhysicsSystem::Deactivate(Collider& c) {
 }
 
 void PhysicsSystem::Forget(Collider& c) {
+    ++bodiesVersion_;
     Deactivate(c);
     colliders_.Remove(&c);
     byId_.erase(c.id_);
@@ -82,6 +83,7 @@ void PhysicsSystem::Forget(Collider& c) {
 }
 
 void PhysicsSystem::CreateBody(Collider& c) {
+    ++bodiesVersion_;
     if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
         cc->EnsureMover();
         if (!cc->mover_) return;
