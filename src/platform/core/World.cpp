@@ -162,6 +162,7 @@ void World::Destroy(SceneObject* object) {
         stack.pop_back();
         o->destroying_ = true;
         for (auto& c : o->components_) c->destroying_ = true;
+        ++o->componentsVersion_;
         stack.insert(stack.end(), o->children_.begin(), o->children_.end());
     }
     destroyObjects_.emplace_back(object);
@@ -170,6 +171,7 @@ void World::Destroy(SceneObject* object) {
 void World::Destroy(Component* component) {
     if (!component || component->destroying_) return;
     component->destroying_ = true;
+    ++component->object_->componentsVersion_;
     destroyComponents_.emplace_back(component);
 }
 
@@ -189,6 +191,7 @@ void World::ProcessDestroyed() {
 
 void World::DestroyComponentNow(Component* c) {
     c->destroying_ = true;
+    ++c->object_->componentsVersion_;
     c->StopAllRoutines();
     if (c->onEnableCalled_) {
         c->onEnableCalled_ = false;
@@ -201,10 +204,12 @@ void World::DestroyComponentNow(Component* c) {
     auto& list = o->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    ++o->componentsVersion_;
 }
 
 void World::DestroyNow(SceneObject* object, bool parentGoesToo) {
     object->destroying_ = true;
+    ++object->componentsVersion_;
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
         Component* c = object->components_[i].get();
         c->destroying_ = true;
