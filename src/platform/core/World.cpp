@@ -116,13 +116,14 @@ void World::Step(float realSeconds) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+        if (c && c->started_ && !(c->noCallbacks_ & Component::kNoUpdate) && c->IsActiveAndEnabled()) c->Update();
     }
     for (auto& s : systems_) s->AfterUpdate(*this);
     routines_.Resume(RoutineScheduler::Phase::Frame);
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started_ && !(c->noCallbacks_ & Component::kNoLateUpdate) && c->IsActiveAndEnabled())
+            c->LateUpdate();
     }
     for (auto& s : systems_) s->AfterLateUpdate(*this);
     routines_.Resume(RoutineScheduler::Phase::EndOfFrame);
@@ -145,7 +146,8 @@ void World::RunFixedSteps() {
         const std::size_t count = components_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+            if (c && c->started_ && !(c->noCallbacks_ & Component::kNoFixedUpdate) && c->IsActiveAndEnabled())
+                c->FixedUpdate();
         }
         for (auto& s : systems_) s->FixedStep(*this);
         routines_.Resume(RoutineScheduler::Phase::FixedStep);
