@@ -19,6 +19,11 @@ void SceneObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
+void SceneObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    ++world_.tagsVersion_;
+}
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

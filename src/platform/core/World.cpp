@@ -51,6 +51,7 @@ World::~World() {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i] && !objects_[i]->parent_) DestroyNow(objects_[i].get());
     objects_.clear();
+    ++tagsVersion_;
     systemCache_.clear();
     systems_.clear();
     CurrentWorld() = previousCurrent_;
@@ -69,6 +70,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     raw->worldIndex_ = objects_.size();
     raw->sceneId_ = activeSceneId_;
     objects_.push_back(std::move(object));
+    ++tagsVersion_;
     if (parent) raw->SetParent(parent, false);
     return raw;
 }
@@ -231,6 +233,7 @@ void World::DestroyNow(SceneObject* object, bool parentGoesToo) {
     for (auto& c : object->components_) components_[c->worldIndex_] = nullptr;
     const std::size_t index = object->worldIndex_;
     objects_[index].reset();
+    ++tagsVersion_;
     needsCompaction_ = true;
 }
 
@@ -242,6 +245,7 @@ void World::DiscardUnawakened(SceneObject* root, bool parentGoesToo) {
     root->parent_ = nullptr;
     for (auto& c : root->components_) components_[c->worldIndex_] = nullptr;
     objects_[root->worldIndex_].reset();
+    ++tagsVersion_;
     needsCompaction_ = true;
 }
 
@@ -269,16 +273,29 @@ SceneObject* World::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+const std::vector<SceneObject*>& World::Tagged(std::string_view tag) const {
+    auto it = tagLists_.find(tag);
+    if (it == tagLists_.end()) it = tagLists_.emplace(std::string(tag), TagList{}).first;
+    TagList& list = it->second;
+    if (list.builtFor != tagsVersion_) {
+        list.objects.clear();
+        for (const auto& o : objects_)
+            if (o && o->tag_ == tag) list.objects.push_back(o.get());
+        list.builtFor = tagsVersion_;
+    }
+    return list.objects;
+}
+
 SceneObject* World::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    for (SceneObject* o : Tagged(tag))
+        if (o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (const auto& o : objects_)
-        if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    for (SceneObject* o : Tagged(tag))
+        if (o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 

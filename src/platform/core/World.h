@@ -10,7 +10,9 @@
 //   (game-time and real-time waits, next frame, conditions) -> LateUpdate ->
 //   systems' AfterLateUpdate (audio, render) -> end-of-frame routines ->
 //   destruction -> a requested scene load.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -172,6 +174,16 @@ private:
     mutable std::vector<void*> systemCache_;  // by SystemSlot; only systems found
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
+    // The objects of each tag asked for, in creation order, gathered again after
+    // any object came, went or changed its tag: game code looks its objects up by
+    // tag every frame.
+    struct TagList {
+        std::uint64_t builtFor = ~0ULL;
+        std::vector<SceneObject*> objects;
+    };
+    const std::vector<SceneObject*>& Tagged(std::string_view tag) const;
+    mutable std::map<std::string, TagList, std::less<>> tagLists_;
+    std::uint64_t tagsVersion_ = 0;
     std::vector<Component*> components_;                 // creation order; null once destroyed
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<SceneObject>> destroyObjects_;

@@ -1365,6 +1365,14 @@ bool PhysicsWorld::CheckSphere(Vec3 center, float radius, LayerMask mask, QueryT
 bool PhysicsWorld::Bounds(BodyId id, Vec3& lo, Vec3& hi) const {
     const BodyRecord* r = impl_->Find(id);
     if (!r) return false;
+    // Bodies moved only by SetPose have the broadphase's box refreshed at every
+    // move; a simulated body's box lags its last step.
+    const btBroadphaseProxy* proxy = r->body->getBroadphaseHandle();
+    if (proxy && !r->IsDynamic() && !r->isMover) {
+        lo = FromBt(proxy->m_aabbMin);
+        hi = FromBt(proxy->m_aabbMax);
+        return true;
+    }
     btVector3 mn, mx;
     r->body->getCollisionShape()->getAabb(r->body->getWorldTransform(), mn, mx);
     lo = FromBt(mn);
