@@ -70,7 +70,7 @@ public:
     // `direct` for a forward axis in world space.
     static int DirectionOf(Vec3 forward);
 
-    // The door a ray from origin along direction (unit) finds within length: the
+    // The door a ray from origin along direction finds within length: the
     // first thing the ray hits is a door's collider on an object tagged
     // Interactable. Null when the ray hits something else first or nothing. The
     // ray is cast only when the segment crosses a door's box.
