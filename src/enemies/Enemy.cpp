@@ -310,9 +310,7 @@ void Enemy::Move(Vec3 movePos) {
 
     // Doors in the way.
     const Vec3 origin = GetTransform().Position() + Vec3{0, kDoorRayHeight, 0};
-    auto hit = Physics::Raycast(GetWorld(), origin, GetTransform().Forward(), kDoorRayLength);
-    if (!hit || !hit->object->CompareTag(tags::Interactable)) return;
-    objDoor* door = hit->object->GetComponent<objDoor>();
+    objDoor* door = objDoor::FirstAlong(GetWorld(), origin, GetTransform().Forward(), kDoorRayLength);
     if (!door) return;
     if (!_LastDoor) _LastDoor = door;
     if (objDoor* remembered = _LastDoor.Get(); remembered && remembered->doorStatus == 0) {

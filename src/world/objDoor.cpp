@@ -5,12 +5,73 @@
 #include "interaction/Interactable.h"
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/ComponentSet.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "settings/Tags.h"
 
 namespace nw {
+
+namespace {
+
+// Every door that has woken, and the colliders on their objects, gathered again
+// whenever a collider gets or loses its body.
+class DoorList : public WorldSystem {
+public:
+    explicit DoorList(World&) {}
+    void Add(objDoor* door) {
+        doors_.Add(door);
+        stale_ = true;
+    }
+    const std::vector<Ref<Collider>>& Colliders(const PhysicsSystem& physics) {
+        if (stale_ || builtFor_ != physics.BodiesVersion()) {
+            colliders_.clear();
+            doors_.ForEach([this](objDoor& d) {
+                for (Collider* c : d.Object()->GetComponents<Collider>()) colliders_.emplace_back(c);
+            });
+            builtFor_ = physics.BodiesVersion();
+            stale_ = false;
+        }
+        return colliders_;
+    }
+
+private:
+    ComponentSet<objDoor> doors_;
+    std::vector<Ref<Collider>> colliders_;
+    std::uint64_t builtFor_ = 0;
+    bool stale_ = true;
+};
+NW_SYSTEM(DoorList);
+
+}  // namespace
+
+objDoor* objDoor::FirstAlong(World& world, Vec3 origin, Vec3 direction, float length) {
+    DoorList* list = world.GetSystem<DoorList>();
+    const PhysicsSystem* physics = world.GetSystem<PhysicsSystem>();
+    if (!list || !physics) return nullptr;
+    const Vec3 end = origin + direction.Normalized() * length;
+    bool near = false;
+    for (const Ref<Collider>& ref : list->Colliders(*physics)) {
+        if (const Collider* c = ref.Get(); c && Physics::SegmentMeetsBounds(world, *c, origin, end)) {
+            near = true;
+            break;
+        }
+    }
+    // No door's box on the way: the ray could not end on a door.
+    if (!near) return nullptr;
+    auto hit = Physics::Raycast(world, origin, direction, length);
+    if (!hit || !hit->object->CompareTag(tags::Interactable)) return nullptr;
+    return hit->object->GetComponent<objDoor>();
+}
+
+void objDoor::Awake() {
+    if (DoorList* list = GetWorld().GetSystem<DoorList>()) list->Add(this);
+}
 
 int objDoor::DirectionOf(Vec3 f) {
     if (std::abs(f.x) > std::abs(f.z)) return f.x >= 0 ? 4 : 3;

@@ -55,6 +55,7 @@ public:
     bool onCollision = false;     // a contact door
     bool _OnlyOneWay = false;     // both open positions are the same
 
+    void Awake() override;
     void Start() override;
 
     void Action();
@@ -68,6 +69,12 @@ public:
 
     // `direct` for a forward axis in world space.
     static int DirectionOf(Vec3 forward);
+
+    // The door a ray from origin along direction finds within length: the
+    // first thing the ray hits is a door's collider on an object tagged
+    // Interactable. Null when the ray hits something else first or nothing. The
+    // ray is cast only when the segment crosses a door's box.
+    static objDoor* FirstAlong(World& world, Vec3 origin, Vec3 direction, float length);
 
 private:
     void StopSwing();

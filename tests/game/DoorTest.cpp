@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "PlayerFixture.h"
+#include "enemies/Enemy.h"
 #include "interaction/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -307,6 +310,56 @@ TEST_F(DoorPrefabTest, ThePlayerAimsAtTheLeafEnemiesMeetTheDoorAndItsCallListOpe
     EXPECT_GT(Obj("Door_1")->transform.TransformPoint({0.9f, 0, 0}).z, 0.8f);
     // Open, the doorway is free for the aiming ray.
     EXPECT_FALSE(Physics::Raycast(world, Vec3{0.45f, 1.2f, -1.0f}, Vec3::Forward(), 1.5f, aim));
+}
+
+// The zombies' door probe looks at the doors' boxes before it casts its ray; it
+// must name the door the ray alone names, from everywhere around a door in a
+// wall, a free-standing door behind a pillar and a contact door, closed, mid-swing
+// and open.
+TEST_F(DoorPrefabTest, TheDoorProbeFindsTheDoorItsRayFindsClosedSwingingAndOpen) {
+    Load(R"({"settings": {"nav": {"agentRadius": 0.3}}, "objects": [
+      {"prefab": "GameManager"},
+      {"prefab": "PlayerRig", "position": [0, 0.9, 0.6]},
+      {"name": "Level", "building": {"defaults": {"height": 2.8, "doorWidth": 1.2}, "rooms": [
+        {"name": "Hall", "x": [-3, 3], "z": [0, 5],
+         "doors": [{"wall": "north", "at": 0, "width": 1.0, "object": {"prefab": "Door", "name": "Door", "position": [-0.5, 0, 5]}}]},
+        {"name": "Cellar", "x": [-3, 3], "z": [5, 11]}]}},
+      {"prefab": "Door", "name": "Free", "position": [4, 0, 6], "rotation": [0, 90, 0]},
+      {"name": "Pillar", "position": [3.4, 1.0, 5.6], "components": [{"type": "BoxCollider", "size": [0.3, 2, 0.3]}]},
+      {"prefab": "ContactDoor", "name": "Contact", "position": [4, 0, 2]},
+      {"prefab": "Zombie", "name": "Z", "position": [1.5, 0, 3.5]}]})");
+    Frames(2);
+    const auto byRay = [&](Vec3 origin, Vec3 direction, float length) -> objDoor* {
+        auto hit = Physics::Raycast(world, origin, direction, length);
+        if (!hit || !hit->object->CompareTag("Interactable")) return nullptr;
+        return hit->object->GetComponent<objDoor>();
+    };
+    const auto sweep = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int found = 0, mismatched = 0;
+        for (float x = -3.0f; x <= 5.5f; x += 0.25f) {
+            for (float z = 0.5f; z <= 7.5f; z += 0.25f) {
+                for (int k = 0; k < 16; ++k) {
+                    const float a = static_cast<float>(k) * 22.5f * mathf::kDeg2Rad;
+                    const Vec3 origin{x, Enemy::kDoorRayHeight, z}, direction{std::sin(a), 0, std::cos(a)};
+                    objDoor* probe = objDoor::FirstAlong(world, origin, direction, Enemy::kDoorRayLength);
+                    objDoor* ray = byRay(origin, direction, Enemy::kDoorRayLength);
+                    if (probe != ray && ++mismatched <= 5) ADD_FAILURE() << ToString(origin) << " heading " << k;
+                    found += ray ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(mismatched, 0);
+        EXPECT_GT(found, 50);  // the sweep meets doors often enough to mean something
+    };
+    sweep("closed");
+    const std::vector<objDoor*> doors = world.FindObjectsOfType<objDoor>();
+    ASSERT_EQ(doors.size(), 3u);
+    for (objDoor* d : doors) d->OpenDoorManual();
+    Seconds(0.7);
+    sweep("swinging");
+    Seconds(2.0);
+    sweep("open");
 }
 
 }  // namespace

@@ -64,9 +64,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The engine's own versions note that the behaviour has none, and the frame
+    // loop stops calling them.
+    virtual void FixedUpdate() { noCallbacks_ |= kNoFixedUpdate; }
+    virtual void Update() { noCallbacks_ |= kNoUpdate; }
+    virtual void LateUpdate() { noCallbacks_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(const ContactInfo&) {}
@@ -95,6 +97,8 @@ private:
     bool startQueued_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
+    static constexpr unsigned char kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    unsigned char noCallbacks_ = 0;  // the per-frame callbacks found empty
     std::size_t worldIndex_ = 0;  // slot in the world's component list
 };
 

@@ -19,6 +19,11 @@ void SceneObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
+void SceneObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    ++world_.tagsVersion_;
+}
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -66,6 +71,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     const Vec3 scale = transform.LossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    transform.MarkChanged();
     if (parent_) {
         parent_->children_.push_back(this);
         sceneId_ = parent_->sceneId_;
@@ -145,6 +151,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component, const TypeI
     c->object_ = this;
     c->type_ = &type;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     world_.Register(c);
     if (runAwake && activeInHierarchy_) {
         c->awoken_ = true;

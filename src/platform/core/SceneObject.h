@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, activation, an ordered list of children, a
 // transform and its components. Objects are created and destroyed through World.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int Layer() const { return layer_; }
     void SetLayer(int layer);
@@ -72,6 +73,9 @@ public:
     // By registered type name (a base type name matches derived components).
     Component* GetComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component is added, marked for destruction or removed:
+    // a component found on this object and kept stays right while it holds.
+    std::uint32_t ComponentsVersion() const { return componentsVersion_; }
 
 private:
     friend class World;
@@ -94,6 +98,7 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

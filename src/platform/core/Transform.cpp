@@ -17,6 +17,7 @@ Vec3 Transform::Position() const {
 void Transform::SetPosition(Vec3 position) {
     const Transform* p = Parent();
     localPosition_ = p ? p->InverseTransformPoint(position) : position;
+    MarkChanged();
 }
 
 Quat Transform::Rotation() const {
@@ -27,6 +28,13 @@ Quat Transform::Rotation() const {
 void Transform::SetRotation(Quat rotation) {
     const Transform* p = Parent();
     localRotation_ = (p ? Quat::Inverse(p->Rotation()) * rotation : rotation).Normalized();
+    MarkChanged();
+}
+
+bool Transform::ChangedSince(std::uint64_t tick) const {
+    for (const Transform* t = this; t; t = t->Parent())
+        if (t->changedAt_ > tick) return true;
+    return false;
 }
 
 Vec3 Transform::LossyScale() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
 namespace nw {
@@ -11,20 +13,32 @@ enum class Space { World, Self };
 // from the parent chain on demand; the hierarchy itself lives on SceneObject.
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner) : owner_(owner), changedAt_(++tick_) {}
 
     SceneObject& Object() const { return owner_; }
     Transform* Parent() const;
 
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        MarkChanged();
+    }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q.Normalized();
+        MarkChanged();
+    }
     // Degrees, each in [0, 360).
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::Euler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = Quat::Euler(degrees);
+        MarkChanged();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        MarkChanged();
+    }
 
     Vec3 Position() const;
     void SetPosition(Vec3 p);
@@ -51,8 +65,17 @@ public:
     // Points forward at a world point.
     void LookAt(Vec3 worldPoint, Vec3 up = Vec3::Up());
 
+    // Every change of any transform's local pose (and of its parent) counts one
+    // tick, so a world pose read at Tick() still holds while ChangedSince says no:
+    // a cheap test for systems that copy poses every step.
+    static std::uint64_t Tick() { return tick_; }
+    bool ChangedSince(std::uint64_t tick) const;
+    void MarkChanged() { changedAt_ = ++tick_; }
+
 private:
+    static inline std::uint64_t tick_ = 0;
     SceneObject& owner_;
+    std::uint64_t changedAt_;  // tick of the last change
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -50,11 +51,18 @@ World::~World() {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i] && !objects_[i]->parent_) DestroyNow(objects_[i].get());
     objects_.clear();
+    ++tagsVersion_;
+    systemCache_.clear();
     systems_.clear();
     CurrentWorld() = previousCurrent_;
 }
 
 World* World::Current() { return CurrentWorld(); }
+
+std::size_t World::NextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
@@ -62,6 +70,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     raw->worldIndex_ = objects_.size();
     raw->sceneId_ = activeSceneId_;
     objects_.push_back(std::move(object));
+    ++tagsVersion_;
     if (parent) raw->SetParent(parent, false);
     return raw;
 }
@@ -109,13 +118,14 @@ void World::Step(float realSeconds) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+        if (c && c->started_ && !(c->noCallbacks_ & Component::kNoUpdate) && c->IsActiveAndEnabled()) c->Update();
     }
     for (auto& s : systems_) s->AfterUpdate(*this);
     routines_.Resume(RoutineScheduler::Phase::Frame);
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started_ && !(c->noCallbacks_ & Component::kNoLateUpdate) && c->IsActiveAndEnabled())
+            c->LateUpdate();
     }
     for (auto& s : systems_) s->AfterLateUpdate(*this);
     routines_.Resume(RoutineScheduler::Phase::EndOfFrame);
@@ -138,7 +148,8 @@ void World::RunFixedSteps() {
         const std::size_t count = components_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+            if (c && c->started_ && !(c->noCallbacks_ & Component::kNoFixedUpdate) && c->IsActiveAndEnabled())
+                c->FixedUpdate();
         }
         for (auto& s : systems_) s->FixedStep(*this);
         routines_.Resume(RoutineScheduler::Phase::FixedStep);
@@ -155,6 +166,7 @@ void World::Destroy(SceneObject* object) {
         stack.pop_back();
         o->destroying_ = true;
         for (auto& c : o->components_) c->destroying_ = true;
+        ++o->componentsVersion_;
         stack.insert(stack.end(), o->children_.begin(), o->children_.end());
     }
     destroyObjects_.emplace_back(object);
@@ -163,6 +175,7 @@ void World::Destroy(SceneObject* object) {
 void World::Destroy(Component* component) {
     if (!component || component->destroying_) return;
     component->destroying_ = true;
+    ++component->object_->componentsVersion_;
     destroyComponents_.emplace_back(component);
 }
 
@@ -182,6 +195,7 @@ void World::ProcessDestroyed() {
 
 void World::DestroyComponentNow(Component* c) {
     c->destroying_ = true;
+    ++c->object_->componentsVersion_;
     c->StopAllRoutines();
     if (c->onEnableCalled_) {
         c->onEnableCalled_ = false;
@@ -194,10 +208,12 @@ void World::DestroyComponentNow(Component* c) {
     auto& list = o->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    ++o->componentsVersion_;
 }
 
 void World::DestroyNow(SceneObject* object, bool parentGoesToo) {
     object->destroying_ = true;
+    ++object->componentsVersion_;
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
         Component* c = object->components_[i].get();
         c->destroying_ = true;
@@ -217,6 +233,7 @@ void World::DestroyNow(SceneObject* object, bool parentGoesToo) {
     for (auto& c : object->components_) components_[c->worldIndex_] = nullptr;
     const std::size_t index = object->worldIndex_;
     objects_[index].reset();
+    ++tagsVersion_;
     needsCompaction_ = true;
 }
 
@@ -228,6 +245,7 @@ void World::DiscardUnawakened(SceneObject* root, bool parentGoesToo) {
     root->parent_ = nullptr;
     for (auto& c : root->components_) components_[c->worldIndex_] = nullptr;
     objects_[root->worldIndex_].reset();
+    ++tagsVersion_;
     needsCompaction_ = true;
 }
 
@@ -255,16 +273,29 @@ SceneObject* World::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+const std::vector<SceneObject*>& World::Tagged(std::string_view tag) const {
+    auto it = tagLists_.find(tag);
+    if (it == tagLists_.end()) it = tagLists_.emplace(std::string(tag), TagList{}).first;
+    TagList& list = it->second;
+    if (list.builtFor != tagsVersion_) {
+        list.objects.clear();
+        for (const auto& o : objects_)
+            if (o && o->tag_ == tag) list.objects.push_back(o.get());
+        list.builtFor = tagsVersion_;
+    }
+    return list.objects;
+}
+
 SceneObject* World::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    for (SceneObject* o : Tagged(tag))
+        if (o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (const auto& o : objects_)
-        if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    for (SceneObject* o : Tagged(tag))
+        if (o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 

@@ -10,7 +10,9 @@
 //   (game-time and real-time waits, next frame, conditions) -> LateUpdate ->
 //   systems' AfterLateUpdate (audio, render) -> end-of-frame routines ->
 //   destruction -> a requested scene load.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -115,10 +117,18 @@ public:
     std::string ScenePath(std::string_view name) const;
     std::string PrefabPath(std::string_view name) const;
 
+    // Looked up once per world and type: game code asks for its systems every frame.
     template <class T>
     T* GetSystem() const {
-        for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        const std::size_t slot = SystemSlot<T>();
+        if (slot < systemCache_.size() && systemCache_[slot]) return static_cast<T*>(systemCache_[slot]);
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                if (systemCache_.size() <= slot) systemCache_.resize(slot + 1, nullptr);
+                systemCache_[slot] = t;
+                return t;
+            }
+        }
         return nullptr;
     }
 
@@ -133,6 +143,13 @@ public:
     void DiscardUnawakened(SceneObject* root, bool parentGoesToo = false);
 
 private:
+    static std::size_t NextSystemSlot();
+    template <class T>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
+
     friend class SceneObject;
     friend class Component;
     void Register(Component* component);
@@ -154,8 +171,19 @@ private:
     LayerTable layers_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    mutable std::vector<void*> systemCache_;  // by SystemSlot; only systems found
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
+    // The objects of each tag asked for, in creation order, gathered again after
+    // any object came, went or changed its tag: game code looks its objects up by
+    // tag every frame.
+    struct TagList {
+        std::uint64_t builtFor = ~0ULL;
+        std::vector<SceneObject*> objects;
+    };
+    const std::vector<SceneObject*>& Tagged(std::string_view tag) const;
+    mutable std::map<std::string, TagList, std::less<>> tagLists_;
+    std::uint64_t tagsVersion_ = 0;
     std::vector<Component*> components_;                 // creation order; null once destroyed
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<SceneObject>> destroyObjects_;

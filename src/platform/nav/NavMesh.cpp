@@ -1172,7 +1172,7 @@ std::optional<Vec3> NavMesh::SamplePosition(Vec3 p, float maxDistance) const {
 Vec3 NavMesh::MoveAlongSurface(Vec3 from, Vec3 to) const {
     if (!Finite(from) || !Finite(to)) return from;
     float startPos[3];
-    const dtPolyRef startRef = impl_->Nearest(from, startPos);
+    const dtPolyRef startRef = impl_->NearestFast(from, startPos);
     if (startRef == 0) return from;
     const float endPos[3] = {to.x, to.y, to.z};
     float result[3];

@@ -40,6 +40,7 @@ protected:
 
 class CharacterController : public Collider {
 public:
+    CharacterController() : Collider(Kind::Character) {}
     float height = 2.0f;   // units, caps included
     float radius = 0.5f;   // units
     Vec3 center;           // capsule centre from the object's position, units

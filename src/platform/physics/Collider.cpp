@@ -19,9 +19,14 @@ void Collider::SetTrigger(bool trigger) {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (dynamic_cast<const CharacterController*>(this)) return nullptr;
+    if (IsCharacterController()) return nullptr;
+    const std::uint32_t version = Object()->ComponentsVersion();
+    if (rigidbodyKnown_ && rigidbodyFor_ == version) return rigidbody_;
     Rigidbody* rb = Object()->GetComponent<Rigidbody>();
-    return rb && rb->BodyCollider() == this ? rb : nullptr;
+    rigidbody_ = rb && rb->BodyCollider() == this ? rb : nullptr;
+    rigidbodyFor_ = version;
+    rigidbodyKnown_ = true;
+    return rigidbody_;
 }
 
 void Collider::OnEnable() {

@@ -24,6 +24,9 @@ public:
     bool isTrigger = false;
 
     void SetTrigger(bool trigger);
+    // Without a cast: the physics system asks about every collider each fixed step.
+    bool IsCharacterController() const { return kind_ == Kind::Character; }
+    bool IsMesh() const { return kind_ == Kind::Mesh; }
     // The Rigidbody this collider's body belongs to, or null (static collider).
     Rigidbody* AttachedRigidbody() const;
     // The backend body; null until the collider first became active.
@@ -38,14 +41,22 @@ public:
     void OnDestroy() override;
 
 protected:
+    enum class Kind { Shape, Mesh, Character };
+    explicit Collider(Kind kind = Kind::Shape) : kind_(kind) {}
     PhysicsSystem* System() const;
 
 private:
     friend class PhysicsSystem;
+    Kind kind_;
+    // AttachedRigidbody's answer, good while the object's components stay as they were.
+    mutable Rigidbody* rigidbody_ = nullptr;
+    mutable std::uint32_t rigidbodyFor_ = 0;
+    mutable bool rigidbodyKnown_ = false;
     BodyId body_;
     std::uint64_t id_ = 0;
     // What the backend body was last given, to push only changes.
     BodyType appliedType_ = BodyType::Static;
+    std::uint64_t syncedTick_ = 0;  // Transform::Tick() when the pose was last read
     Vec3 syncedPosition_;
     Quat syncedRotation_;
     Vec3 syncedScale_{1, 1, 1};
@@ -85,6 +96,7 @@ public:
 // simulated: it moves kinematically with its object.
 class MeshCollider : public Collider {
 public:
+    MeshCollider() : Collider(Kind::Mesh) {}
     std::string mesh;  // built-in shape name; empty when vertices are given
     std::vector<Vec3> vertices;
     std::vector<int> indices;

@@ -1,6 +1,8 @@
 #include "platform/physics/Physics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -74,6 +76,29 @@ std::vector<Collider*> OverlapSphere(World& world, Vec3 center, float radius, st
 bool CheckSphere(World& world, Vec3 center, float radius, std::uint32_t mask, QueryTriggers triggers) {
     PhysicsSystem* s = SystemOf(world);
     return s && s->Backend().CheckSphere(center, radius, LayerMask{mask}, triggers);
+}
+
+bool SegmentMeetsBounds(World& world, const Collider& collider, Vec3 a, Vec3 b) {
+    PhysicsSystem* s = SystemOf(world);
+    Vec3 lo, hi;
+    if (!s || !s->Backend().Bounds(collider.Body(), lo, hi)) return false;
+    // Slabs, a hair wide so that a segment grazing a face counts.
+    constexpr float kSlack = 1e-4f;
+    const float from[3] = {a.x, a.y, a.z}, d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const float l[3] = {lo.x - kSlack, lo.y - kSlack, lo.z - kSlack}, h[3] = {hi.x + kSlack, hi.y + kSlack, hi.z + kSlack};
+    float t0 = 0, t1 = 1;
+    for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0) {
+            if (from[k] < l[k] || from[k] > h[k]) return false;
+            continue;
+        }
+        float e0 = (l[k] - from[k]) / d[k], e1 = (h[k] - from[k]) / d[k];
+        if (e0 > e1) std::swap(e0, e1);
+        t0 = std::max(t0, e0);
+        t1 = std::min(t1, e1);
+        if (t0 > t1) return false;
+    }
+    return true;
 }
 
 Ray ViewportRay(const Transform& camera, float verticalFovDeg, float aspect, Vec2 viewport) {

@@ -58,6 +58,11 @@ std::vector<Collider*> OverlapSphere(World& world, Vec3 center, float radius, st
 bool CheckSphere(World& world, Vec3 center, float radius, std::uint32_t mask = ~0u,
                  QueryTriggers triggers = QueryTriggers::Ignore);
 
+// Whether the segment from a to b passes through the box around the collider's
+// body: a cheap look before a ray, which can hit the collider only then. False
+// for a collider without a body.
+bool SegmentMeetsBounds(World& world, const Collider& collider, Vec3 a, Vec3 b);
+
 // The ray from a camera through a viewport point ((0, 0) bottom left, (1, 1)
 // top right); the camera looks along its +z with this vertical field of view
 // (degrees) and width / height aspect.

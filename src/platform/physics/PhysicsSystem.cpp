@@ -21,7 +21,7 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 BodyType WantedType(const Collider& c, const Rigidbody* rb) {
     if (!rb) return BodyType::Static;
     // Triangle meshes are never simulated: they follow their object.
-    if (rb->isKinematic || dynamic_cast<const MeshCollider*>(&c)) return BodyType::Kinematic;
+    if (rb->isKinematic || c.IsMesh()) return BodyType::Kinematic;
     return BodyType::Dynamic;
 }
 
@@ -73,16 +73,19 @@ void PhysicsSystem::Deactivate(Collider& c) {
 }
 
 void PhysicsSystem::Forget(Collider& c) {
+    ++bodiesVersion_;
     Deactivate(c);
     colliders_.Remove(&c);
     byId_.erase(c.id_);
     // A character controller's mover owns its body.
-    if (!dynamic_cast<CharacterController*>(&c) && physics_->IsValid(c.body_)) physics_->RemoveBody(c.body_);
+    if (!c.IsCharacterController() && physics_->IsValid(c.body_)) physics_->RemoveBody(c.body_);
     c.body_ = {};
 }
 
 void PhysicsSystem::CreateBody(Collider& c) {
-    if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
+    ++bodiesVersion_;
+    if (c.IsCharacterController()) {
+        auto* cc = static_cast<CharacterController*>(&c);
         cc->EnsureMover();
         if (!cc->mover_) return;
         c.body_ = cc->mover_->Body();
@@ -110,6 +113,7 @@ void PhysicsSystem::CreateBody(Collider& c) {
     d.name = ObjectPath(c.Object());
     c.body_ = physics_->CreateBody(d);
     c.appliedType_ = d.type;
+    c.syncedTick_ = Transform::Tick();
     c.syncedPosition_ = d.position;
     c.syncedRotation_ = d.rotation;
     c.syncedScale_ = d.scale;
@@ -129,7 +133,7 @@ void PhysicsSystem::CreateBody(Collider& c) {
 
 void PhysicsSystem::RebuildBodyOf(SceneObject& object) {
     for (Collider* c : object.GetComponents<Collider>()) {
-        if (!physics_->IsValid(c->body_) || dynamic_cast<CharacterController*>(c)) continue;
+        if (!physics_->IsValid(c->body_) || c->IsCharacterController()) continue;
         if (WantedType(*c, c->AttachedRigidbody()) == c->appliedType_) continue;
         // The pair bookkeeping is by collider, so the swap reports no leave and enter.
         physics_->RemoveBody(c->body_);
@@ -138,8 +142,8 @@ void PhysicsSystem::RebuildBodyOf(SceneObject& object) {
 }
 
 void PhysicsSystem::Sync(Collider& c) {
-    if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
-        cc->SyncMover();
+    if (c.IsCharacterController()) {
+        static_cast<CharacterController&>(c).SyncMover();
         return;
     }
     if (!physics_->IsValid(c.body_)) return;
@@ -148,7 +152,7 @@ void PhysicsSystem::Sync(Collider& c) {
         RebuildBodyOf(*c.Object());
         return;
     }
-    if (!dynamic_cast<MeshCollider*>(&c)) {
+    if (!c.IsMesh()) {
         // Meshes are read once; the other shapes follow their fields.
         const ShapeDesc shape = c.Shape();
         if (!SameShape(shape, c.syncedShape_)) {
@@ -172,10 +176,13 @@ void PhysicsSystem::Sync(Collider& c) {
     }
     const Transform& t = c.GetTransform();
     const bool active = c.Object()->ActiveInHierarchy();
-    const Vec3 p = t.Position();
-    const Quat q = t.Rotation();
     const bool reactivated = active && !c.syncedObjectActive_;
     c.syncedObjectActive_ = active;
+    // Most colliders stand still: their pose is read again only after a transform on their chain changed.
+    if (!reactivated && !t.ChangedSince(c.syncedTick_)) return;
+    c.syncedTick_ = Transform::Tick();
+    const Vec3 p = t.Position();
+    const Quat q = t.Rotation();
     if (p != c.syncedPosition_ || !(q == c.syncedRotation_) || reactivated) {
         physics_->SetPose(b, p, q);
         // An object put back into play starts from rest where it now stands.
@@ -197,6 +204,7 @@ void PhysicsSystem::ReadBack(Collider& c) {
     t.SetPosition(physics_->Position(c.body_));
     t.SetRotation(physics_->Rotation(c.body_));
     // What the transform holds after its own rounding, so that only script moves differ.
+    c.syncedTick_ = Transform::Tick();
     c.syncedPosition_ = t.Position();
     c.syncedRotation_ = t.Rotation();
 }
@@ -298,7 +306,7 @@ namespace {
 void AddLevelGeometry(World& world, const NavGeometryFilter& include, NavMeshInput& out) {
     for (Component* component : world.AllComponents()) {
         auto* c = dynamic_cast<Collider*>(component);
-        if (!c || !c->IsActiveAndEnabled() || c->isTrigger || dynamic_cast<CharacterController*>(c)) continue;
+        if (!c || !c->IsActiveAndEnabled() || c->isTrigger || c->IsCharacterController()) continue;
         if (c->Object()->GetComponent<Rigidbody>() || !include(*c->Object())) continue;
         const Transform& t = c->GetTransform();
         const Vec3 scale = t.LossyScale();

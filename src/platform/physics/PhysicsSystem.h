@@ -44,6 +44,9 @@ public:
     Collider* ColliderOf(std::uint64_t userId) const;
     // Pairs (trigger, other) currently reported as inside each other.
     std::size_t OverlapCount() const { return inside_.size(); }
+    // Changes whenever a collider gets or loses its body: lists of colliders kept
+    // elsewhere are rebuilt then.
+    std::uint64_t BodiesVersion() const { return bodiesVersion_; }
 
     // Component side, called by the colliders and rigid bodies.
     void Activate(Collider& collider);
@@ -72,6 +75,7 @@ private:
     World& world_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::uint64_t nextId_ = 1;
+    std::uint64_t bodiesVersion_ = 0;
     std::unordered_map<std::uint64_t, Ref<Collider>> byId_;
     ComponentSet<Collider> colliders_;  // every collider with a body
     std::map<PairKey, Pair> inside_;

@@ -620,7 +620,12 @@ void PhysicsWorld::SetPose(BodyId id, Vec3 position, Quat rotation) {
     if (r->IsDynamic()) r->body->activate(true);
     if (r->type == BodyType::Static) {
         impl_->WakeTouching(*r);
-        ++impl_->staticVersion;
+        // Once moved it is likely to move again: out of the grid for good, so that
+        // its moves cost no rebuild.
+        if (!r->moves) {
+            r->moves = true;
+            ++impl_->staticVersion;
+        }
     }
     impl_->world.updateSingleAabb(r->body.get());
 }
@@ -1131,7 +1136,7 @@ void PhysicsWorld::Impl::BuildRayGrid() {
         BodyRecord* r = slot.record.get();
         if (!r) continue;
         r->inRayGrid = false;
-        if (r->type != BodyType::Static || r->isMover || r->shapes.empty()) continue;
+        if (r->type != BodyType::Static || r->isMover || r->moves || r->shapes.empty()) continue;
         const bool analytic = std::all_of(r->shapes.begin(), r->shapes.end(),
                                           [](const ShapeDesc& d) { return d.type != ShapeType::Mesh; });
         if (!analytic) continue;
@@ -1355,6 +1360,24 @@ std::vector<BodyId> PhysicsWorld::OverlapSphere(Vec3 center, float radius, Layer
 
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) const {
     return !OverlapSphere(center, radius, mask, triggers).empty();
+}
+
+bool PhysicsWorld::Bounds(BodyId id, Vec3& lo, Vec3& hi) const {
+    const BodyRecord* r = impl_->Find(id);
+    if (!r) return false;
+    // Bodies moved only by SetPose have the broadphase's box refreshed at every
+    // move; a simulated body's box lags its last step.
+    const btBroadphaseProxy* proxy = r->body->getBroadphaseHandle();
+    if (proxy && !r->IsDynamic() && !r->isMover) {
+        lo = FromBt(proxy->m_aabbMin);
+        hi = FromBt(proxy->m_aabbMax);
+        return true;
+    }
+    btVector3 mn, mx;
+    r->body->getCollisionShape()->getAabb(r->body->getWorldTransform(), mn, mx);
+    lo = FromBt(mn);
+    hi = FromBt(mx);
+    return true;
 }
 
 }  // namespace nw

@@ -225,6 +225,9 @@ public:
                                       QueryTriggers triggers = QueryTriggers::Ignore) const;
     bool CheckSphere(Vec3 center, float radius, LayerMask mask = LayerMask::All(),
                      QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // The box around the body's shapes where they stand now (a little larger than
+    // the shapes): a ray can hit the body only inside it. False for a removed body.
+    bool Bounds(BodyId id, Vec3& lo, Vec3& hi) const;
 
     struct Impl;
 

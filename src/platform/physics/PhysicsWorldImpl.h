@@ -57,6 +57,7 @@ struct BodyRecord {
     std::uint64_t userId = 0;
     std::string name;
     bool inRayGrid = false;  // rays find it in the static ray grid, not the broadphase
+    bool moves = false;      // a static body moved since it was made (a walker's capsule): kept out of the grid
 
     bool IsDynamic() const { return type == BodyType::Dynamic; }
     // The shape index a Bullet query reports for a child of this body.

@@ -10,7 +10,7 @@ namespace nw {
 
 Collider* Rigidbody::BodyCollider() const {
     for (Collider* c : Object()->GetComponents<Collider>())
-        if (!dynamic_cast<CharacterController*>(c)) return c;
+        if (!c->IsCharacterController()) return c;
     return nullptr;
 }
 

@@ -119,6 +119,33 @@ TEST_F(LifecycleTest, FindsByNameTagPathAndTypeAmongActiveObjects) {
     EXPECT_NE(Obj("Head")->GetComponentInParent<Recorder>(), nullptr);
 }
 
+// Tag lookups are answered from lists gathered once per tag: every change that
+// moves an object into or out of a tag must show at the next lookup.
+TEST_F(LifecycleTest, TagLookupsFollowTagChangesNewObjectsDestructionAndActivation) {
+    Load(R"({"objects": [{"name": "A", "tag": "Lamp"}, {"name": "B"}]})");
+    const auto names = [&] {
+        std::string out;
+        for (SceneObject* o : world.FindObjectsWithTag("Lamp")) out += o->Name();
+        return out;
+    };
+    EXPECT_EQ(names(), "A");
+    Obj("B")->SetTag("Lamp");
+    EXPECT_EQ(names(), "AB");
+    SceneObject* c = world.CreateObject("C");
+    EXPECT_EQ(names(), "AB");  // untagged at birth
+    c->SetTag("Lamp");
+    EXPECT_EQ(names(), "ABC");  // in creation order
+    Obj("A")->SetActive(false);
+    EXPECT_EQ(names(), "BC");
+    EXPECT_EQ(world.FindWithTag("Lamp"), Obj("B"));
+    Obj("B")->SetTag("Untagged");
+    EXPECT_EQ(world.FindWithTag("Lamp"), c);
+    world.Destroy(c);
+    Frames(1);
+    EXPECT_EQ(names(), "");
+    EXPECT_EQ(world.FindWithTag("Lamp"), nullptr);
+}
+
 TEST_F(LifecycleTest, TypedTagLookupFindsTheComponentOnTheTaggedObjectOnly) {
     Load(R"({"objects": [
         {"name": "Hidden", "tag": "Settings", "active": false, "components": [{"type": "Recorder", "label": "hidden"}]},

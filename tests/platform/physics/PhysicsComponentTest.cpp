@@ -228,6 +228,58 @@ TEST_F(PhysicsComponentTest, RigidBodyFallsOntoABoxAndReportsTheContactOnce) {
     EXPECT_LT(crate->transform.Position().y, -1.0f);
 }
 
+// The fixed step reads a collider's pose only after a transform on its chain
+// changed, and keeps its rigid body until the object's components change: each
+// kind of change must still reach the body.
+TEST_F(PhysicsComponentTest, BodiesFollowParentMovesReparentingAndRigidBodiesComingAndGoing) {
+    Load(R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+      {"name": "Cart", "position": [0, 0, 5], "children": [
+        {"name": "Post", "position": [0, 1, 0], "components": [{"type": "BoxCollider"}]}]},
+      {"name": "Shelf", "position": [3, 0, 0]},
+      {"name": "Block", "position": [-3, 1, 5], "components": [{"type": "BoxCollider"}]}]})");
+    Frames(1, 0.02f);
+    // Where a ray along +z at height 1 from x first meets something, or -1.
+    const auto hitZ = [&](float x) {
+        auto hit = Physics::Raycast(world, {x, 1, -10}, {0, 0, 1}, 40);
+        return hit ? hit->point.z : -1.0f;
+    };
+    EXPECT_NEAR(hitZ(0), 4.5f, 1e-3f);
+    EXPECT_NEAR(hitZ(-3), 4.5f, 1e-3f);
+
+    // The parent moves; the child's body goes with it.
+    Obj("Cart")->transform.SetPosition({0, 0, 8});
+    Frames(1, 0.02f);
+    EXPECT_NEAR(hitZ(0), 7.5f, 1e-3f);
+    // Under another parent, keeping its local pose.
+    Obj("Cart/Post")->SetParent(Obj("Shelf"), false);
+    Frames(1, 0.02f);
+    EXPECT_EQ(hitZ(0), -1.0f);
+    EXPECT_NEAR(hitZ(3), -0.5f, 1e-3f);
+    // A level box moved by a script, twice: rays find it where it stands, not where it stood.
+    for (const float z : {2.0f, -2.0f}) {
+        Obj("Block")->transform.SetPosition({-3, 1, z});
+        Frames(1, 0.02f);
+        EXPECT_NEAR(hitZ(-3), z - 0.5f, 1e-3f);
+    }
+
+    // A rigid body added at run time makes the box fall; taken away, it stays put.
+    SceneObject* block = Obj("Block");
+    Collider* box = block->GetComponent<Collider>();
+    ASSERT_EQ(box->AttachedRigidbody(), nullptr);
+    block->transform.SetPosition({-3, 3, 0});
+    Rigidbody* rb = block->AddComponent<Rigidbody>();
+    EXPECT_EQ(box->AttachedRigidbody(), rb);
+    Seconds(2);
+    EXPECT_NEAR(block->transform.Position().y, 0.5f, 0.05f);
+    world.Destroy(rb);
+    EXPECT_EQ(box->AttachedRigidbody(), nullptr);  // at once, though it goes at the end of the frame
+    Frames(1, 0.02f);
+    block->transform.SetPosition({-3, 3, 0});
+    Seconds(1);
+    EXPECT_NEAR(block->transform.Position().y, 3.0f, 1e-4f);
+}
+
 TEST_F(PhysicsComponentTest, RelativeForceUsesTheObjectsAxesAndGravityCanBeOff) {
     Load(R"({"objects": [{"name": "Puck", "rotation": [0, 90, 0],
       "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]}]})");
