@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotTable.h"
 
 namespace nw {
 
@@ -132,8 +133,6 @@ public:
 
 private:
     struct Voice {
-        std::uint32_t generation = 1;  // bumped when the voice ends
-        bool active = false;
         ClipId clip;
         float volume = 1;
         bool loop = false;
@@ -146,15 +145,16 @@ private:
     AudioEngine(Backend active, std::unique_ptr<AudioDevice> device);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
-    void End(Voice& v);
+    void End(std::uint32_t slot);
 
     Backend active_;
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioClip> clips_;
     std::vector<int> clipBuffers_;  // the device's buffer per clip, -1 for none
     std::unordered_map<std::string, std::uint32_t> clipIndex_;
-    std::vector<Voice> voices_;
-    std::vector<std::uint32_t> freeSlots_;
+    // Only the game thread touches voices: the device mixes on its own from
+    // the sources it was handed, never from this table.
+    SlotTable<Voice> voices_;
     Vec3 listenerPosition_;
     Quat listenerRotation_;
     float master_ = 1;
