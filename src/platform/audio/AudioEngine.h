@@ -133,6 +133,7 @@ public:
 
 private:
     struct Voice {
+        SlotHandle self;  // its own handle, to end it from a walk over the table
         ClipId clip;
         float volume = 1;
         bool loop = false;
@@ -145,7 +146,7 @@ private:
     AudioEngine(Backend active, std::unique_ptr<AudioDevice> device);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
-    void End(std::uint32_t slot);
+    void End(Voice& v);
 
     Backend active_;
     std::unique_ptr<AudioDevice> device_;
