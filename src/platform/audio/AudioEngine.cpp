@@ -122,16 +122,9 @@ VoiceId AudioEngine::Play(ClipId clip, float volume, bool loop, bool spatial, Ve
         Log("audio: Play with no clip");
         return {};
     }
-    std::uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(voices_.size());
-        voices_.emplace_back();
-    }
-    Voice& v = voices_[slot];
-    v.active = true;
+    const SlotHandle slot = voices_.Insert(Voice{});
+    Voice& v = *voices_.Get(slot);
+    v.self = slot;
     v.clip = clip;
     v.volume = Clamp01OrZero(volume);
     v.loop = loop;
@@ -139,7 +132,7 @@ VoiceId AudioEngine::Play(ClipId clip, float volume, bool loop, bool spatial, Ve
     v.position = position;
     v.clock = 0;
     v.deviceSource = device_->StartSource(clipBuffers_[clip.value - 1], v.volume, loop, spatial, position);
-    return VoiceId{slot, v.generation};
+    return VoiceId{slot.index, slot.generation};
 }
 
 VoiceId AudioEngine::PlayOneShot(ClipId clip, float volume) { return Play(clip, volume, false, false); }
@@ -148,11 +141,7 @@ VoiceId AudioEngine::PlayOneShot(ClipId clip, float volume, Vec3 position) {
     return Play(clip, volume, false, true, position);
 }
 
-AudioEngine::Voice* AudioEngine::Find(VoiceId voice) {
-    if (!voice || voice.slot >= voices_.size()) return nullptr;
-    Voice& v = voices_[voice.slot];
-    return v.active && v.generation == voice.generation ? &v : nullptr;
-}
+AudioEngine::Voice* AudioEngine::Find(VoiceId voice) { return voices_.Get(SlotHandle{voice.slot, voice.generation}); }
 
 const AudioEngine::Voice* AudioEngine::Find(VoiceId voice) const {
     return const_cast<AudioEngine*>(this)->Find(voice);
@@ -160,11 +149,7 @@ const AudioEngine::Voice* AudioEngine::Find(VoiceId voice) const {
 
 void AudioEngine::End(Voice& v) {
     if (v.deviceSource >= 0) device_->StopSource(v.deviceSource);
-    v.deviceSource = -1;
-    v.active = false;
-    // Generation 0 means "no voice", so skip it when the counter wraps.
-    if (++v.generation == 0) v.generation = 1;
-    freeSlots_.push_back(static_cast<std::uint32_t>(&v - voices_.data()));
+    voices_.Remove(v.self);  // v is a free slot from here on
 }
 
 void AudioEngine::Stop(VoiceId voice) {
@@ -172,9 +157,7 @@ void AudioEngine::Stop(VoiceId voice) {
 }
 
 void AudioEngine::StopAll() {
-    for (Voice& v : voices_) {
-        if (v.active) End(v);
-    }
+    for (Voice& v : voices_) End(v);
 }
 
 void AudioEngine::SetVolume(VoiceId voice, float volume) {
@@ -219,7 +202,7 @@ float AudioEngine::OutputGain(VoiceId voice) const {
 }
 
 int AudioEngine::PlayingCount() const {
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+    return static_cast<int>(voices_.Size());
 }
 
 void AudioEngine::SetListener(Vec3 position, Quat rotation) {
@@ -248,7 +231,6 @@ void AudioEngine::Update(float realDeltaSeconds) {
         dt = 0;
     }
     for (Voice& v : voices_) {
-        if (!v.active) continue;
         const double length = clips_[v.clip.value - 1].length;
         v.clock += dt;
         if (v.clock < length) continue;

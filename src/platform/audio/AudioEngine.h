@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotTable.h"
 
 namespace nw {
 
@@ -132,8 +133,7 @@ public:
 
 private:
     struct Voice {
-        std::uint32_t generation = 1;  // bumped when the voice ends
-        bool active = false;
+        SlotHandle self;  // its own handle, to end it from a walk over the table
         ClipId clip;
         float volume = 1;
         bool loop = false;
@@ -153,8 +153,9 @@ private:
     std::vector<AudioClip> clips_;
     std::vector<int> clipBuffers_;  // the device's buffer per clip, -1 for none
     std::unordered_map<std::string, std::uint32_t> clipIndex_;
-    std::vector<Voice> voices_;
-    std::vector<std::uint32_t> freeSlots_;
+    // Only the game thread touches voices: the device mixes on its own from
+    // the sources it was handed, never from this table.
+    SlotTable<Voice> voices_;
     Vec3 listenerPosition_;
     Quat listenerRotation_;
     float master_ = 1;

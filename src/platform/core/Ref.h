@@ -1,8 +1,10 @@
 #pragma once
 // Weak, generation-checked references to engine objects (scene objects and
 // components). A reference to a destroyed object reads as empty; it never dangles.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "platform/core/SlotTable.h"
 
 namespace nw {
 
@@ -21,19 +23,12 @@ public:
     static ObjectHandle Register(EngineObject* object);
     static void Unregister(ObjectHandle handle);
     static EngineObject* Lookup(ObjectHandle handle) {
-        auto& slots = Slots();
-        if (handle.index >= slots.size()) return nullptr;
-        const Slot& slot = slots[handle.index];
-        return slot.generation == handle.generation ? slot.object : nullptr;
+        EngineObject* const* object = Table().Get(handle);
+        return object ? *object : nullptr;
     }
 
 private:
-    struct Slot {
-        EngineObject* object = nullptr;
-        std::uint32_t generation = 1;
-    };
-    static std::vector<Slot>& Slots();
-    static std::vector<std::uint32_t>& FreeList();
+    static SlotTable<EngineObject*, ObjectHandle>& Table();
 };
 
 class EngineObject {

@@ -13,57 +13,36 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine.Valid()) return {};
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(entries_.size());
-        entries_.emplace_back();
-    }
-    Entry& e = entries_[index];
-    e.frame = routine.Release();
-    e.owner = owner;
-    e.executing = false;
-    e.stopped = false;
-    e.waiter = {};
-    order_.push_back(index);
+    Entry entry;
+    entry.frame = routine.Release();
+    entry.owner = owner;
+    const RoutineHandle handle = entries_.Insert(std::move(entry));
+    order_.push_back(handle.index);
     ++running_;
-    const RoutineHandle handle{index, e.generation};
-    Run(index);
+    Run(handle.index);
     return IsRunning(handle) ? handle : RoutineHandle{};
 }
 
-RoutineScheduler::Entry* RoutineScheduler::Get(RoutineHandle handle) {
-    if (handle.index >= entries_.size()) return nullptr;
-    Entry& e = entries_[handle.index];
-    return (e.frame && e.generation == handle.generation) ? &e : nullptr;
-}
-
-const RoutineScheduler::Entry* RoutineScheduler::Get(RoutineHandle handle) const {
-    if (handle.index >= entries_.size()) return nullptr;
-    const Entry& e = entries_[handle.index];
-    return (e.frame && e.generation == handle.generation) ? &e : nullptr;
-}
-
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    const Entry* e = Get(handle);
+    const Entry* e = entries_.Get(handle);
     return e && !e->stopped;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    Entry* e = Get(handle);
+    Entry* e = entries_.Get(handle);
     if (!e || e->stopped) return;
     e->stopped = true;
     // The nested routine it waits on is part of it (and unknown to the owner's list).
     Stop(e->frame.promise().child);
     // A routine that stops itself (or its owner) mid-step is finished once it suspends.
-    if (Entry* self = Get(handle); self && !self->executing) Finish(handle.index);
+    if (Entry* self = entries_.Get(handle); self && !self->executing) Finish(handle.index);
 }
 
 void RoutineScheduler::Run(std::uint32_t index) {
     {
-        Entry& e = entries_[index];
+        Entry* entry = entries_.At(index);
+        if (!entry) return;  // ended while its child started
+        Entry& e = *entry;
         if (!e.owner) e.stopped = true;  // never resume on a dead component
         if (e.stopped) {
             Finish(index);
@@ -72,8 +51,10 @@ void RoutineScheduler::Run(std::uint32_t index) {
         e.executing = true;
         e.frame.resume();
     }
-    // The vector may have grown while the routine ran.
-    Entry& e = entries_[index];
+    // The table may have grown while the routine ran.
+    Entry* entry = entries_.At(index);
+    if (!entry) return;
+    Entry& e = *entry;
     e.executing = false;
     if (e.stopped || e.frame.done()) {
         Finish(index);
@@ -84,12 +65,12 @@ void RoutineScheduler::Run(std::uint32_t index) {
     if (promise.pendingChild) {
         Routine child = std::move(*promise.pendingChild);
         promise.pendingChild = nullptr;
-        const RoutineHandle self{index, e.generation};
+        const RoutineHandle self = entries_.HandleAt(index);
         Component* owner = e.owner.Get();
         const RoutineHandle childHandle = Start(owner, std::move(child));
-        if (Entry* c = Get(childHandle)) {
+        if (Entry* c = entries_.Get(childHandle)) {
             c->waiter = self;
-            entries_[index].frame.promise().child = childHandle;
+            if (Entry* parent = entries_.At(index)) parent->frame.promise().child = childHandle;
         } else {
             Run(index);  // the child ended at once: carry on in the same step
         }
@@ -97,18 +78,15 @@ void RoutineScheduler::Run(std::uint32_t index) {
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {
-    Entry& e = entries_[index];
-    if (!e.frame) return;
-    const RoutineHandle waiter = e.waiter;
-    e.frame.destroy();
-    e.frame = {};
-    e.owner.Reset();
-    e.stopped = false;
-    ++e.generation;
-    free_.push_back(index);
+    Entry* e = entries_.At(index);
+    if (!e) return;
+    const RoutineHandle waiter = e->waiter;
+    const RoutineHandle self = entries_.HandleAt(index);
+    e->frame.destroy();
+    entries_.Remove(self);
     --running_;
     // A parent waiting on this routine continues right away.
-    if (Entry* parent = Get(waiter); parent && !parent->stopped && !parent->executing) Run(waiter.index);
+    if (Entry* parent = entries_.Get(waiter); parent && !parent->stopped && !parent->executing) Run(waiter.index);
 }
 
 bool RoutineScheduler::Ready(const Routine::promise_type& p, Phase phase) const {
@@ -133,19 +111,19 @@ void RoutineScheduler::Resume(Phase phase) {
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t index = order_[i];
-        Entry& e = entries_[index];
-        if (!e.frame || e.executing) continue;
-        if (!e.owner) {
+        Entry* e = entries_.At(index);
+        if (!e || e->executing) continue;
+        if (!e->owner) {
             Finish(index);
             continue;
         }
-        if (Ready(e.frame.promise(), phase)) Run(index);
+        if (Ready(e->frame.promise(), phase)) Run(index);
     }
     // Drop finished entries from the order, keeping start order.
-    std::erase_if(order_, [this](std::uint32_t index) { return !entries_[index].frame; });
+    std::erase_if(order_, [this](std::uint32_t index) { return entries_.At(index) == nullptr; });
     // Entries freed and reused during this pass may appear twice; keep the first.
     if (order_.size() > 1) {
-        std::vector<bool> seen(entries_.size(), false);
+        std::vector<bool> seen(entries_.SlotCount(), false);
         std::erase_if(order_, [&](std::uint32_t index) {
             if (seen[index]) return true;
             seen[index] = true;

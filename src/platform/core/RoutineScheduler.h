@@ -5,6 +5,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SlotTable.h"
 #include "platform/core/Time.h"
 
 namespace nw {
@@ -34,7 +35,6 @@ private:
     struct Entry {
         Handle frame;
         Ref<Component> owner;
-        std::uint32_t generation = 1;
         bool executing = false;
         bool stopped = false;
         RoutineHandle waiter;  // a parent waiting for this routine to end
@@ -43,12 +43,9 @@ private:
     bool Ready(const Routine::promise_type& p, Phase phase) const;
     void Run(std::uint32_t index);
     void Finish(std::uint32_t index);
-    Entry* Get(RoutineHandle handle);
-    const Entry* Get(RoutineHandle handle) const;
 
     const Time& time_;
-    std::vector<Entry> entries_;
-    std::vector<std::uint32_t> free_;
+    SlotTable<Entry, RoutineHandle> entries_;  // live while the routine's frame exists
     std::vector<std::uint32_t> order_;  // live entries in start order (may hold finished ones until compacted)
     std::size_t running_ = 0;
 };

@@ -88,15 +88,12 @@ PhysicsWorld::Impl::Impl() {
 }
 
 PhysicsWorld::Impl::~Impl() {
-    for (Slot& slot : slots) {
-        if (slot.record) world.removeRigidBody(slot.record->body.get());
-    }
+    for (auto& record : bodies) world.removeRigidBody(record->body.get());
 }
 
 BodyRecord* PhysicsWorld::Impl::Find(BodyId id) {
-    if (id.index >= slots.size()) return nullptr;
-    Slot& s = slots[id.index];
-    return (s.record && s.generation == id.generation) ? s.record.get() : nullptr;
+    std::unique_ptr<BodyRecord>* record = bodies.Get(id);
+    return record ? record->get() : nullptr;
 }
 
 const BodyRecord* PhysicsWorld::Impl::Find(BodyId id) const {
@@ -399,11 +396,9 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
         return;
     }
     impl_->world.setGravity(ToBt(gravity));
-    for (auto& slot : impl_->slots) {
-        if (slot.record) {
-            impl_->ApplyGravity(*slot.record);
-            if (slot.record->IsDynamic()) slot.record->body->activate(true);
-        }
+    for (auto& record : impl_->bodies) {
+        impl_->ApplyGravity(*record);
+        if (record->IsDynamic()) record->body->activate(true);
     }
 }
 
@@ -427,9 +422,9 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         impl_->layerCollides[ub] &= ~bitA;
     }
     // Existing pairs on those layers are found again under the new rule.
-    for (auto& slot : impl_->slots) {
-        BodyRecord* r = slot.record.get();
-        if (r && (r->layer == a || r->layer == b)) {
+    for (auto& record : impl_->bodies) {
+        BodyRecord* r = record.get();
+        if (r->layer == a || r->layer == b) {
             impl_->RevalidatePairs(*r, false);
             impl_->Reinsert(*r);
         }
@@ -564,20 +559,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& descIn) {
     r.body = std::make_unique<btRigidBody>(info);
     r.body->setUserPointer(&r);
 
-    // A free slot keeps its generation, which RemoveBody already advanced.
-    std::uint32_t index;
-    if (!impl_->freeSlots.empty()) {
-        index = impl_->freeSlots.back();
-        impl_->freeSlots.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(impl_->slots.size());
-        impl_->slots.emplace_back();
-    }
-    Impl::Slot& slot = impl_->slots[index];
-    r.id = BodyId{index, slot.generation};
-    r.body->setUserIndex(static_cast<int>(index));
-    slot.record = std::move(record);
-    ++impl_->liveCount;
+    r.id = impl_->bodies.Insert(std::move(record));
+    r.body->setUserIndex(static_cast<int>(r.id.index));
 
     impl_->world.addRigidBody(r.body.get(), -1, -1);
     impl_->ApplyType(r);
@@ -592,18 +575,14 @@ void PhysicsWorld::RemoveBody(BodyId id) {
     impl_->WakeTouching(*r);
     impl_->world.removeRigidBody(r->body.get());
     ++impl_->staticVersion;
-    Impl::Slot& slot = impl_->slots[id.index];
-    slot.record.reset();
-    if (++slot.generation == 0) slot.generation = 1;
-    impl_->freeSlots.push_back(id.index);
-    --impl_->liveCount;
+    impl_->bodies.Remove(id);
 }
 
 bool PhysicsWorld::IsValid(BodyId id) const {
     return impl_->Find(id) != nullptr;
 }
 std::size_t PhysicsWorld::BodyCount() const {
-    return impl_->liveCount;
+    return impl_->bodies.Size();
 }
 
 void PhysicsWorld::SetPose(BodyId id, Vec3 position, Quat rotation) {
@@ -1132,9 +1111,8 @@ void PhysicsWorld::Impl::BuildRayGrid() {
     g = RayGrid{};
     g.builtFor = staticVersion;
     float loX = FLT_MAX, loZ = FLT_MAX, hiX = -FLT_MAX, hiZ = -FLT_MAX;
-    for (Slot& slot : slots) {
-        BodyRecord* r = slot.record.get();
-        if (!r) continue;
+    for (auto& record : bodies) {
+        BodyRecord* r = record.get();
         r->inRayGrid = false;
         if (r->type != BodyType::Static || r->isMover || r->moves || r->shapes.empty()) continue;
         const bool analytic = std::all_of(r->shapes.begin(), r->shapes.end(),
@@ -1280,7 +1258,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     // The other bodies only up to the static hit.
     const float reach = still ? still->distance : length;
     std::optional<RayHitRaw> nearest = still;
-    if (impl_->liveCount > impl_->rayGrid.entries.size()) {
+    if (impl_->bodies.Size() > impl_->rayGrid.entries.size()) {
         RayCollector cb(origin, unit, reach, mask, triggers, false);
         cb.skipGrid = true;
         impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + unit * reach), cb);

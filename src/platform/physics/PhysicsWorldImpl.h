@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/SlotTable.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace nw {
@@ -74,13 +75,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    struct Slot {
-        std::uint32_t generation = 1;
-        std::unique_ptr<BodyRecord> record;
-    };
-    std::vector<Slot> slots;
-    std::vector<std::uint32_t> freeSlots;
-    std::size_t liveCount = 0;
+    SlotTable<std::unique_ptr<BodyRecord>, BodyId> bodies;
     std::array<std::uint32_t, 32> layerCollides{};  // bit b of [a]: layers a and b touch
 
     // Static bodies of boxes, spheres and capsules in a uniform grid over the

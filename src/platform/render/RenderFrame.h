@@ -14,8 +14,9 @@
 
 namespace nw {
 
-// A mesh owned by the renderer. The generation makes a handle to a destroyed
-// mesh detectably stale instead of silently drawing whatever reused its slot.
+// A mesh owned by the renderer, a handle into its slot table. The generation
+// makes a handle to a destroyed mesh detectably stale instead of silently
+// drawing whatever reused its slot.
 struct MeshId {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;  // 0: no mesh

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/SlotTable.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Shaders.h"
 #include "platform/window/Window.h"
@@ -109,7 +110,6 @@ struct Renderer::Impl {
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
-        std::uint32_t generation = 0;  // 0: free slot
         std::string name;
     };
 
@@ -126,8 +126,7 @@ struct Renderer::Impl {
     Window* window = nullptr;
     bool ready = false;
     Program lit, quad, post;
-    std::vector<GpuMesh> meshes{1};  // slot 0 is never used, so MeshId{} is invalid
-    std::uint32_t nextGeneration = 1;
+    SlotTable<GpuMesh, MeshId> meshes;
     std::array<MeshId, 6> builtins{};
     std::unordered_map<std::string, GLuint> textures;
     GLuint white = 0, fontTexture = 0;
@@ -147,7 +146,8 @@ struct Renderer::Impl {
 
     void Release() {
         if (!ready) return;
-        for (GpuMesh& m : meshes) FreeMesh(m);
+        for (GpuMesh& m : meshes) DeleteBuffers(m);
+        meshes.Clear();
         for (auto& [name, t] : textures) glDeleteTextures(1, &t);
         if (fontTexture != 0) glDeleteTextures(1, &fontTexture);
         DeleteTargets();
@@ -160,23 +160,22 @@ struct Renderer::Impl {
         ready = false;
     }
 
-    static void FreeMesh(GpuMesh& m) {
-        if (m.generation == 0) return;
+    static void DeleteBuffers(GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
-        m = GpuMesh{};
+    }
+
+    void FreeMesh(MeshId id) {
+        if (GpuMesh* m = meshes.Get(id)) DeleteBuffers(*m);
+        meshes.Remove(id);
     }
 
     void WarnOnce(const std::string& key, const std::string& message) {
         if (warned.insert(key).second) Log(message);
     }
 
-    const GpuMesh* Mesh(MeshId id) const {
-        if (!id.Valid() || id.index >= meshes.size()) return nullptr;
-        const GpuMesh& m = meshes[id.index];
-        return m.generation == id.generation ? &m : nullptr;
-    }
+    const GpuMesh* Mesh(MeshId id) const { return meshes.Get(id); }
 
     GLuint Texture(const std::string& name, bool& found) {
         found = false;
@@ -263,18 +262,8 @@ struct Renderer::Impl {
             Log("Renderer: mesh '" + name + "' refused: " + fault);
             return {};
         }
-        std::uint32_t index = 0;
-        for (std::uint32_t i = 1; i < meshes.size(); ++i) {
-            if (meshes[i].generation == 0) {
-                index = i;
-                break;
-            }
-        }
-        if (index == 0) {
-            meshes.emplace_back();
-            index = static_cast<std::uint32_t>(meshes.size() - 1);
-        }
-        GpuMesh& m = meshes[index];
+        const MeshId id = meshes.Insert(GpuMesh{});
+        GpuMesh& m = *meshes.Get(id);
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -294,10 +283,8 @@ struct Renderer::Impl {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
         glBindVertexArray(0);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
-        m.generation = nextGeneration++;
-        if (nextGeneration == 0) nextGeneration = 1;
         m.name = name;
-        return {index, m.generation};
+        return id;
     }
 
     // Frame-wide uniforms of the lit program: camera, lights, fog.
@@ -739,9 +726,9 @@ MeshId Renderer::Builtin(BuiltinMesh kind) const { return impl_->builtins[static
 MeshId Renderer::FindMesh(std::string_view name) const {
     BuiltinMesh kind{};
     if (BuiltinMeshFromName(name, kind)) return Builtin(kind);
-    for (std::uint32_t i = 1; i < impl_->meshes.size(); ++i) {
-        const auto& m = impl_->meshes[i];
-        if (m.generation != 0 && !m.name.empty() && m.name == name) return {i, m.generation};
+    for (std::uint32_t i = 0; i < impl_->meshes.SlotCount(); ++i) {
+        const auto* m = impl_->meshes.At(i);
+        if (m && !m->name.empty() && m->name == name) return impl_->meshes.HandleAt(i);
     }
     return {};
 }
@@ -759,7 +746,7 @@ void Renderer::DestroyMesh(MeshId id) {
     for (MeshId b : impl_->builtins) {
         if (b == id) return;  // built-ins live as long as the renderer
     }
-    Impl::FreeMesh(impl_->meshes[id.index]);
+    impl_->FreeMesh(id);
 }
 
 bool Renderer::IsMeshValid(MeshId id) const { return impl_->Mesh(id) != nullptr; }
