@@ -124,7 +124,6 @@ VoiceId AudioEngine::Play(ClipId clip, float volume, bool loop, bool spatial, Ve
     }
     const SlotHandle slot = voices_.Insert(Voice{});
     Voice& v = *voices_.Get(slot);
-    v.self = slot;
     v.clip = clip;
     v.volume = Clamp01OrZero(volume);
     v.loop = loop;
@@ -147,17 +146,20 @@ const AudioEngine::Voice* AudioEngine::Find(VoiceId voice) const {
     return const_cast<AudioEngine*>(this)->Find(voice);
 }
 
-void AudioEngine::End(Voice& v) {
+void AudioEngine::End(std::uint32_t slot) {
+    const Voice& v = *voices_.At(slot);
     if (v.deviceSource >= 0) device_->StopSource(v.deviceSource);
-    voices_.Remove(v.self);  // v is a free slot from here on
+    voices_.Remove(voices_.HandleAt(slot));
 }
 
 void AudioEngine::Stop(VoiceId voice) {
-    if (Voice* v = Find(voice)) End(*v);
+    if (Find(voice)) End(voice.slot);
 }
 
 void AudioEngine::StopAll() {
-    for (Voice& v : voices_) End(v);
+    for (std::uint32_t slot = 0; slot < voices_.SlotCount(); ++slot) {
+        if (voices_.At(slot)) End(slot);
+    }
 }
 
 void AudioEngine::SetVolume(VoiceId voice, float volume) {
@@ -230,14 +232,16 @@ void AudioEngine::Update(float realDeltaSeconds) {
         loggedBadDelta_ = true;
         dt = 0;
     }
-    for (Voice& v : voices_) {
-        const double length = clips_[v.clip.value - 1].length;
-        v.clock += dt;
-        if (v.clock < length) continue;
-        if (v.loop) {
-            v.clock = std::fmod(v.clock, length);
+    for (std::uint32_t slot = 0; slot < voices_.SlotCount(); ++slot) {
+        Voice* v = voices_.At(slot);
+        if (!v) continue;
+        const double length = clips_[v->clip.value - 1].length;
+        v->clock += dt;
+        if (v->clock < length) continue;
+        if (v->loop) {
+            v->clock = std::fmod(v->clock, length);
         } else {
-            End(v);
+            End(slot);
         }
     }
 }

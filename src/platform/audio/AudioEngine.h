@@ -133,7 +133,6 @@ public:
 
 private:
     struct Voice {
-        SlotHandle self;  // its own handle, to end it from a walk over the table
         ClipId clip;
         float volume = 1;
         bool loop = false;
@@ -146,7 +145,7 @@ private:
     AudioEngine(Backend active, std::unique_ptr<AudioDevice> device);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
-    void End(Voice& v);
+    void End(std::uint32_t slot);
 
     Backend active_;
     std::unique_ptr<AudioDevice> device_;

@@ -2,8 +2,6 @@
 // The engine's one handle table: values live in slots that a free list reuses,
 // and each slot has a generation that is bumped when its value is removed, so a
 // handle to a removed value reads as null even after its slot holds another.
-// Inserting bumps it too: a live slot's generation is odd, a free one's even,
-// so a lookup is one compare with no separate "in use" flag to load.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -26,8 +24,8 @@ template <class T, class Handle = SlotHandle>
 class SlotTable {
     struct Slot {
         T value{};
-        std::uint32_t generation = 0;  // odd while live
-        bool Live() const { return (generation & 1u) != 0; }
+        std::uint32_t generation = 1;  // never 0
+        bool live = false;
     };
 
 public:
@@ -42,7 +40,7 @@ public:
         }
         Slot& slot = slots_[index];
         slot.value = std::move(value);
-        ++slot.generation;  // even to odd; after a wrap, 0 to 1
+        slot.live = true;
         ++size_;
         return Handle{index, slot.generation};
     }
@@ -55,7 +53,8 @@ public:
         Slot& slot = slots_[handle.index];
         [[maybe_unused]] T old = std::move(slot.value);
         slot.value = T{};
-        ++slot.generation;  // odd to even: every handle to it goes stale
+        slot.live = false;
+        if (++slot.generation == 0) slot.generation = 1;
         free_.push_back(handle.index);
         --size_;
         return true;
@@ -66,21 +65,20 @@ public:
     T* Get(Handle handle) {
         if (handle.index >= slots_.size()) return nullptr;
         Slot& slot = slots_[handle.index];
-        // An even handle generation (0 included) could match only a free slot.
-        return slot.generation == handle.generation && (handle.generation & 1u) != 0 ? &slot.value : nullptr;
+        return slot.live && slot.generation == handle.generation ? &slot.value : nullptr;
     }
     const T* Get(Handle handle) const { return const_cast<SlotTable*>(this)->Get(handle); }
     bool Contains(Handle handle) const { return Get(handle) != nullptr; }
 
-    // By slot index, for users that keep indices (routines in start order) or
-    // want a handle mid-walk: null / a null handle for a free or absent slot.
+    // By slot index, for users that keep indices (start order, ray grids):
+    // null / a null handle when the slot is free or out of range.
     T* At(std::uint32_t index) {
-        if (index >= slots_.size() || !slots_[index].Live()) return nullptr;
+        if (index >= slots_.size() || !slots_[index].live) return nullptr;
         return &slots_[index].value;
     }
     const T* At(std::uint32_t index) const { return const_cast<SlotTable*>(this)->At(index); }
     Handle HandleAt(std::uint32_t index) const {
-        if (index >= slots_.size() || !slots_[index].Live()) return Handle{};
+        if (index >= slots_.size() || !slots_[index].live) return Handle{};
         return Handle{index, slots_[index].generation};
     }
 
@@ -113,7 +111,7 @@ public:
 
     private:
         void SkipFree() {
-            while (at_ != end_ && !at_->Live()) ++at_;
+            while (at_ != end_ && !at_->live) ++at_;
         }
         SlotPtr at_;
         SlotPtr end_;

@@ -40,9 +40,7 @@ TEST(SlotTable, NullAndOutOfRangeHandlesReadNull) {
     const SlotHandle live = table.Insert(7);
     const SlotHandle removed = table.Insert(8);
     table.Remove(removed);
-    // Forged handles to the free slot: its generation now, and the one its next value gets.
-    const SlotHandle freeSlotNow{removed.index, removed.generation + 1};
-    const SlotHandle freeSlotNext{removed.index, removed.generation + 2};
+    const SlotHandle freeSlotsNextGeneration{removed.index, removed.generation + 1};
     const struct {
         const char* what;
         SlotHandle handle;
@@ -53,8 +51,7 @@ TEST(SlotTable, NullAndOutOfRangeHandlesReadNull) {
         {"largest index", SlotHandle{~0u, 1}},
         {"wrong generation", SlotHandle{live.index, live.generation + 1}},
         {"removed", removed},
-        {"a free slot's own generation", freeSlotNow},
-        {"a free slot's next value's generation", freeSlotNext},
+        {"a free slot's next generation", freeSlotsNextGeneration},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
