@@ -17,7 +17,7 @@ float Clamp01OrZero(float v) { return std::isfinite(v) ? mathf::Clamp01(v) : 0.0
 
 }  // namespace
 
-std::unique_ptr<AudioEngine> AudioEngine::Open(Backend backend) {
+std::unique_ptr<AudioEngine> AudioEngine::Open(Backend backend, bool hrtf) {
     std::string why;
     if (backend == Backend::Loopback) {
         if (auto device = MakeOpenALLoopbackDevice(kLoopbackRate, why)) {
@@ -25,7 +25,7 @@ std::unique_ptr<AudioEngine> AudioEngine::Open(Backend backend) {
         }
         Log("audio: " + why + "; playing silent");
     } else if (backend != Backend::Null) {
-        if (auto device = MakeOpenALAudioDevice(why)) {
+        if (auto device = MakeOpenALAudioDevice(why, hrtf)) {
             return std::unique_ptr<AudioEngine>(new AudioEngine(Backend::OpenAL, std::move(device)));
         }
         Log("audio: " + why + "; playing silent");
@@ -89,10 +89,61 @@ ClipId AudioEngine::LoadClip(std::string_view name, std::span<const float> sampl
     for (float& s : clip.samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     clip.length = static_cast<double>(clip.samples.size()) / sampleRate;
     clipBuffers_.push_back(device_->CreateBuffer(clip.samples, sampleRate));
+    clipPending_.push_back(false);
     clips_.push_back(std::move(clip));
     const auto index = static_cast<std::uint32_t>(clips_.size());
     clipIndex_.emplace(key, index);
     return ClipId{index};
+}
+
+ClipId AudioEngine::AddPendingClip(std::string_view name, std::size_t frames, int sampleRate) {
+    const std::string key(name);
+    if (key.empty() || clipIndex_.contains(key) || frames == 0 || sampleRate < kMinSampleRate ||
+        sampleRate > kMaxSampleRate) {
+        Log("audio: pending clip '" + key + "' refused (empty name or samples, taken name, or bad rate)");
+        return {};
+    }
+    AudioClip clip;
+    clip.name = key;
+    clip.sampleRate = sampleRate;
+    clip.length = static_cast<double>(frames) / sampleRate;
+    clipBuffers_.push_back(-1);
+    clipPending_.push_back(true);
+    clips_.push_back(std::move(clip));
+    const auto index = static_cast<std::uint32_t>(clips_.size());
+    clipIndex_.emplace(key, index);
+    return ClipId{index};
+}
+
+bool AudioEngine::ClipReady(ClipId clip) const {
+    return Clip(clip) && !clipPending_[clip.value - 1];
+}
+
+bool AudioEngine::FillClip(ClipId clip, std::span<const float> samples) {
+    if (!Clip(clip) || !clipPending_[clip.value - 1]) return false;
+    AudioClip& c = clips_[clip.value - 1];
+    const auto frames = static_cast<std::size_t>(std::llround(c.length * c.sampleRate));
+    if (samples.size() != frames) {
+        Log("audio: clip '" + c.name + "' got " + std::to_string(samples.size()) + " samples, not " +
+            std::to_string(frames) + "; it stays silent");
+        return false;
+    }
+    c.samples.assign(samples.begin(), samples.end());
+    for (float& s : c.samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    clipPending_[clip.value - 1] = false;
+    const int buffer = device_->CreateBuffer(c.samples, c.sampleRate);
+    clipBuffers_[clip.value - 1] = buffer;
+    // Voices that started while the clip was being made join at their clock.
+    for (std::uint32_t slot = 0; slot < voices_.SlotCount(); ++slot) {
+        Voice* v = voices_.At(slot);
+        if (!v || !v->waiting || v->clip != clip) continue;
+        v->waiting = false;
+        v->deviceSource =
+            device_->StartSource(buffer, v->volume, v->loop, v->spatial, v->position, static_cast<float>(v->clock));
+        if (v->occlusionGain < 1 || v->occlusionHF < 1)
+            device_->SetSourceOcclusion(v->deviceSource, v->occlusionGain, v->occlusionHF);
+    }
+    return true;
 }
 
 ClipId AudioEngine::FindClip(std::string_view name) const {
@@ -130,7 +181,8 @@ VoiceId AudioEngine::Play(ClipId clip, float volume, bool loop, bool spatial, Ve
     v.spatial = spatial;
     v.position = position;
     v.clock = 0;
-    v.deviceSource = device_->StartSource(clipBuffers_[clip.value - 1], v.volume, loop, spatial, position);
+    v.waiting = clipPending_[clip.value - 1];
+    if (!v.waiting) v.deviceSource = device_->StartSource(clipBuffers_[clip.value - 1], v.volume, loop, spatial, position);
     return VoiceId{slot.index, slot.generation};
 }
 
@@ -225,12 +277,50 @@ std::vector<float> AudioEngine::RenderOutput(int frames) {
     return stereo;
 }
 
+void AudioEngine::SetRoom(const ReverbParams& room, float fadeSeconds) {
+    if (!roomSet_) {
+        // The first room is there from the start: no fade from nothing.
+        roomSet_ = true;
+        roomWeight_[roomSlot_] = 1;
+        device_->SetReverb(roomSlot_, room);
+        device_->SetReverbWeight(roomSlot_, 1);
+        return;
+    }
+    roomSlot_ = 1 - roomSlot_;
+    roomFade_ = std::max(fadeSeconds, 0.0f);
+    // A fade cut short starts from where the outgoing room had got to.
+    if (roomFade_ == 0) roomWeight_[roomSlot_] = 1;
+    roomWeight_[1 - roomSlot_] = 1 - roomWeight_[roomSlot_];
+    device_->SetReverb(roomSlot_, room);
+    device_->SetReverbWeight(roomSlot_, roomWeight_[roomSlot_]);
+    device_->SetReverbWeight(1 - roomSlot_, roomWeight_[1 - roomSlot_]);
+}
+
+bool AudioEngine::HasEffects() const { return device_->HasEffects(); }
+bool AudioEngine::HrtfActive() const { return device_->HrtfActive(); }
+
+void AudioEngine::SetOcclusion(VoiceId voice, float gain, float gainHF) {
+    if (Voice* v = Find(voice)) {
+        v->occlusionGain = Clamp01OrZero(gain);
+        v->occlusionHF = Clamp01OrZero(gainHF);
+        device_->SetSourceOcclusion(v->deviceSource, v->occlusionGain, v->occlusionHF);
+    }
+}
+
 void AudioEngine::Update(float realDeltaSeconds) {
     double dt = realDeltaSeconds;
     if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0) {
         if (!loggedBadDelta_) Log("audio: Update with a negative or non-finite frame time; counted as 0");
         loggedBadDelta_ = true;
         dt = 0;
+    }
+    if (roomSet_ && roomWeight_[roomSlot_] < 1) {
+        // Linear in amplitude over the fade: the sum of both rooms stays at one.
+        const float step = roomFade_ > 0 ? static_cast<float>(dt) / roomFade_ : 1.0f;
+        roomWeight_[roomSlot_] = std::min(1.0f, roomWeight_[roomSlot_] + step);
+        roomWeight_[1 - roomSlot_] = 1 - roomWeight_[roomSlot_];
+        device_->SetReverbWeight(roomSlot_, roomWeight_[roomSlot_]);
+        device_->SetReverbWeight(1 - roomSlot_, roomWeight_[1 - roomSlot_]);
     }
     for (std::uint32_t slot = 0; slot < voices_.SlotCount(); ++slot) {
         Voice* v = voices_.At(slot);

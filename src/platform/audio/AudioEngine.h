@@ -22,6 +22,7 @@
 namespace nw {
 
 class AudioDevice;
+struct ReverbParams;
 
 // Index + 1 into the clip library; 0 is "no clip". Clips are never removed, so
 // an id stays valid for the engine's life.
@@ -59,7 +60,9 @@ public:
     };
 
     // Never fails: without a usable device the engine runs on the null back end.
-    static std::unique_ptr<AudioEngine> Open(Backend backend);
+    // hrtf asks OpenAL for binaural output (headphones); a device without it
+    // logs one line and plays plain stereo.
+    static std::unique_ptr<AudioEngine> Open(Backend backend, bool hrtf = false);
     ~AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -75,6 +78,17 @@ public:
     // library, an empty clip or a sample rate outside 1000..192000 Hz is
     // refused with a log line and gives the empty id.
     ClipId LoadClip(std::string_view name, std::span<const float> samples, int sampleRate);
+    // A clip whose samples come later (made on a worker): its length is known
+    // now, so voices of it keep their clocks; they sound from FillClip on, at
+    // the point their clock has reached. Same refusals as LoadClip.
+    ClipId AddPendingClip(std::string_view name, std::size_t frames, int sampleRate);
+    // The samples of a pending clip; false (and nothing changes) for a clip
+    // that has them already or a count other than the one announced.
+    bool FillClip(ClipId clip, std::span<const float> samples);
+    // False while a pending clip waits for its samples.
+    bool ClipReady(ClipId clip) const;
+    // False on the null back end: nothing is heard, so nothing need be made.
+    bool Audible() const { return active_ != Backend::Null; }
     ClipId FindClip(std::string_view name) const;
     // Null for the empty or an unknown id.
     const AudioClip* Clip(ClipId clip) const;
@@ -112,6 +126,18 @@ public:
     float OutputGain(VoiceId voice) const;
     int PlayingCount() const;
 
+    // --- Rooms ---
+    // The reverb of the room the listener is in, faded in over fadeSeconds
+    // while the last one fades out. Devices without the effects extension
+    // play it dry (HasEffects says so).
+    void SetRoom(const ReverbParams& room, float fadeSeconds);
+    bool HasEffects() const;
+    bool HrtfActive() const;
+    // A voice heard through a wall or a closed door: gain and gainHF (at 5 kHz), 0..1.
+    void SetOcclusion(VoiceId voice, float gain, float gainHF);
+    // Weight of reverb slot 0 and 1 (0..1), for tests.
+    float RoomWeight(int slot) const { return slot == 0 ? roomWeight_[0] : roomWeight_[1]; }
+
     // --- Listener ---
     // The listener's pose in world units; rotation turns +z (forward) and +y (up).
     void SetListener(Vec3 position, Quat rotation);
@@ -140,6 +166,8 @@ private:
         Vec3 position;
         double clock = 0;  // seconds into the clip
         int deviceSource = -1;
+        bool waiting = false;  // the clip's samples are not made yet
+        float occlusionGain = 1, occlusionHF = 1;
     };
 
     AudioEngine(Backend active, std::unique_ptr<AudioDevice> device);
@@ -151,6 +179,7 @@ private:
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioClip> clips_;
     std::vector<int> clipBuffers_;  // the device's buffer per clip, -1 for none
+    std::vector<bool> clipPending_;  // samples still to come
     std::unordered_map<std::string, std::uint32_t> clipIndex_;
     // Only the game thread touches voices: the device mixes on its own from
     // the sources it was handed, never from this table.
@@ -159,6 +188,11 @@ private:
     Quat listenerRotation_;
     float master_ = 1;
     bool loggedBadDelta_ = false;
+    // Two reverb slots: the room faded in (current_) and the one fading out.
+    int roomSlot_ = 0;
+    float roomWeight_[2] = {0, 0};
+    float roomFade_ = 1;  // seconds of the running fade
+    bool roomSet_ = false;
 };
 
 }  // namespace nw

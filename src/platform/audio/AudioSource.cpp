@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/audio/ClipBaker.h"
 #include "platform/audio/ClipRecipe.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -11,12 +12,15 @@
 namespace nw {
 namespace {
 
-// Recipes are parsed once per run and each clip synthesised once: later worlds
-// (scene tests, a second level) reuse the samples.
+// Recipes are parsed once per run and each clip made once: later worlds
+// (scene tests, a second level) reuse the samples. The baker makes them on
+// its worker, from the disk cache when it has them.
 struct RecipeBook {
     std::map<std::string, ClipRecipe> recipes;
-    std::map<std::string, std::vector<float>> samples;
+    std::map<std::string, std::vector<std::string>> groups;  // "ZombieGroan" -> its recipes
+    std::unique_ptr<ClipBaker> baker;
     bool loaded = false;
+    bool prefetched = false;
 
     void Load(const std::string& folder) {
         if (loaded) return;
@@ -29,8 +33,25 @@ struct RecipeBook {
         for (const auto& file : files) {
             ClipRecipeLoad load = ReadClipRecipeFile(file.string());
             for (const std::string& e : load.errors) Log(e);
-            for (ClipRecipe& r : load.recipes) recipes.emplace(r.name, std::move(r));
+            for (ClipRecipe& r : load.recipes) {
+                if (!r.group.empty()) groups[r.group].push_back(r.name);
+                recipes.emplace(r.name, std::move(r));
+            }
         }
+    }
+    ClipBaker& Baker() {
+        if (!baker) baker = std::make_unique<ClipBaker>(ClipBaker::DefaultCacheDir());
+        return *baker;
+    }
+    // Every clip queued for the worker, once per run and only when something
+    // will be heard: a run on the null device never makes a sample.
+    void Prefetch() {
+        if (prefetched) return;
+        prefetched = true;
+        std::vector<const ClipRecipe*> all;
+        all.reserve(recipes.size());
+        for (const auto& [name, r] : recipes) all.push_back(&r);
+        Baker().BakeAll(all);
     }
 };
 
@@ -45,7 +66,8 @@ RecipeBook& Book(const std::string& contentDir) {
 // A scene may name a recipe of content/audio/ or a clip loaded on the engine by name.
 std::string CheckSound(World& world, const std::string& name) {
     if (AudioSystem* system = world.GetSystem<AudioSystem>(); system && system->Engine().FindClip(name)) return "";
-    if (Book(world.ContentDir()).recipes.contains(name)) return "";
+    const RecipeBook& book = Book(world.ContentDir());
+    if (book.recipes.contains(name) || book.groups.contains(name)) return "";
     return "no sound named '" + name.substr(0, 80) + "' in audio/";
 }
 
@@ -65,29 +87,73 @@ GroupVolumes& Groups() {
 
 AudioSystem::AudioSystem(World& world)
     : world_(world),
-      engine_(AudioEngine::Open(world.Options().headless ? AudioEngine::Backend::Null : AudioEngine::Backend::Auto)) {}
+      engine_(AudioEngine::Open(world.Options().headless ? AudioEngine::Backend::Null : AudioEngine::Backend::Auto,
+                                HrtfPreference())) {
+    if (engine_->Audible()) Book(world.ContentDir()).Prefetch();
+}
 
 AudioSystem::~AudioSystem() = default;
 
-ClipId AudioSystem::Clip(const std::string& name) {
-    if (name.empty()) return {};
-    if (ClipId id = engine_->FindClip(name)) return id;
+ClipId AudioSystem::Clip(const std::string& asked) {
+    if (asked.empty()) return {};
     (void)kRegistered;
     RecipeBook& book = Book(world_.ContentDir());
+    std::string name = asked;
+    // A voice with several takes: any of them but the one heard last. Its own
+    // generator, so sound never shifts the game's random numbers.
+    const auto recipeOf = book.recipes.find(asked);
+    const std::string& voice = recipeOf != book.recipes.end() ? recipeOf->second.group : asked;
+    if (auto group = book.groups.find(voice); group != book.groups.end()) {
+        const std::vector<std::string>& takes = group->second;
+        std::string& last = lastOfGroup_[voice];
+        voiceRandom_ = voiceRandom_ * 6364136223846793005ull + 1442695040888963407ull;
+        const auto draw = static_cast<std::size_t>(voiceRandom_ >> 33);
+        const auto lastAt = static_cast<std::size_t>(std::find(takes.begin(), takes.end(), last) - takes.begin());
+        std::size_t pick = draw % takes.size();
+        if (lastAt < takes.size() && takes.size() > 1) pick = (lastAt + 1 + draw % (takes.size() - 1)) % takes.size();
+        name = last = takes[pick];
+    }
+    if (ClipId id = engine_->FindClip(name)) return id;
     auto recipe = book.recipes.find(name);
     if (recipe == book.recipes.end()) {
         Log("No sound clip named " + name);
         return {};
     }
-    auto& samples = book.samples[name];
-    if (samples.empty()) samples = SynthesizeClip(recipe->second);
-    return engine_->LoadClip(name, samples, recipe->second.sampleRate);
+    const ClipRecipe& r = recipe->second;
+    const ClipId id = engine_->AddPendingClip(name, ClipFrames(r), r.sampleRate);
+    // Nothing is heard on the null device: the clip keeps its length (and so
+    // every clock) and never gets samples.
+    if (!id || !engine_->Audible()) return id;
+    if (auto samples = book.Baker().Take(r)) engine_->FillClip(id, *samples);
+    else pending_.push_back({id, &r});
+    return id;
+}
+
+namespace {
+bool g_hrtf = false;
+}  // namespace
+
+void AudioSystem::SetHrtfPreference(bool on) { g_hrtf = on; }
+bool AudioSystem::HrtfPreference() { return g_hrtf; }
+
+void AudioSystem::FillPending() {
+    if (pending_.empty()) return;
+    ClipBaker& baker = Book(world_.ContentDir()).Baker();
+    for (const std::string& m : baker.TakeMessages()) Log(m);
+    std::erase_if(pending_, [&](const Pending& p) {
+        auto samples = baker.Take(*p.recipe);
+        if (!samples) return false;
+        engine_->FillClip(p.clip, *samples);
+        return true;
+    });
 }
 
 std::vector<std::string> AudioSystem::RecipeNames() const {
     RecipeBook& book = Book(world_.ContentDir());
     std::vector<std::string> names;
     for (const auto& [name, recipe] : book.recipes) names.push_back(name);
+    for (const auto& [name, members] : book.groups)
+        if (!book.recipes.contains(name)) names.push_back(name);
     return names;
 }
 
@@ -99,6 +165,7 @@ void AudioSystem::AfterLateUpdate(World& world) {
     });
     if (!ear) ear = world.FindWithTag("MainCamera");
     if (ear) engine_->SetListener(ear->transform.Position(), ear->transform.Rotation());
+    FillPending();
     sources.ForEach([this](AudioSource& s) { s.Follow(*engine_); });
     engine_->Update(world.GetTime().unscaledDeltaTime);
 }

@@ -3,6 +3,8 @@
 // Clips are named assets synthesised on first use from the recipes in
 // content/audio/*.json. Headless worlds play on the null back end, whose
 // clocks run exactly as a real device would (real, unscaled time).
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "platform/core/World.h"
 
 namespace nw {
+
+struct ClipRecipe;
 
 class AudioSource : public Component {
 public:
@@ -72,7 +76,10 @@ public:
     void AfterLateUpdate(World& world) override;
 
     AudioEngine& Engine() { return *engine_; }
-    // The clip of that name, synthesised from its recipe on first use; empty if unknown.
+    // The clip of that name; empty if unknown. A voice with several recipes
+    // ("ZombieGroan" for ZombieGroan1..3) gives one of them, never the same
+    // twice running. The clip's samples are made on a worker: until they
+    // arrive a voice of it keeps its clock silently, then joins where it is.
     ClipId Clip(const std::string& name);
     // Every recipe name, for tools.
     std::vector<std::string> RecipeNames() const;
@@ -80,9 +87,25 @@ public:
     ComponentSet<AudioSource> sources;
     ComponentSet<AudioListener> listeners;
 
+    // Binaural output for headphones (the headset scheme turns it on). Applies
+    // to the engines opened from now on.
+    static void SetHrtfPreference(bool on);
+    static bool HrtfPreference();
+    // Clips waiting for the worker (0 once the level's sounds are all made).
+    std::size_t PendingClips() const { return pending_.size(); }
+
 private:
+    struct Pending {
+        ClipId clip;
+        const ClipRecipe* recipe;
+    };
+    void FillPending();
+
     World& world_;
     std::unique_ptr<AudioEngine> engine_;
+    std::vector<Pending> pending_;
+    std::map<std::string, std::string> lastOfGroup_;
+    std::uint64_t voiceRandom_ = 0x9E3779B97F4A7C15ull;
 };
 
 }  // namespace nw

@@ -103,6 +103,12 @@ bool ReadEnvelope(Reader& r, const json& j, const std::string& path, SynthEnvelo
            r.Float(j, "sustain", path, e.sustain, 0, 1) && r.Float(j, "release", path, e.release, 0, 10);
 }
 
+// Frequencies above half the sample rate fold back as noise: refused.
+bool BelowNyquist(Reader& r, const std::string& at, float hz, int sampleRate) {
+    if (hz <= sampleRate / 2.0f) return true;
+    return r.Fail(at, "must be at most half the sample rate, " + Num(sampleRate / 2.0) + " (is " + Num(hz) + ")");
+}
+
 bool ReadFilter(Reader& r, const json& j, const std::string& path, SynthFilter& f) {
     if (!r.Object(j, path, {"type", "cutoff", "cutoffEnd", "q"})) return false;
     int type = 0;
@@ -118,7 +124,7 @@ bool ReadRate(Reader& r, const json& j, const std::string& path, float& rate, fl
     return r.Float(j, "rate", path, rate, 0, 100, true) && r.Float(j, "depth", path, depth, 0, maxDepth, true);
 }
 
-bool ReadLayer(Reader& r, const json& j, const std::string& path, float clipLength, SynthLayer& l) {
+bool ReadLayer(Reader& r, const json& j, const std::string& path, float clipLength, int sampleRate, SynthLayer& l) {
     if (!j.is_object()) return r.Fail(path, "must be an object");
     int kind = 0;
     if (!r.Choice(j, "type", path, kind, {"noise", "tone"}, true)) return false;
@@ -157,13 +163,26 @@ bool ReadLayer(Reader& r, const json& j, const std::string& path, float clipLeng
         return false;
     if (j.contains("envelope") && !ReadEnvelope(r, j["envelope"], path + "/envelope", l.envelope)) return false;
     if (j.contains("filter") && !ReadFilter(r, j["filter"], path + "/filter", l.filter)) return false;
+    if (l.kind == SynthLayer::Kind::Tone &&
+        (!BelowNyquist(r, path + "/frequency", l.frequency, sampleRate) ||
+         !BelowNyquist(r, path + "/frequencyEnd", l.frequencyEnd, sampleRate)))
+        return false;
+    if (l.filter.type != SynthFilter::Type::None &&
+        (!BelowNyquist(r, path + "/filter/cutoff", l.filter.cutoff, sampleRate) ||
+         !BelowNyquist(r, path + "/filter/cutoffEnd", l.filter.cutoffEnd, sampleRate)))
+        return false;
     return true;
 }
 
 bool ReadRecipe(Reader& r, const json& j, const std::string& path, ClipRecipe& c) {
-    if (!r.Object(j, path, {"name", "seed", "sampleRate", "length", "gain", "peak", "loopCrossfade", "echo", "reverb",
-                            "layers"}))
+    if (!r.Object(j, path, {"name", "voice", "seed", "sampleRate", "length", "gain", "peak", "loopCrossfade", "echo",
+                            "reverb", "layers"}))
         return false;
+    if (j.contains("voice")) {
+        if (!j["voice"].is_string() || j["voice"].get<std::string>().empty())
+            return r.Fail(path + "/voice", "must be a non-empty string");
+        c.group = j["voice"].get<std::string>();
+    }
     if (!j.contains("name")) return r.Fail(path + "/name", "is missing");
     if (!j["name"].is_string() || j["name"].get<std::string>().empty())
         return r.Fail(path + "/name", "must be a non-empty string");
@@ -196,10 +215,23 @@ bool ReadRecipe(Reader& r, const json& j, const std::string& path, ClipRecipe& c
     if (!layers.is_array() || layers.empty()) return r.Fail(path + "/layers", "must be a non-empty array");
     for (std::size_t i = 0; i < layers.size(); ++i) {
         SynthLayer layer;
-        if (!ReadLayer(r, layers[i], path + "/layers/" + std::to_string(i), c.length, layer)) return false;
+        if (!ReadLayer(r, layers[i], path + "/layers/" + std::to_string(i), c.length, c.sampleRate, layer)) return false;
         c.layers.push_back(layer);
     }
     return true;
+}
+
+// FNV-1a over the recipe's JSON (keys sorted, so spacing and order in the
+// file do not matter) and the synthesiser's version.
+std::uint64_t RecipeKey(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](unsigned char c) {
+        h ^= c;
+        h *= 1099511628211ull;
+    };
+    for (char c : text) mix(static_cast<unsigned char>(c));
+    for (int i = 0; i < 8; ++i) mix(static_cast<unsigned char>(kSynthVersion >> (8 * i)));
+    return h;
 }
 
 }  // namespace
@@ -234,6 +266,7 @@ ClipRecipeLoad ParseClipRecipes(std::string_view text, const std::string& source
             load.errors.push_back(source + ": " + path + "/name: clip '" + recipe.name + "' appears twice");
             continue;
         }
+        recipe.key = RecipeKey(clips[i].dump());
         load.recipes.push_back(std::move(recipe));
     }
     return load;

@@ -14,6 +14,7 @@
 // src/platform/audio/README.md lists every field with its unit and range.
 // The same recipe always gives the same samples: all noise comes from the
 // recipe's own seed, never from the game's random generator.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,13 @@ struct SynthLayer {
 struct ClipRecipe {
     std::string name;
     std::string source;  // "content/audio/doors.json: /clips/2", for messages
+    // Names the samples: a hash of the recipe as written and of the
+    // synthesiser's version, so a changed recipe or synthesiser is a new key.
+    std::uint64_t key = 0;
+    // The voice this recipe is one take of ("voice": "ZombieIdle"); asking
+    // for the voice or any of its takes plays one of them, never the same
+    // twice running. Empty for a clip that is always itself.
+    std::string group;
     unsigned seed = 1;
     int sampleRate = 44100;  // Hz
     float length = 1;        // seconds
@@ -96,6 +104,10 @@ ClipRecipeLoad ReadClipRecipeFile(const std::string& path);
 
 // Mono samples, -1 to 1, exactly length * sampleRate of them (rounded).
 std::vector<float> SynthesizeClip(const ClipRecipe& recipe);
+// How many samples SynthesizeClip gives, without making them.
+std::size_t ClipFrames(const ClipRecipe& recipe);
+// Raised whenever the synthesiser's output changes: every cached clip is then stale.
+inline constexpr std::uint64_t kSynthVersion = 1;
 
 // Synthesises every recipe of every *.json file in folder (in file-name order)
 // into the engine's clip library; errors are logged and the rest still load.

@@ -288,3 +288,11 @@ std::vector<float> SynthesizeClip(const ClipRecipe& c) {
 }
 
 }  // namespace nw
+
+namespace nw {
+
+std::size_t ClipFrames(const ClipRecipe& c) {
+    return static_cast<std::size_t>(std::lround(c.length * static_cast<float>(c.sampleRate)));
+}
+
+}  // namespace nw

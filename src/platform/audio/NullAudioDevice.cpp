@@ -10,7 +10,7 @@ class NullAudioDevice final : public AudioDevice {
 public:
     int CreateBuffer(std::span<const float>, int) override { return buffers_++; }
 
-    int StartSource(int, float gain, bool, bool, Vec3) override {
+    int StartSource(int, float gain, bool, bool, Vec3, float) override {
         for (std::size_t i = 0; i < sources_.size(); ++i) {
             if (!sources_[i].used) {
                 sources_[i] = {true, gain};

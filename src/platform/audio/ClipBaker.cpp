@@ -1,0 +1,229 @@
+#include "platform/audio/ClipBaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+namespace nw {
+namespace {
+
+constexpr char kMagic[8] = {'N', 'W', 'S', 'N', 'D', '0', '1', '\n'};
+
+struct Header {
+    char magic[8];
+    std::uint64_t key;
+    std::uint32_t rate;
+    std::uint32_t frames;
+    std::uint64_t checksum;
+};
+
+std::uint64_t Checksum(const std::vector<std::int16_t>& pcm) {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pcm.data());
+    for (std::size_t i = 0; i < pcm.size() * sizeof(std::int16_t); ++i) {
+        h ^= bytes[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+ClipBaker::ClipBaker(std::string cacheDir) : dir_(std::move(cacheDir)) {
+    if (!dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+        if (ec) {
+            messages_.push_back("audio: sound cache '" + dir_ + "' cannot be made (" + ec.message() +
+                                "); clips are made at every start");
+            dir_.clear();
+        }
+    }
+#if NW_AUDIO_THREADS
+    worker_ = std::thread([this] { Run(); });
+#endif
+}
+
+ClipBaker::~ClipBaker() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+#if NW_AUDIO_THREADS
+    if (worker_.joinable()) worker_.join();
+#endif
+}
+
+std::string ClipBaker::DefaultCacheDir() {
+    if (const char* dir = std::getenv("NW_SOUND_CACHE")) return dir;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/nightward/sounds";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/nightward/sounds";
+    return "";
+}
+
+std::string ClipBaker::EntryPath(const std::string& dir, const ClipRecipe& recipe) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.snd", static_cast<unsigned long long>(recipe.key));
+    return dir + "/" + name;
+}
+
+std::optional<std::vector<float>> ClipBaker::ReadEntry(const std::string& dir, const ClipRecipe& recipe,
+                                                       std::string& why) {
+    why.clear();
+    std::ifstream in(EntryPath(dir, recipe), std::ios::binary);
+    if (!in) return std::nullopt;  // not made yet: nothing wrong
+    Header h{};
+    const std::size_t frames = ClipFrames(recipe);
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) {
+        why = "its header is cut short";
+    } else if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) {
+        why = "it is not a sound cache entry";
+    } else if (h.key != recipe.key || h.rate != static_cast<std::uint32_t>(recipe.sampleRate) || h.frames != frames) {
+        why = "it was made from another recipe";
+    } else {
+        std::vector<std::int16_t> pcm(frames);
+        const auto bytes = static_cast<std::streamsize>(frames * sizeof(std::int16_t));
+        char extra = 0;
+        if (!in.read(reinterpret_cast<char*>(pcm.data()), bytes)) why = "its samples are cut short";
+        else if (in.read(&extra, 1)) why = "it is longer than its header says";
+        else if (Checksum(pcm) != h.checksum) why = "its samples do not match their checksum";
+        else {
+            std::vector<float> samples(frames);
+            for (std::size_t i = 0; i < frames; ++i) samples[i] = pcm[i] / 32767.0f;
+            return samples;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ClipBaker::WriteEntry(const std::string& dir, const ClipRecipe& recipe, const std::vector<float>& samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.key = recipe.key;
+    h.rate = static_cast<std::uint32_t>(recipe.sampleRate);
+    h.frames = static_cast<std::uint32_t>(pcm.size());
+    h.checksum = Checksum(pcm);
+    // Written aside and renamed: a run stopped halfway leaves no half entry.
+    const std::string path = EntryPath(dir, recipe);
+    const std::string temp = path + ".tmp" + std::to_string(reinterpret_cast<std::uintptr_t>(&h) & 0xffff);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(std::int16_t)));
+        if (!out) {
+            out.close();
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) std::remove(temp.c_str());
+    return !ec;
+}
+
+std::shared_ptr<const std::vector<float>> ClipBaker::Make(const ClipRecipe& recipe) {
+    std::string why;
+    if (!dir_.empty()) {
+        if (auto cached = ReadEntry(dir_, recipe, why)) {
+            std::lock_guard lock(mutex_);
+            ++counts_.fromCache;
+            return std::make_shared<const std::vector<float>>(std::move(*cached));
+        }
+    }
+    // Samples as the device gets them (16-bit), the same from the cache or not.
+    std::vector<float> samples = SynthesizeClip(recipe);
+    for (float& s : samples) s = static_cast<float>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)) / 32767.0f;
+    const bool stored = !dir_.empty() && WriteEntry(dir_, recipe, samples);
+    std::lock_guard lock(mutex_);
+    ++counts_.synthesised;
+    if (!why.empty()) {
+        ++counts_.rebuilt;
+        messages_.push_back("audio: cached clip '" + recipe.name + "' (" + EntryPath(dir_, recipe) + ") is bad: " +
+                            why + "; made again");
+    }
+    if (!dir_.empty() && !stored) messages_.push_back("audio: clip '" + recipe.name + "' could not be cached");
+    return std::make_shared<const std::vector<float>>(std::move(samples));
+}
+
+void ClipBaker::BakeAll(const std::vector<const ClipRecipe*>& recipes) {
+    {
+        std::lock_guard lock(mutex_);
+        for (const ClipRecipe* r : recipes) {
+            if (made_.contains(r->key) || queued_[r->key]) continue;
+            queued_[r->key] = true;
+            queue_.push_back(r);
+        }
+    }
+    wake_.notify_all();
+}
+
+std::shared_ptr<const std::vector<float>> ClipBaker::Take(const ClipRecipe& recipe) {
+    std::unique_lock lock(mutex_);
+    if (auto it = made_.find(recipe.key); it != made_.end()) return it->second;
+#if NW_AUDIO_THREADS
+    queue_.push_front(&recipe);  // wanted now: ahead of the prefetch
+    queued_[recipe.key] = true;
+    lock.unlock();
+    wake_.notify_all();
+    return nullptr;
+#else
+    lock.unlock();
+    auto samples = Make(recipe);
+    lock.lock();
+    made_[recipe.key] = samples;
+    return samples;
+#endif
+}
+
+std::shared_ptr<const std::vector<float>> ClipBaker::Wait(const ClipRecipe& recipe) {
+#if NW_AUDIO_THREADS
+    if (auto ready = Take(recipe)) return ready;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return made_.contains(recipe.key) || stop_; });
+    auto it = made_.find(recipe.key);
+    return it == made_.end() ? nullptr : it->second;
+#else
+    return Take(recipe);
+#endif
+}
+
+std::vector<std::string> ClipBaker::TakeMessages() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(messages_, {});
+}
+
+ClipBaker::Counts ClipBaker::Stats() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+void ClipBaker::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        const ClipRecipe* recipe = queue_.front();
+        queue_.pop_front();
+        if (made_.contains(recipe->key)) continue;
+        busy_ = true;
+        lock.unlock();
+        auto samples = Make(*recipe);
+        lock.lock();
+        busy_ = false;
+        made_[recipe->key] = std::move(samples);
+        done_.notify_all();
+    }
+}
+
+}  // namespace nw
