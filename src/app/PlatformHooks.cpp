@@ -2,6 +2,9 @@
 // frame the render system builds. The executable does it, so that none of
 // these folders has to depend on another.
 #include "app/AdOverlay.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/RoomSound.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderHooks.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Application.h"
@@ -22,8 +25,34 @@ public:
     }
 };
 
+bool Within(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+// What stands between the listener and a sound: the level's own pieces (a
+// room's walls, floor, ceiling) and doors, not props, people or the source's
+// own body.
+int WallsBetween(World& world, Vec3 ear, Vec3 source, const SceneObject* owner) {
+    const Vec3 d = source - ear;
+    const float length = d.Magnitude();
+    if (length < 0.3f) return 0;
+    const std::optional<int> doorLayer = world.Layers().NameToLayer("Door");
+    int walls = 0;
+    for (const Physics::RaycastHit& hit : Physics::RaycastAll(world, ear, d * (1 / length), length)) {
+        const SceneObject* o = hit.object;
+        if (!o || Within(o, owner) || Within(owner, o)) continue;
+        const bool door = doorLayer && o->Layer() == *doorLayer;
+        const bool piece = o->Parent() && o->Parent()->GetComponent<SoundZone>();
+        if ((door || piece) && ++walls == 3) break;
+    }
+    return walls;
+}
+
 struct PlatformHooks {
     PlatformHooks() {
+        AudioSystem::SetOcclusionQuery(&WallsBetween);
         static RenderQuality quality;
         Application::SetQualityListener(&quality);
         RenderHooks::AddFrameHook([](World& world, RenderFrame& frame) { CollectWorldUi(world, frame.texts, frame.sprites); });

@@ -1,11 +1,13 @@
 #include "platform/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
 #include "platform/audio/ClipBaker.h"
 #include "platform/audio/ClipRecipe.h"
+#include "platform/audio/RoomSound.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -131,7 +133,31 @@ ClipId AudioSystem::Clip(const std::string& asked) {
 
 namespace {
 bool g_hrtf = false;
+AudioSystem::OcclusionQuery g_occlusion = nullptr;
+
+// Each wall or closed door in the way: -6 dB, and the highs a further -18 dB.
+constexpr float kWallGain = 0.5f;
+constexpr float kWallGainHF = 0.12f;
+constexpr float kOcclusionEase = 0.12f;  // seconds: a door swinging shut is heard closing
+constexpr unsigned kOcclusionEvery = 4;  // frames between measurements of one source
+constexpr float kRoomFade = 1.2f;        // seconds from one room's reverb to the next
 }  // namespace
+
+void AudioSystem::SetOcclusionQuery(OcclusionQuery query) { g_occlusion = query; }
+
+void AudioSystem::UpdateRooms(Vec3 ear) {
+    const SoundZone* best = nullptr;
+    zones.ForEach([&](SoundZone& z) {
+        if (z.IsActiveAndEnabled() && z.Contains(ear) && (!best || z.Volume() < best->Volume())) best = &z;
+    });
+    if (best == zone_ && roomChosen_) return;
+    const bool first = !roomChosen_;
+    roomChosen_ = true;
+    zone_ = best;
+    ReverbParams outside;
+    FindReverbPreset("outdoors", outside);
+    engine_->SetRoom(best ? best->Reverb() : outside, first ? 0.0f : kRoomFade);
+}
 
 void AudioSystem::SetHrtfPreference(bool on) { g_hrtf = on; }
 bool AudioSystem::HrtfPreference() { return g_hrtf; }
@@ -166,6 +192,20 @@ void AudioSystem::AfterLateUpdate(World& world) {
     if (!ear) ear = world.FindWithTag("MainCamera");
     if (ear) engine_->SetListener(ear->transform.Position(), ear->transform.Rotation());
     FillPending();
+    if (engine_->Audible()) {
+        const Vec3 earAt = engine_->ListenerPosition();
+        UpdateRooms(earAt);
+        const float dt = world.GetTime().unscaledDeltaTime;
+        unsigned index = 0;
+        const unsigned turn = occlusionTurn_++ % kOcclusionEvery;
+        sources.ForEach([&](AudioSource& s) {
+            if (!s.spatial) return;
+            int walls = s.walls_;
+            if (g_occlusion && (index++ % kOcclusionEvery) == turn && s.IsPlaying())
+                walls = g_occlusion(world, earAt, s.GetTransform().Position(), s.Object());
+            s.Occlude(*engine_, walls, dt);
+        });
+    }
     sources.ForEach([this](AudioSource& s) { s.Follow(*engine_); });
     engine_->Update(world.GetTime().unscaledDeltaTime);
 }
@@ -191,6 +231,7 @@ void AudioSource::Play() {
     const ClipId id = system->Clip(clip.name);
     if (!id) return;
     voice_ = engine.Play(id, EffectiveVolume(), loop, spatial, GetTransform().Position());
+    if (spatial && (occlusionGain_ < 1 || occlusionHF_ < 1)) engine.SetOcclusion(voice_, occlusionGain_, occlusionHF_);
 }
 
 void AudioSource::Stop() {
@@ -217,6 +258,7 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     std::erase_if(oneShots_, [&](VoiceId v) { return !engine.IsPlaying(v); });
     const float v = EffectiveVolume() * volumeScale;
     oneShots_.push_back(spatial ? engine.PlayOneShot(id, v, GetTransform().Position()) : engine.PlayOneShot(id, v));
+    if (spatial && (occlusionGain_ < 1 || occlusionHF_ < 1)) engine.SetOcclusion(oneShots_.back(), occlusionGain_, occlusionHF_);
 }
 
 void AudioSource::SetVolume(float v) {
@@ -248,6 +290,21 @@ void AudioSource::Follow(AudioEngine& engine) {
     const Vec3 p = GetTransform().Position();
     engine.SetPosition(voice_, p);
     for (VoiceId v : oneShots_) engine.SetPosition(v, p);
+}
+
+void AudioSource::Occlude(AudioEngine& engine, int walls, float dt) {
+    walls_ = walls;
+    const float gain = std::pow(kWallGain, static_cast<float>(walls));
+    const float hf = std::pow(kWallGainHF, static_cast<float>(walls));
+    const float k = dt > 0 ? std::min(1.0f, dt / kOcclusionEase) : 0.0f;
+    const float oldGain = occlusionGain_, oldHF = occlusionHF_;
+    occlusionGain_ += (gain - occlusionGain_) * k;
+    occlusionHF_ += (hf - occlusionHF_) * k;
+    if (std::abs(occlusionGain_ - gain) < 1e-3f) occlusionGain_ = gain;
+    if (std::abs(occlusionHF_ - hf) < 1e-3f) occlusionHF_ = hf;
+    if (oldGain == occlusionGain_ && oldHF == occlusionHF_) return;
+    engine.SetOcclusion(voice_, occlusionGain_, occlusionHF_);
+    for (VoiceId v : oneShots_) engine.SetOcclusion(v, occlusionGain_, occlusionHF_);
 }
 
 void AudioListener::OnEnable() {

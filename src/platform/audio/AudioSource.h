@@ -54,10 +54,20 @@ public:
 
     // Called by the audio system each frame: voices follow the object.
     void Follow(AudioEngine& engine);
+    // Walls (and closed doors) between this source and the listener, as last
+    // measured, and the muffling heard now (eased toward what the walls give).
+    int WallsBetween() const { return walls_; }
+    float OcclusionGain() const { return occlusionGain_; }
+    float OcclusionHF() const { return occlusionHF_; }
 
 private:
+    friend class AudioSystem;
+    void Occlude(AudioEngine& engine, int walls, float dt);
+
     VoiceId voice_;
     std::vector<VoiceId> oneShots_;
+    int walls_ = 0;
+    float occlusionGain_ = 1, occlusionHF_ = 1;
 };
 
 // Where the player hears from (put it on the main camera); the master volume is global.
@@ -69,8 +79,16 @@ public:
     static void SetMasterVolume(float volume);
 };
 
+class SoundZone;
+
 class AudioSystem : public WorldSystem {
 public:
+    // Counts the walls and closed doors on the line from the listener to a
+    // source (owner: the source's object, whose own colliders do not count).
+    // Set by the program, which links the physics; without it nothing is muffled.
+    using OcclusionQuery = int (*)(World& world, Vec3 ear, Vec3 source, const SceneObject* owner);
+    static void SetOcclusionQuery(OcclusionQuery query);
+
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
     void AfterLateUpdate(World& world) override;
@@ -86,6 +104,9 @@ public:
 
     ComponentSet<AudioSource> sources;
     ComponentSet<AudioListener> listeners;
+    ComponentSet<SoundZone> zones;
+    // The zone the listener stands in (null outdoors, outside every zone).
+    const SoundZone* ListenerZone() const { return zone_; }
 
     // Binaural output for headphones (the headset scheme turns it on). Applies
     // to the engines opened from now on.
@@ -100,12 +121,16 @@ private:
         const ClipRecipe* recipe;
     };
     void FillPending();
+    void UpdateRooms(Vec3 ear);
 
     World& world_;
     std::unique_ptr<AudioEngine> engine_;
     std::vector<Pending> pending_;
     std::map<std::string, std::string> lastOfGroup_;
     std::uint64_t voiceRandom_ = 0x9E3779B97F4A7C15ull;
+    const SoundZone* zone_ = nullptr;
+    bool roomChosen_ = false;
+    unsigned occlusionTurn_ = 0;
 };
 
 }  // namespace nw

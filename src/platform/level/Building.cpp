@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/SceneLoader.h"
 
 namespace nw::level {
@@ -177,6 +178,7 @@ public:
         json out = json::array();
         for (Part& p : rooms_) {
             json room = {{"name", p.name}, {"children", json::array()}};
+            if (!p.zone.is_null()) room["components"] = json::array({p.zone});
             for (json& c : p.head) room["children"].push_back(std::move(c));
             for (json& c : p.walls) room["children"].push_back(std::move(c));
             for (json& c : p.rest) room["children"].push_back(std::move(c));
@@ -190,7 +192,15 @@ private:
     struct Part {
         std::string name;
         std::vector<json> head, walls, rest;
+        json zone;  // the room as the sound hears it, where the program has sound
     };
+
+    // A texture or material name for the sound's idea of a surface.
+    static std::string SurfaceName(const std::optional<json>& m) {
+        if (!m || !m->is_object()) return "";
+        if (m->contains("texture") && (*m)["texture"].is_string()) return (*m)["texture"].get<std::string>();
+        return "";
+    }
 
     void ReadDefaults(const json& d) {
         const std::string w = "defaults";
@@ -236,7 +246,7 @@ private:
         const std::string name = NameOf(r, "rooms", index);
         const std::string w = "rooms/" + name;
         CheckKeys(r, w, {"name", "x", "z", "level", "height", "wall", "slab", "floor", "walls", "ceiling", "open",
-                         "doors", "windows", "blocks", "ramps", "stairs", "objects"});
+                         "doors", "windows", "blocks", "ramps", "stairs", "objects", "sound"});
         const Range x = ReadRange(r, "x", w), z = ReadRange(r, "z", w);
         const double level = Number(r, "level", w, 0);
         const double height = Positive(r, "height", w, d_.height);
@@ -265,6 +275,22 @@ private:
 
         bool open[4] = {false, false, false, false};
         for (const json& s : List(r, "open", w)) open[static_cast<int>(ReadSide(s, w, "open"))] = true;
+
+        // The sound's zone: the box inside the walls. "sound" names a reverb
+        // preset, checked by the zone when the scene loads.
+        if (r.contains("sound") && !r["sound"].is_string()) Fail(Join(w, "sound"), "expected a reverb preset's name");
+        if (TypeRegistry::Find("SoundZone")) {
+            const bool hasCeiling = !(r.contains("ceiling") && r["ceiling"].is_boolean() && !r["ceiling"].get<bool>());
+            const int openSides = static_cast<int>(std::count(std::begin(open), std::end(open), true)) + (wallMaterial ? 0 : 4);
+            part.zone = {{"type", "SoundZone"},
+                         {"center", Vec(x.Mid(), level + height / 2, z.Mid())},
+                         {"size", Vec(x.Size() - t, height, z.Size() - t)},
+                         {"ceiling", hasCeiling},
+                         {"openSides", std::min(openSides, 4)},
+                         {"walls", SurfaceName(wallMaterial)},
+                         {"floor", SurfaceName(surface("floor", d_.floor))}};
+            if (r.contains("sound")) part.zone["preset"] = r["sound"];
+        }
 
         int runOf[4] = {-1, -1, -1, -1};
         if (wallMaterial) {
