@@ -1,6 +1,9 @@
 #include "platform/audio/AudioSource.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -13,6 +16,19 @@
 
 namespace nw {
 namespace {
+
+// Adds the time until it goes out of scope to a frame's sound cost.
+class CostTimer {
+public:
+    explicit CostTimer(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~CostTimer() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+    CostTimer(const CostTimer&) = delete;
+    CostTimer& operator=(const CostTimer&) = delete;
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
+};
 
 // Recipes are parsed once per run and each clip made once: later worlds
 // (scene tests, a second level) reuse the samples. The baker makes them on
@@ -91,13 +107,24 @@ AudioSystem::AudioSystem(World& world)
     : world_(world),
       engine_(AudioEngine::Open(world.Options().headless ? AudioEngine::Backend::Null : AudioEngine::Backend::Auto,
                                 HrtfPreference())) {
-    if (engine_->Audible()) Book(world.ContentDir()).Prefetch();
+    const CostTimer timer(frameCost_);
+    RecipeBook& book = Book(world.ContentDir());
+    if (engine_->Audible()) book.Prefetch();
 }
 
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem() {
+    // With frame statistics on: what sound cost the game thread, at its worst.
+    if (std::getenv("NW_FRAME_STATS") && frames_ > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "sound stats: %lld frames, worst %.3f ms of sound in a frame, %lld frames over 1 ms",
+                      frames_, worstFrameMs_, framesOver1ms_);
+        Log(line);
+    }
+}
 
 ClipId AudioSystem::Clip(const std::string& asked) {
     if (asked.empty()) return {};
+    const CostTimer timer(frameCost_);
     (void)kRegistered;
     RecipeBook& book = Book(world_.ContentDir());
     std::string name = asked;
@@ -184,6 +211,18 @@ std::vector<std::string> AudioSystem::RecipeNames() const {
 }
 
 void AudioSystem::AfterLateUpdate(World& world) {
+    {
+        const CostTimer timer(frameCost_);
+        Mix(world);
+    }
+    const double ms = frameCost_ * 1000;
+    frameCost_ = 0;
+    worstFrameMs_ = std::max(worstFrameMs_, ms);
+    if (ms > 1.0) ++framesOver1ms_;
+    ++frames_;
+}
+
+void AudioSystem::Mix(World& world) {
     // The listener: the first enabled AudioListener, else the main camera.
     SceneObject* ear = nullptr;
     listeners.ForEach([&](AudioListener& l) {

@@ -121,6 +121,7 @@ private:
         const ClipRecipe* recipe;
     };
     void FillPending();
+    void Mix(World& world);
     void UpdateRooms(Vec3 ear);
 
     World& world_;
@@ -131,6 +132,9 @@ private:
     const SoundZone* zone_ = nullptr;
     bool roomChosen_ = false;
     unsigned occlusionTurn_ = 0;
+    // The game thread's time in sound this frame, and the worst so far.
+    double frameCost_ = 0, worstFrameMs_ = 0;
+    long long frames_ = 0, framesOver1ms_ = 0;
 };
 
 }  // namespace nw

@@ -1,6 +1,7 @@
 #include "platform/audio/RoomSound.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -50,7 +51,9 @@ bool FindReverbPreset(std::string_view name, ReverbParams& out) {
     return false;
 }
 
-float SurfaceAbsorption(std::string_view s) {
+float SurfaceAbsorption(std::string_view surface) {
+    std::string s(surface);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     // Mid-frequency absorption coefficients of common surfaces.
     static const std::pair<const char*, float> table[] = {
         {"concrete", 0.02f}, {"stone", 0.02f},   {"brick", 0.03f},   {"tiles", 0.02f},  {"tile", 0.02f},
@@ -59,7 +62,7 @@ float SurfaceAbsorption(std::string_view s) {
         {"grass", 0.6f},     {"earth", 0.3f},    {"hay", 0.7f},      {"carpet", 0.45f}, {"fabric", 0.5f},
     };
     for (const auto& [name, a] : table)
-        if (s.find(name) != std::string_view::npos) return a;
+        if (s.find(name) != std::string::npos) return a;
     return 0.1f;
 }
 

@@ -195,11 +195,12 @@ private:
         json zone;  // the room as the sound hears it, where the program has sound
     };
 
-    // A texture or material name for the sound's idea of a surface.
-    static std::string SurfaceName(const std::optional<json>& m) {
-        if (!m || !m->is_object()) return "";
-        if (m->contains("texture") && (*m)["texture"].is_string()) return (*m)["texture"].get<std::string>();
-        return "";
+    // The material's name and texture, for the sound's idea of a surface.
+    static std::string SurfaceName(const json& written, const std::optional<json>& m) {
+        std::string name = written.is_string() ? written.get<std::string>() : "";
+        if (m && m->is_object() && m->contains("texture") && (*m)["texture"].is_string())
+            name += (name.empty() ? "" : " ") + (*m)["texture"].get<std::string>();
+        return name;
     }
 
     void ReadDefaults(const json& d) {
@@ -287,8 +288,8 @@ private:
                          {"size", Vec(x.Size() - t, height, z.Size() - t)},
                          {"ceiling", hasCeiling},
                          {"openSides", std::min(openSides, 4)},
-                         {"walls", SurfaceName(wallMaterial)},
-                         {"floor", SurfaceName(surface("floor", d_.floor))}};
+                         {"walls", SurfaceName(r.contains("walls") ? r["walls"] : d_.walls, wallMaterial)},
+                         {"floor", SurfaceName(r.contains("floor") ? r["floor"] : d_.floor, surface("floor", d_.floor))}};
             if (r.contains("sound")) part.zone["preset"] = r["sound"];
         }
 
