@@ -15,6 +15,7 @@
 #include "platform/core/InputScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -79,6 +80,8 @@ int RunWindowed(const RunOptions& options) {
     Log("Window: " + window->VideoDriver() + " video, " + renderer.DeviceName());
 
     if (options.seed) Random::Seed(*options.seed);
+    // Headphones go with the headset: binaural sound unless NW_HRTF says otherwise.
+    AudioSystem::SetHrtfPreference(options.scheme == ControlScheme::OculusVR);
     World world({.contentDir = options.contentDir, .headless = false});
     WindowInput windowInput;
     windowInput.SetViewSize(window->Width(), window->Height(), world.GetInput());

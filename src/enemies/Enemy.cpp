@@ -180,6 +180,7 @@ Routine Enemy::EnemyRoutine() {
                 hit && hit->object->CompareTag(tags::Playr)) {
                 wait = false;
                 Log("Player in Enemy Sight");
+                if (AudioSource* fx = audSource.Get()) fx->PlayOneShot("ZombieScream");
             }
         } else {
             const float d = Vec3::Distance(self, target);
@@ -196,6 +197,8 @@ Routine Enemy::EnemyRoutine() {
             } else {
                 StartIdle();
             }
+            // The music follows: an alert zombie hunts, one closing in chases.
+            AudioSystem::ReportThreat(GetWorld(), isFollowRoutine || isAttackRoutine ? Threat::Chase : Threat::Hunted);
         }
         co_await NextFrame();
     }

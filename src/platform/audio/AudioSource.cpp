@@ -56,6 +56,11 @@ struct RecipeBook {
                 recipes.emplace(r.name, std::move(r));
             }
         }
+        for (auto& [name, r] : recipes) {
+            if (r.stinger.empty() || recipes.contains(r.stinger) || groups.contains(r.stinger)) continue;
+            Log(r.source + "/stinger: no clip or voice named '" + r.stinger + "'; the clip plays without one");
+            r.stinger.clear();
+        }
     }
     ClipBaker& Baker() {
         if (!baker) baker = std::make_unique<ClipBaker>(ClipBaker::DefaultCacheDir());
@@ -95,6 +100,7 @@ AudioSystem* SystemOf(World& world) { return world.GetSystem<AudioSystem>(); }
 
 struct GroupVolumes {
     float master = 1, music = 1, effects = 1;
+    float calmDuck = 1;  // the level's own music under a threat
 };
 GroupVolumes& Groups() {
     static GroupVolumes groups;
@@ -172,6 +178,63 @@ constexpr float kRoomFade = 1.2f;        // seconds from one room's reverb to th
 
 void AudioSystem::SetOcclusionQuery(OcclusionQuery query) { g_occlusion = query; }
 
+namespace {
+constexpr float kThreatHold = 5.0f;  // seconds a threat is held after its last report, per step down
+constexpr float kLayerRise = 1.5f;   // seconds for a layer to fade in
+constexpr float kLayerFall = 4.0f;   // ...and out: danger leaves slower than it comes
+// Each layer's volume at each threat (calm, hunted, chase).
+constexpr float kLayerMix[3][3] = {{1.0f, 0.55f, 0.35f}, {0.0f, 0.7f, 0.45f}, {0.0f, 0.0f, 0.8f}};
+constexpr const char* kLayerClips[3] = {"", "MusicHunted", "MusicChase"};
+}  // namespace
+
+void AudioSystem::ReportThreat(World& world, Threat threat) {
+    if (AudioSystem* system = world.GetSystem<AudioSystem>(); system && threat > system->reported_)
+        system->reported_ = threat;
+}
+
+void AudioSystem::UpdateMusic(float dt) {
+    if (reported_ > threat_) threat_ = reported_;
+    if (reported_ == threat_ && threat_ != Threat::Calm) {
+        threatHold_ = kThreatHold;
+    } else if (threat_ != Threat::Calm && (threatHold_ -= dt) <= 0) {
+        threat_ = static_cast<Threat>(static_cast<int>(threat_) - 1);  // chase, then hunted, then calm
+        threatHold_ = kThreatHold;
+    }
+    reported_ = Threat::Calm;
+    const int t = static_cast<int>(threat_);
+    const float music = AudioSource::MusicGroupVolume();
+    for (int layer = 0; layer < 3; ++layer) {
+        const float target = kLayerMix[layer][t];
+        float& v = layerVolume_[layer];
+        const float step = dt / (target > v ? kLayerRise : kLayerFall);
+        v = target > v ? std::min(target, v + step) : std::max(target, v - step);
+        if (layer == 0) continue;
+        VoiceId& voice = layerVoice_[layer];
+        if (v > 0 && !engine_->IsPlaying(voice)) {
+            // Both threat layers start together and are the same length: they stay in time.
+            for (int l = 1; l < 3; ++l) {
+                if (engine_->IsPlaying(layerVoice_[l])) continue;
+                if (const ClipId clip = Clip(kLayerClips[l])) layerVoice_[l] = engine_->Play(clip, 0, true, false);
+            }
+        }
+        if (v <= 0 && threat_ == Threat::Calm && engine_->IsPlaying(voice)) {
+            // Faded all the way out: stopping now cuts nothing.
+            engine_->Stop(voice);
+            voice = {};
+        }
+        engine_->SetVolume(voice, v * music);
+    }
+    AudioSource::SetCalmDuck(layerVolume_[0]);
+}
+
+void AudioSystem::Played(const std::string& clip) {
+    RecipeBook& book = Book(world_.ContentDir());
+    const auto recipe = book.recipes.find(clip);
+    if (recipe == book.recipes.end() || recipe->second.stinger.empty()) return;
+    // A stinger never stops the last one: they overlap and ring out.
+    if (const ClipId id = Clip(recipe->second.stinger)) stingerVoice_ = engine_->PlayOneShot(id, AudioSource::MusicGroupVolume());
+}
+
 void AudioSystem::UpdateRooms(Vec3 ear) {
     const SoundZone* best = nullptr;
     zones.ForEach([&](SoundZone& z) {
@@ -187,7 +250,11 @@ void AudioSystem::UpdateRooms(Vec3 ear) {
 }
 
 void AudioSystem::SetHrtfPreference(bool on) { g_hrtf = on; }
-bool AudioSystem::HrtfPreference() { return g_hrtf; }
+bool AudioSystem::HrtfPreference() {
+    // NW_HRTF=1 or 0 wins over the scheme: the player's own headphones or speakers.
+    if (const char* env = std::getenv("NW_HRTF"); env && (*env == '0' || *env == '1')) return *env == '1';
+    return g_hrtf;
+}
 
 void AudioSystem::FillPending() {
     if (pending_.empty()) return;
@@ -231,6 +298,7 @@ void AudioSystem::Mix(World& world) {
     if (!ear) ear = world.FindWithTag("MainCamera");
     if (ear) engine_->SetListener(ear->transform.Position(), ear->transform.Rotation());
     FillPending();
+    UpdateMusic(world.GetTime().unscaledDeltaTime);
     if (engine_->Audible()) {
         const Vec3 earAt = engine_->ListenerPosition();
         UpdateRooms(earAt);
@@ -270,6 +338,7 @@ void AudioSource::Play() {
     const ClipId id = system->Clip(clip.name);
     if (!id) return;
     voice_ = engine.Play(id, EffectiveVolume(), loop, spatial, GetTransform().Position());
+    system->Played(engine.Clip(id)->name);
     if (spatial && (occlusionGain_ < 1 || occlusionHF_ < 1)) engine.SetOcclusion(voice_, occlusionGain_, occlusionHF_);
 }
 
@@ -297,6 +366,7 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     std::erase_if(oneShots_, [&](VoiceId v) { return !engine.IsPlaying(v); });
     const float v = EffectiveVolume() * volumeScale;
     oneShots_.push_back(spatial ? engine.PlayOneShot(id, v, GetTransform().Position()) : engine.PlayOneShot(id, v));
+    system->Played(engine.Clip(id)->name);
     if (spatial && (occlusionGain_ < 1 || occlusionHF_ < 1)) engine.SetOcclusion(oneShots_.back(), occlusionGain_, occlusionHF_);
 }
 
@@ -309,11 +379,23 @@ bool AudioSource::IsMusic() const { return music || clip.name.starts_with("Music
 
 float AudioSource::EffectiveVolume() const {
     const GroupVolumes& g = Groups();
-    return volume * g.master * (IsMusic() ? g.music : g.effects);
+    return volume * g.master * (IsMusic() ? g.music * g.calmDuck : g.effects);
+}
+
+float AudioSource::MusicGroupVolume() { return Groups().master * Groups().music; }
+
+void AudioSource::SetCalmDuck(float v) {
+    GroupVolumes& g = Groups();
+    if (g.calmDuck == v) return;
+    SetGroupVolumes(g.master, g.music, g.effects, mathf::Clamp01(v));
 }
 
 void AudioSource::SetGroupVolumes(float master, float musicVolume, float effectsVolume) {
-    Groups() = {mathf::Clamp01(master), mathf::Clamp01(musicVolume), mathf::Clamp01(effectsVolume)};
+    SetGroupVolumes(master, musicVolume, effectsVolume, Groups().calmDuck);
+}
+
+void AudioSource::SetGroupVolumes(float master, float musicVolume, float effectsVolume, float duck) {
+    Groups() = {mathf::Clamp01(master), mathf::Clamp01(musicVolume), mathf::Clamp01(effectsVolume), duck};
     World* world = World::Current();
     if (AudioSystem* system = world ? SystemOf(*world) : nullptr)
         system->sources.ForEach([system](AudioSource& s) { system->Engine().SetVolume(s.voice_, s.EffectiveVolume()); });

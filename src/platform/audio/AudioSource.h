@@ -31,6 +31,10 @@ public:
     // group's volume, playing voices at once. (The listener's master volume,
     // which the story fades, is a separate factor.)
     static void SetGroupVolumes(float master, float musicVolume, float effectsVolume);
+    // The music's volume as the player set it (layers and stingers play at it).
+    static float MusicGroupVolume();
+    // The calm layer (the level's own music) is turned down under a threat.
+    static void SetCalmDuck(float volume);
     bool IsMusic() const;
     // volume as the engine gets it: scaled by the player's volumes.
     float EffectiveVolume() const;
@@ -62,6 +66,7 @@ public:
 
 private:
     friend class AudioSystem;
+    static void SetGroupVolumes(float master, float musicVolume, float effectsVolume, float duck);
     void Occlude(AudioEngine& engine, int walls, float dt);
 
     VoiceId voice_;
@@ -81,6 +86,9 @@ public:
 
 class SoundZone;
 
+// How much danger the player is in, as the music hears it.
+enum class Threat { Calm = 0, Hunted = 1, Chase = 2 };
+
 class AudioSystem : public WorldSystem {
 public:
     // Counts the walls and closed doors on the line from the listener to a
@@ -88,6 +96,17 @@ public:
     // Set by the program, which links the physics; without it nothing is muffled.
     using OcclusionQuery = int (*)(World& world, Vec3 ear, Vec3 source, const SceneObject* owner);
     static void SetOcclusionQuery(OcclusionQuery query);
+
+    // An enemy's word, each frame, on how it threatens the player; the
+    // highest of a frame wins. The music's layers follow: calm (the level's
+    // own music), hunted and chase (MusicHunted, MusicChase) faded in over it,
+    // and back down a few seconds after the last word.
+    static void ReportThreat(World& world, Threat threat);
+    Threat MusicThreat() const { return threat_; }
+    // The layers' volumes now (0..1): calm, hunted, chase.
+    float LayerVolume(Threat layer) const { return layerVolume_[static_cast<int>(layer)]; }
+    // Called when a source starts a clip: a scare's stinger goes on the music.
+    void Played(const std::string& clip);
 
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
@@ -122,6 +141,7 @@ private:
     };
     void FillPending();
     void Mix(World& world);
+    void UpdateMusic(float dt);
     void UpdateRooms(Vec3 ear);
 
     World& world_;
@@ -135,6 +155,12 @@ private:
     // The game thread's time in sound this frame, and the worst so far.
     double frameCost_ = 0, worstFrameMs_ = 0;
     long long frames_ = 0, framesOver1ms_ = 0;
+    // Music layers.
+    Threat reported_ = Threat::Calm, threat_ = Threat::Calm;
+    float threatHold_ = 0;  // seconds the current threat stays after its last report
+    float layerVolume_[3] = {1, 0, 0};
+    VoiceId layerVoice_[3];
+    VoiceId stingerVoice_;
 };
 
 }  // namespace nw

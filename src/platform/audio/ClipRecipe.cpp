@@ -175,13 +175,18 @@ bool ReadLayer(Reader& r, const json& j, const std::string& path, float clipLeng
 }
 
 bool ReadRecipe(Reader& r, const json& j, const std::string& path, ClipRecipe& c) {
-    if (!r.Object(j, path, {"name", "voice", "seed", "sampleRate", "length", "gain", "peak", "loopCrossfade", "echo",
+    if (!r.Object(j, path, {"name", "voice", "stinger", "seed", "sampleRate", "length", "gain", "peak", "loopCrossfade", "echo",
                             "reverb", "layers"}))
         return false;
     if (j.contains("voice")) {
         if (!j["voice"].is_string() || j["voice"].get<std::string>().empty())
             return r.Fail(path + "/voice", "must be a non-empty string");
         c.group = j["voice"].get<std::string>();
+    }
+    if (j.contains("stinger")) {
+        if (!j["stinger"].is_string() || j["stinger"].get<std::string>().empty())
+            return r.Fail(path + "/stinger", "must be the name of a clip or voice");
+        c.stinger = j["stinger"].get<std::string>();
     }
     if (!j.contains("name")) return r.Fail(path + "/name", "is missing");
     if (!j["name"].is_string() || j["name"].get<std::string>().empty())

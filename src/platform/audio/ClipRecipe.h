@@ -73,6 +73,9 @@ struct ClipRecipe {
     // for the voice or any of its takes plays one of them, never the same
     // twice running. Empty for a clip that is always itself.
     std::string group;
+    // A clip or voice played on the music when this one plays ("stinger":
+    // "Stinger" on a scripted scare's crash).
+    std::string stinger;
     unsigned seed = 1;
     int sampleRate = 44100;  // Hz
     float length = 1;        // seconds
