@@ -299,9 +299,9 @@ void AudioSystem::Mix(World& world) {
     if (ear) engine_->SetListener(ear->transform.Position(), ear->transform.Rotation());
     FillPending();
     UpdateMusic(world.GetTime().unscaledDeltaTime);
+    const Vec3 earAt = engine_->ListenerPosition();
+    UpdateRooms(earAt);
     if (engine_->Audible()) {
-        const Vec3 earAt = engine_->ListenerPosition();
-        UpdateRooms(earAt);
         const float dt = world.GetTime().unscaledDeltaTime;
         unsigned index = 0;
         const unsigned turn = occlusionTurn_++ % kOcclusionEvery;

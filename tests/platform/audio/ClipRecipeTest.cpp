@@ -93,6 +93,21 @@ TEST(ClipRecipeParse, AnErrorNamesTheFileAndTheField) {
         {R"({"name": "A", "length": 1, "layers": [{"type": "tone", "frequency": 9, "vibrato": {"rate": 2}}]})",
          "test.json: /clips/0/layers/0/vibrato/depth: is missing"},
         {R"("just a string")", "test.json: /clips/0: must be an object"},
+        {R"({"name": "A", "length": -2, "layers": [{"type": "noise"}]})",
+         "test.json: /clips/0/length: must be between 0.01 and 60 (is -2)"},
+        {R"({"name": "A", "length": 3600, "layers": [{"type": "noise"}]})",
+         "test.json: /clips/0/length: must be between 0.01 and 60 (is 3600)"},
+        // Above half the sample rate a frequency folds back as noise.
+        {R"({"name": "A", "length": 1, "sampleRate": 22050, "layers": [{"type": "noise", "filter": {"type": "lowpass", "cutoff": 15000}}]})",
+         "test.json: /clips/0/layers/0/filter/cutoff: must be at most half the sample rate, 11025 (is 15000)"},
+        {R"({"name": "A", "length": 1, "sampleRate": 16000, "layers": [{"type": "noise", "filter": {"type": "bandpass", "cutoff": 900, "cutoffEnd": 9000}}]})",
+         "test.json: /clips/0/layers/0/filter/cutoffEnd: must be at most half the sample rate, 8000 (is 9000)"},
+        {R"({"name": "A", "length": 1, "sampleRate": 22050, "layers": [{"type": "tone", "frequency": 15625}]})",
+         "test.json: /clips/0/layers/0/frequency: must be at most half the sample rate, 11025 (is 15625)"},
+        {R"({"name": "A", "voice": "", "length": 1, "layers": [{"type": "noise"}]})",
+         "test.json: /clips/0/voice: must be a non-empty string"},
+        {R"({"name": "A", "stinger": 3, "length": 1, "layers": [{"type": "noise"}]})",
+         "test.json: /clips/0/stinger: must be the name of a clip or voice"},
     };
     for (const Case& c : cases) {
         const ClipRecipeLoad load = ParseClipRecipes(std::string(R"({"clips": [)") + c.clip + "]}", "test.json");
