@@ -459,6 +459,8 @@ NW_COMPONENT(AudioSource) {
     NW_FIELDS(type, playOnAwake);
     NW_FIELDS(type, spatial);
     type.Property("isPlaying", &AudioSource::IsPlaying);
+    type.Property("wallsBetween", &AudioSource::WallsBetween);  // walls and shut doors to the listener
+    type.Property("occlusionGain", &AudioSource::OcclusionGain);
     NW_OPS(type, Play);
     NW_OPS(type, Stop);
     type.Op("PlayOneShot", &AudioSource::PlayOneShotName);
