@@ -40,21 +40,36 @@ struct RecipeBook {
     bool loaded = false;
     bool prefetched = false;
 
+    std::vector<std::string> files;
+    bool light = false;  // the recipes came from the index: no layers on the game thread
+
     void Load(const std::string& folder) {
         if (loaded) return;
         loaded = true;
         std::error_code ec;
-        std::vector<std::filesystem::path> files;
+        std::vector<std::filesystem::path> paths;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-            if (entry.path().extension() == ".json") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files) {
-            ClipRecipeLoad load = ReadClipRecipeFile(file.string());
-            for (const std::string& e : load.errors) Log(e);
-            for (ClipRecipe& r : load.recipes) {
-                if (!r.group.empty()) groups[r.group].push_back(r.name);
-                recipes.emplace(r.name, std::move(r));
+            if (entry.path().extension() == ".json") paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        for (const auto& p : paths) files.push_back(p.string());
+        // Names and lengths from the index when it matches the files; else
+        // the files themselves, and the index is written for the next start.
+        std::vector<ClipRecipe> all;
+        std::vector<std::string> errors;
+        light = Baker().ReadIndex(files, all, errors);
+        if (!light) {
+            for (const std::string& file : files) {
+                ClipRecipeLoad load = ReadClipRecipeFile(file);
+                errors.insert(errors.end(), load.errors.begin(), load.errors.end());
+                for (ClipRecipe& r : load.recipes) all.push_back(std::move(r));
             }
+            Baker().WriteIndex(files, all, errors);
+        }
+        for (const std::string& e : errors) Log(e);
+        for (ClipRecipe& r : all) {
+            if (recipes.contains(r.name)) continue;
+            if (!r.group.empty()) groups[r.group].push_back(r.name);
+            recipes.emplace(r.name, std::move(r));
         }
         for (auto& [name, r] : recipes) {
             if (r.stinger.empty() || recipes.contains(r.stinger) || groups.contains(r.stinger)) continue;
@@ -71,6 +86,10 @@ struct RecipeBook {
     void Prefetch() {
         if (prefetched) return;
         prefetched = true;
+        if (light) {
+            Baker().BakeFiles(files);  // the worker reads them
+            return;
+        }
         std::vector<const ClipRecipe*> all;
         all.reserve(recipes.size());
         for (const auto& [name, r] : recipes) all.push_back(&r);
@@ -121,9 +140,11 @@ AudioSystem::AudioSystem(World& world)
 AudioSystem::~AudioSystem() {
     // With frame statistics on: what sound cost the game thread, at its worst.
     if (std::getenv("NW_FRAME_STATS") && frames_ > 0) {
-        char line[160];
-        std::snprintf(line, sizeof line, "sound stats: %lld frames, worst %.3f ms of sound in a frame, %lld frames over 1 ms",
-                      frames_, worstFrameMs_, framesOver1ms_);
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "sound stats: %lld frames, worst %.3f ms of sound in a frame, %lld frames over 1 ms, %zu clips "
+                      "still being made",
+                      frames_, worstFrameMs_, framesOver1ms_, pending_.size());
         Log(line);
     }
 }
@@ -159,8 +180,10 @@ ClipId AudioSystem::Clip(const std::string& asked) {
     // Nothing is heard on the null device: the clip keeps its length (and so
     // every clock) and never gets samples.
     if (!id || !engine_->Audible()) return id;
-    if (auto samples = book.Baker().Take(r)) engine_->FillClip(id, *samples);
-    else pending_.push_back({id, &r});
+    // Handed to the device at the end of the frame, a few per frame, even when
+    // the cache had it: a level asking for twenty clips at once is not held up.
+    book.Baker().Take(r);  // first in the worker's line
+    pending_.push_back({id, &r});
     return id;
 }
 
@@ -174,6 +197,7 @@ constexpr float kWallGainHF = 0.12f;
 constexpr float kOcclusionEase = 0.12f;  // seconds: a door swinging shut is heard closing
 constexpr unsigned kOcclusionEvery = 4;  // frames between measurements of one source
 constexpr float kRoomFade = 1.2f;        // seconds from one room's reverb to the next
+constexpr std::chrono::microseconds kFillBudget{1500};  // of a frame, for clips arriving from the worker
 }  // namespace
 
 void AudioSystem::SetOcclusionQuery(OcclusionQuery query) { g_occlusion = query; }
@@ -260,7 +284,10 @@ void AudioSystem::FillPending() {
     if (pending_.empty()) return;
     ClipBaker& baker = Book(world_.ContentDir()).Baker();
     for (const std::string& m : baker.TakeMessages()) Log(m);
+    // A few clips a frame: handing one to the device copies all its samples.
+    const auto start = std::chrono::steady_clock::now();
     std::erase_if(pending_, [&](const Pending& p) {
+        if (std::chrono::steady_clock::now() - start > kFillBudget) return false;
         auto samples = baker.Take(*p.recipe);
         if (!samples) return false;
         engine_->FillClip(p.clip, *samples);

@@ -5,9 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace nw {
 namespace {
@@ -168,9 +176,149 @@ void ClipBaker::BakeAll(const std::vector<const ClipRecipe*>& recipes) {
     wake_.notify_all();
 }
 
-std::shared_ptr<const std::vector<float>> ClipBaker::Take(const ClipRecipe& recipe) {
+const ClipRecipe* ClipBaker::Full(const ClipRecipe& recipe) const {
+    if (!recipe.layers.empty()) return &recipe;
+    const auto it = fullByKey_.find(recipe.key);
+    return it == fullByKey_.end() ? nullptr : it->second;
+}
+
+std::vector<ClipRecipe> ClipBaker::ParseFiles(const std::vector<std::string>& files) {
+    std::vector<ClipRecipe> all;
+    for (const std::string& file : files) {
+        ClipRecipeLoad load = ReadClipRecipeFile(file);
+        for (ClipRecipe& r : load.recipes) all.push_back(std::move(r));
+    }
+    return all;
+}
+
+void ClipBaker::AddParsed(std::vector<ClipRecipe> recipes) {
+    {
+        for (ClipRecipe& r : recipes) {
+            if (fullByKey_.contains(r.key)) continue;
+            parsed_.push_back(std::move(r));
+            const ClipRecipe* full = &parsed_.back();
+            fullByKey_[full->key] = full;
+            if (!made_.contains(full->key) && !queued_[full->key]) {
+                queued_[full->key] = true;
+                queue_.push_back(full);
+            }
+        }
+    }
+    for (std::uint64_t key : wanted_)
+        if (auto it = fullByKey_.find(key); it != fullByKey_.end()) queue_.push_front(it->second);
+    wanted_.clear();
+}
+
+void ClipBaker::BakeFiles(std::vector<std::string> files) {
+    {
+        std::lock_guard lock(mutex_);
+#if NW_AUDIO_THREADS
+        filesToParse_.insert(filesToParse_.end(), files.begin(), files.end());
+#else
+        AddParsed(ParseFiles(files));
+#endif
+    }
+    wake_.notify_all();
+}
+
+std::string ClipBaker::IndexPath(const std::vector<std::string>& files) const {
+    // The files' names and bytes, and the reader's version: any change is another index.
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::string_view text) {
+        for (char c : text) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ull;
+        }
+    };
+    mix("recipe index 1 synth " + std::to_string(kSynthVersion));
+    for (const std::string& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        mix(f);
+        mix(bytes);
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "recipes-%016llx.idx", static_cast<unsigned long long>(h));
+    return dir_ + "/" + name;
+}
+
+bool ClipBaker::ReadIndex(const std::vector<std::string>& files, std::vector<ClipRecipe>& recipes,
+                          std::vector<std::string>& errors) const {
+    if (dir_.empty()) return false;
+    std::ifstream in(IndexPath(files));
+    std::string line;
+    if (!in || !std::getline(in, line) || line != "NWIDX1") return false;
+    std::vector<ClipRecipe> read;
+    std::vector<std::string> said;
+    bool ended = false;
+    while (std::getline(in, line)) {
+        if (line == "end") {
+            ended = true;
+            break;
+        }
+        if (!line.empty() && line[0] == '!') {
+            said.push_back(line.substr(1));
+            continue;
+        }
+        std::vector<std::string> f;
+        std::size_t at = 0;
+        for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1) f.push_back(line.substr(at, tab - at));
+        f.push_back(line.substr(at));
+        if (f.size() != 7) return false;
+        ClipRecipe r;
+        r.name = f[0];
+        r.group = f[1];
+        r.stinger = f[2];
+        char* end = nullptr;
+        r.sampleRate = static_cast<int>(std::strtol(f[3].c_str(), &end, 10));
+        r.length = std::strtof(f[4].c_str(), &end);
+        r.key = std::strtoull(f[5].c_str(), &end, 16);
+        r.source = f[6];
+        if (r.name.empty() || r.sampleRate < 8000 || !(r.length > 0)) return false;
+        read.push_back(std::move(r));
+    }
+    if (!ended) return false;  // cut short: parse the files instead
+    recipes = std::move(read);
+    errors = std::move(said);
+    return true;
+}
+
+void ClipBaker::WriteIndex(const std::vector<std::string>& files, const std::vector<ClipRecipe>& recipes,
+                           const std::vector<std::string>& errors) const {
+    if (dir_.empty()) return;
+    std::string text = "NWIDX1\n";
+    const auto clean = [](const std::string& s) { return s.find_first_of("\t\n") == std::string::npos; };
+    for (const std::string& e : errors) {
+        if (e.find('\n') != std::string::npos) return;
+        text += "!" + e + "\n";
+    }
+    for (const ClipRecipe& r : recipes) {
+        if (!clean(r.name) || !clean(r.group) || !clean(r.stinger) || !clean(r.source)) return;
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, "%d\t%a\t%016llx", r.sampleRate, static_cast<double>(r.length),
+                      static_cast<unsigned long long>(r.key));
+        text += r.name + "\t" + r.group + "\t" + r.stinger + "\t" + numbers + "\t" + r.source + "\n";
+    }
+    text += "end\n";
+    const std::string path = IndexPath(files), temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+}
+
+std::shared_ptr<const std::vector<float>> ClipBaker::Take(const ClipRecipe& asked) {
     std::unique_lock lock(mutex_);
-    if (auto it = made_.find(recipe.key); it != made_.end()) return it->second;
+    if (auto it = made_.find(asked.key); it != made_.end()) return it->second;
+    const ClipRecipe* full = Full(asked);
+    if (!full) {
+        wanted_.push_back(asked.key);  // its file is still being read
+        return nullptr;
+    }
+    const ClipRecipe& recipe = *full;
 #if NW_AUDIO_THREADS
     queue_.push_front(&recipe);  // wanted now: ahead of the prefetch
     queued_[recipe.key] = true;
@@ -188,6 +336,17 @@ std::shared_ptr<const std::vector<float>> ClipBaker::Take(const ClipRecipe& reci
 
 std::shared_ptr<const std::vector<float>> ClipBaker::Wait(const ClipRecipe& recipe) {
 #if NW_AUDIO_THREADS
+    if (recipe.layers.empty()) {
+        // Only the worker's parse can give its layers: wait for the clip itself.
+        std::unique_lock lock(mutex_);
+        if (!made_.contains(recipe.key) && !fullByKey_.contains(recipe.key)) wanted_.push_back(recipe.key);
+        lock.unlock();
+        wake_.notify_all();
+        lock.lock();
+        done_.wait(lock, [&] { return made_.contains(recipe.key) || stop_; });
+        auto it = made_.find(recipe.key);
+        return it == made_.end() ? nullptr : it->second;
+    }
     if (auto ready = Take(recipe)) return ready;
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return made_.contains(recipe.key) || stop_; });
@@ -209,10 +368,23 @@ ClipBaker::Counts ClipBaker::Stats() const {
 }
 
 void ClipBaker::Run() {
+#if defined(__linux__)
+    // Below the game thread: on a busy machine a frame comes before a clip.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty() || !filesToParse_.empty(); });
         if (stop_) return;
+        if (!filesToParse_.empty()) {
+            const std::vector<std::string> files = std::exchange(filesToParse_, {});
+            lock.unlock();  // the game thread may ask for clips meanwhile
+            std::vector<ClipRecipe> parsed = ParseFiles(files);
+            lock.lock();
+            AddParsed(std::move(parsed));
+            done_.notify_all();
+            continue;
+        }
         const ClipRecipe* recipe = queue_.front();
         queue_.pop_front();
         if (made_.contains(recipe->key)) continue;

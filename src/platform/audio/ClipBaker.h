@@ -39,6 +39,19 @@ public:
 
     // Queues every recipe, in order; clips already made or queued are skipped.
     void BakeAll(const std::vector<const ClipRecipe*>& recipes);
+    // Reads the recipe files on the worker (the game thread got their names
+    // and lengths from the index) and queues every clip of them.
+    void BakeFiles(std::vector<std::string> files);
+
+    // The recipes of a folder, what a start-up needs of them (name, voice,
+    // stinger, rate, length, key), kept in the cache beside the clips and
+    // keyed by the files' bytes: reading it costs a fraction of parsing them.
+    // The recipes it gives have no layers; the worker parses the files when
+    // samples are wanted. False when no index matches the files.
+    bool ReadIndex(const std::vector<std::string>& files, std::vector<ClipRecipe>& recipes,
+                   std::vector<std::string>& errors) const;
+    void WriteIndex(const std::vector<std::string>& files, const std::vector<ClipRecipe>& recipes,
+                    const std::vector<std::string>& errors) const;
     // The samples when they are made; else null, and the recipe goes to the
     // front of the queue. Without a worker it makes them now.
     std::shared_ptr<const std::vector<float>> Take(const ClipRecipe& recipe);
@@ -62,11 +75,20 @@ public:
 private:
     std::shared_ptr<const std::vector<float>> Make(const ClipRecipe& recipe);
     void Run();
+    static std::vector<ClipRecipe> ParseFiles(const std::vector<std::string>& files);
+    void AddParsed(std::vector<ClipRecipe> recipes);  // with mutex_ held
+    // The recipe with layers for a key: itself, or the one the worker parsed.
+    const ClipRecipe* Full(const ClipRecipe& recipe) const;
+    std::string IndexPath(const std::vector<std::string>& files) const;
 
     std::string dir_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<const ClipRecipe*> queue_;
+    std::vector<std::string> filesToParse_;
+    std::deque<ClipRecipe> parsed_;  // recipes the worker read itself
+    std::map<std::uint64_t, const ClipRecipe*> fullByKey_;
+    std::vector<std::uint64_t> wanted_;  // asked for before their file was parsed
     std::map<std::uint64_t, std::shared_ptr<const std::vector<float>>> made_;
     std::map<std::uint64_t, bool> queued_;
     std::vector<std::string> messages_;
