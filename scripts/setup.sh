@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgles-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth
   libglm-dev libstb-dev fonts-dejavu-core libimgui-dev
-  libopenal-dev libasound2-dev libbullet-dev librecast-dev libsodium-dev
+  libopenal-dev libopenal-data libasound2-dev libbullet-dev librecast-dev libsodium-dev
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev xdotool
   clang libclang-rt-14-dev
