@@ -6,7 +6,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+// The effects extension's header is not everywhere (the browser's OpenAL has
+// none): without it the device plays plain stereo, as on an OpenAL without EFX.
+#if __has_include(<AL/efx.h>)
 #include <AL/efx.h>
+#define NW_HAVE_EFX 1
+#else
+#define NW_HAVE_EFX 0
+#endif
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -50,6 +57,7 @@ public:
     QuietOpen& operator=(const QuietOpen&) = delete;
 };
 
+#if NW_HAVE_EFX
 // The effects extension's entry points: looked up at run time, as the
 // extension asks (and absent on builds whose OpenAL has none).
 struct Efx {
@@ -88,13 +96,26 @@ struct Efx {
     }
 };
 
+#else
+struct Efx {
+    bool Load() { return false; }
+};
+#endif
+
 constexpr int kSends = 2;  // reverb slots: the room faded in and the one fading out
 
 // Context attributes: two sends per source for the rooms, binaural when asked.
 std::vector<ALCint> ContextAttributes(ALCdevice* device, bool hrtf, std::vector<ALCint> extra) {
     std::vector<ALCint> a = std::move(extra);
+#if NW_HAVE_EFX
     if (alcIsExtensionPresent(device, "ALC_EXT_EFX")) a.insert(a.end(), {ALC_MAX_AUXILIARY_SENDS, kSends});
+#endif
+#ifdef ALC_HRTF_SOFT
     if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) a.insert(a.end(), {ALC_HRTF_SOFT, hrtf ? ALC_TRUE : ALC_FALSE});
+#else
+    (void)device;
+    (void)hrtf;
+#endif
     a.push_back(0);
     return a;
 }
@@ -113,12 +134,14 @@ public:
                 alDeleteSources(1, &s);
             }
         }
+#if NW_HAVE_EFX
         if (effects_) {
             for (ALuint f : filters_)
                 if (f != 0) efx_.deleteFilters(1, &f);
             efx_.deleteSlots(kSends, slots_);
             efx_.deleteEffects(kSends, reverbs_);
         }
+#endif
         if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
@@ -190,6 +213,7 @@ public:
             filters_.push_back(0);
         }
         sources_[static_cast<std::size_t>(index)] = source;
+#if NW_HAVE_EFX
         if (effects_) {
             // Positioned sounds are in the room and excite its reverb; flat
             // ones (music, the player's own breath) are not.
@@ -198,6 +222,7 @@ public:
                 alSource3i(source, AL_AUXILIARY_SEND_FILTER, spatial ? static_cast<ALint>(slots_[send]) : none, send,
                            AL_FILTER_NULL);
         }
+#endif
         return index;
     }
 
@@ -228,12 +253,15 @@ public:
     }
 
     bool HasEffects() const override { return effects_; }
+#ifdef ALC_HRTF_SOFT
     bool HrtfActive() const override {
         if (!alcIsExtensionPresent(device_, "ALC_SOFT_HRTF")) return false;
         ALCint on = ALC_FALSE;
         alcGetIntegerv(device_, ALC_HRTF_SOFT, 1, &on);
         return on == ALC_TRUE;
     }
+#endif
+#if NW_HAVE_EFX
 
     void SetReverb(int slot, const ReverbParams& r) override {
         if (!effects_ || slot < 0 || slot >= kSends) return;
@@ -289,6 +317,7 @@ public:
             for (int send = 0; send < kSends; ++send)
                 alSource3i(s, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slots_[send]), send, static_cast<ALint>(f));
     }
+#endif
 
     void SetListener(Vec3 position, Quat rotation) override {
         const Vec3 at = rotation * Vec3::Forward();
@@ -312,6 +341,9 @@ public:
 
 private:
     void SetUpEffects() {
+#if !NW_HAVE_EFX
+        Log("audio: this OpenAL has no effects extension; rooms play without reverb or muffling, plain stereo");
+#else
         if (!alcIsExtensionPresent(device_, "ALC_EXT_EFX") || !efx_.Load()) {
             Log("audio: this OpenAL has no effects extension; rooms play without reverb or muffling, plain stereo");
             return;
@@ -339,6 +371,7 @@ private:
             efx_.slotf(slots_[i], AL_EFFECTSLOT_GAIN, 0.0f);
         }
         effects_ = true;
+#endif
     }
 
     ALuint Source(int source) const {
@@ -362,6 +395,10 @@ private:
 
 // One line saying what the player hears: binaural, or why not.
 void LogHrtf(ALCdevice* device, bool asked) {
+#ifndef ALC_HRTF_SOFT
+    if (asked) Log("audio: this OpenAL has no HRTF; plain stereo");
+    (void)device;
+#else
     if (!asked) return;
     if (!alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) {
         Log("audio: this OpenAL has no HRTF; plain stereo");
@@ -376,6 +413,7 @@ void LogHrtf(ALCdevice* device, bool asked) {
         Log("audio: HRTF asked for but not available here (status " + std::to_string(status) +
             ", no data set or not a stereo device); plain stereo");
     }
+#endif
 }
 
 }  // namespace
