@@ -236,6 +236,7 @@ TEST_F(BuildingTest, BadGeometryIsRefusedWithItsPathAndReason) {
         {R"("x": [-3, 3], "z": [0, 6], "height": -2)", "rooms/A: height: must be more than 0, got -2"},
         {R"("x": [-3, 3], "z": [0, 6], "doors": [{"wall": "north", "hinge": "top"}])",
          "rooms/A/doors/0/hinge: expected \"left\", \"right\" or \"middle\", got \"top\""},
+        {R"("x": [-3, 3], "z": [0, 6], "sound": 4)", "rooms/A/sound: expected a reverb preset's name"},
         // What the expansion writes is checked like any object.
         {R"("x": [-3, 3], "z": [0, 6], "floor": {"colour": "#ffffff"})",
          "/Level/A/Floor: MeshRenderer: unknown field 'colour'"},
