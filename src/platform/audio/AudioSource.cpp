@@ -138,6 +138,7 @@ AudioSystem::AudioSystem(World& world)
 }
 
 AudioSystem::~AudioSystem() {
+    Groups().calmDuck = 1;  // the next world's music starts calm
     // With frame statistics on: what sound cost the game thread, at its worst.
     if (std::getenv("NW_FRAME_STATS") && frames_ > 0) {
         char line[200];
