@@ -40,6 +40,14 @@ std::uint64_t Checksum(const std::vector<std::int16_t>& pcm) {
     return h;
 }
 
+std::uint64_t TextSum(std::string_view text, std::uint64_t h = 1469598103934665603ull) {
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 }  // namespace
 
 ClipBaker::ClipBaker(std::string cacheDir) : dir_(std::move(cacheDir)) {
@@ -251,11 +259,14 @@ bool ClipBaker::ReadIndex(const std::vector<std::string>& files, std::vector<Cli
     std::vector<ClipRecipe> read;
     std::vector<std::string> said;
     bool ended = false;
+    std::uint64_t sum = TextSum("NWIDX1\n");
     while (std::getline(in, line)) {
-        if (line == "end") {
-            ended = true;
+        if (line.rfind("end ", 0) == 0) {
+            // A changed byte anywhere (a length, a key) makes the index useless, not wrong.
+            ended = std::strtoull(line.c_str() + 4, nullptr, 16) == sum;
             break;
         }
+        sum = TextSum(line + "\n", sum);
         if (!line.empty() && line[0] == '!') {
             said.push_back(line.substr(1));
             continue;
@@ -277,7 +288,7 @@ bool ClipBaker::ReadIndex(const std::vector<std::string>& files, std::vector<Cli
         if (r.name.empty() || r.sampleRate < 8000 || !(r.length > 0)) return false;
         read.push_back(std::move(r));
     }
-    if (!ended) return false;  // cut short: parse the files instead
+    if (!ended) return false;  // cut short or altered: parse the files instead
     recipes = std::move(read);
     errors = std::move(said);
     return true;
@@ -299,7 +310,9 @@ void ClipBaker::WriteIndex(const std::vector<std::string>& files, const std::vec
                       static_cast<unsigned long long>(r.key));
         text += r.name + "\t" + r.group + "\t" + r.stinger + "\t" + numbers + "\t" + r.source + "\n";
     }
-    text += "end\n";
+    char end[32];
+    std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(TextSum(text)));
+    text += end;
     const std::string path = IndexPath(files), temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

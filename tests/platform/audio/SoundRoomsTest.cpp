@@ -250,6 +250,51 @@ TEST_F(ClipCache, ACorruptOrStaleEntryIsMadeAgainAndNeverPlayed) {
     }
 }
 
+TEST_F(ClipCache, TheRecipeIndexComesBackWholeAndAnAlteredOneIsNotUsed) {
+    const fs::path folder = dir / "recipes";
+    fs::create_directories(folder);
+    const std::string file = (folder / "a.json").string();
+    std::ofstream(file) << R"({"clips": [
+        {"name": "Groan1", "voice": "Groan", "length": 1.3, "sampleRate": 22050, "layers": [{"type": "noise"}]},
+        {"name": "Crash", "stinger": "Groan", "length": 0.25, "layers": [{"type": "noise"}]},
+        {"name": "Bad", "length": -1, "layers": [{"type": "noise"}]}]})";
+    const ClipRecipeLoad load = ReadClipRecipeFile(file);
+    ClipBaker baker((dir / "cache").string());
+    baker.WriteIndex({file}, load.recipes, load.errors);
+    std::vector<ClipRecipe> back;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(baker.ReadIndex({file}, back, errors));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(errors, load.errors);  // the refusals are told again at the next start
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        const ClipRecipe &a = back[i], &b = load.recipes[i];
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.group, b.group);
+        EXPECT_EQ(a.stinger, b.stinger);
+        EXPECT_EQ(a.sampleRate, b.sampleRate);
+        EXPECT_EQ(a.length, b.length);  // exactly: the frame count follows from it
+        EXPECT_EQ(a.key, b.key);
+        EXPECT_EQ(a.source, b.source);
+        EXPECT_TRUE(a.layers.empty());
+    }
+    fs::path index;
+    for (const auto& e : fs::directory_iterator(dir / "cache")) index = e.path();
+    std::string text;
+    {
+        std::ifstream in(index, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string altered = text;
+    altered[altered.find("Groan1") + 1] = 'x';  // another name, as a flipped bit would give
+    for (const std::string& bad : {altered, text.substr(0, text.size() / 2)}) {
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << bad;
+        EXPECT_FALSE(baker.ReadIndex({file}, back, errors));
+    }
+    std::ofstream(index, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(file, std::ios::app) << " ";  // the files changed: another index
+    EXPECT_FALSE(baker.ReadIndex({file}, back, errors));
+}
+
 class SoundWorld : public WorldFixture {
 protected:
     AudioSystem& System() { return *world.GetSystem<AudioSystem>(); }
