@@ -257,7 +257,7 @@ void AudioSystem::Played(const std::string& clip) {
     const auto recipe = book.recipes.find(clip);
     if (recipe == book.recipes.end() || recipe->second.stinger.empty()) return;
     // A stinger never stops the last one: they overlap and ring out.
-    if (const ClipId id = Clip(recipe->second.stinger)) stingerVoice_ = engine_->PlayOneShot(id, AudioSource::MusicGroupVolume());
+    if (const ClipId id = Clip(recipe->second.stinger)) engine_->PlayOneShot(id, AudioSource::MusicGroupVolume());
 }
 
 void AudioSystem::UpdateRooms(Vec3 ear) {

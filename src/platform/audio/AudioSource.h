@@ -160,7 +160,6 @@ private:
     float threatHold_ = 0;  // seconds the current threat stays after its last report
     float layerVolume_[3] = {1, 0, 0};
     VoiceId layerVoice_[3];
-    VoiceId stingerVoice_;
 };
 
 }  // namespace nw

@@ -401,11 +401,9 @@ void ClipBaker::Run() {
         const ClipRecipe* recipe = queue_.front();
         queue_.pop_front();
         if (made_.contains(recipe->key)) continue;
-        busy_ = true;
         lock.unlock();
         auto samples = Make(*recipe);
         lock.lock();
-        busy_ = false;
         made_[recipe->key] = std::move(samples);
         done_.notify_all();
     }

@@ -94,7 +94,6 @@ private:
     std::vector<std::string> messages_;
     Counts counts_;
     bool stop_ = false;
-    bool busy_ = false;
     std::thread worker_;  // not started in builds without threads
 };
 
