@@ -6,6 +6,8 @@ namespace {
 
 const bool scratchChosen = [] {
     setenv("TEST_TMPDIR", NW_TEST_TMPDIR, /*overwrite=*/0);
+    // The sound cache too: a test run never writes into the player's own cache folder.
+    setenv("NW_SOUND_CACHE", NW_TEST_TMPDIR "/sound-cache", /*overwrite=*/1);
     return true;
 }();
 
