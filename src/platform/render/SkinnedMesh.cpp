@@ -122,8 +122,11 @@ std::string SkinnedMeshData::Parse(std::string_view jsonText, SkinnedMeshData& o
                 const float w = wgt[v * 4 + static_cast<std::size_t>(k)];
                 if (w < 0 || w > 1) return where + "weights: vertex " + std::to_string(v) + " has a weight outside 0..1";
                 if (j < 0 || j != std::floor(j) || j >= static_cast<float>(out.bones.size()))
-                    return where + "joints: vertex " + std::to_string(v) + " names bone " + std::to_string(j) + " of " +
-                           std::to_string(out.bones.size());
+                {
+                    std::ostringstream s;
+                    s << where << "joints: vertex " << v << " names bone " << j << " of " << out.bones.size();
+                    return s.str();
+                }
                 sv.joints[k] = j;
                 sv.weights[k] = w;
                 sum += w;
