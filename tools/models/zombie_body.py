@@ -39,7 +39,7 @@ BONE_INDEX = {b[0]: i for i, b in enumerate(BONES)}
 def hexc(h): return tuple(int(h[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
 SKIN = hexc("#7a806a"); SKIN_PALE = hexc("#8b8f78"); SKIN_DARK = hexc("#565d4a"); BRUISE = hexc("#48413f")
 BONE = hexc("#b3a888"); SOCKET = hexc("#0a0606"); EYE = hexc("#d9d3a8"); MOUTH = hexc("#1d0605")
-SHIRT = hexc("#5c584b"); SHIRT_DARK = hexc("#403d34"); TROUSERS = hexc("#2b2e33"); SHOE = hexc("#1b1916")
+SHIRT = hexc("#433d31"); SHIRT_DARK = hexc("#2f2b24"); TROUSERS = hexc("#2b2e33"); SHOE = hexc("#1b1916")
 BLOOD = hexc("#4a0a07"); BLOOD_DRY = hexc("#2a0805"); FLESH = hexc("#6e1c16"); HAIR = hexc("#1a1812"); NAIL = hexc("#4a4636")
 
 # ---------------------------------------------------------------- vectors
@@ -200,8 +200,8 @@ def head_shapes():
     H.append(cone("jaw", (0.055, 1.735, 0.005), (0.016, 1.668, 0.085), 0.017, 0.014, SKIN_DARK, blend=0.015))
     H.append(ellip("jaw", (0.002, 1.668, 0.078), (0.036, 0.016, 0.03), SKIN_DARK, blend=0.015))
     # sockets sunk deep, the mouth a black hole between the jaws
-    H.append(ellip("head", (-0.036, 1.818, 0.098), (0.024, 0.021, 0.03), SOCKET, cut=True, blend=0.01))
-    H.append(ellip("head", (0.036, 1.818, 0.098), (0.024, 0.021, 0.03), SOCKET, cut=True, blend=0.01))
+    H.append(ellip("head", (-0.036, 1.818, 0.1), (0.026, 0.023, 0.032), SOCKET, cut=True, blend=0.01))
+    H.append(ellip("head", (0.036, 1.818, 0.1), (0.026, 0.023, 0.032), SOCKET, cut=True, blend=0.01))
     H.append(ellip("head", (0, 1.718, 0.095), (0.03, 0.036, 0.04), MOUTH, cut=True, blend=0.01))
     # what is left of the hair, lank at the back
     H.append(ellip("head", (0.01, 1.86, -0.075), (0.085, 0.075, 0.055), HAIR, euler=(-20, 0, 4), blend=0.012))
@@ -209,12 +209,12 @@ def head_shapes():
 
 # eyes, teeth, blood: colour laid on the surface, (centre, radius, colour, glow, hardness)
 PAINT = [
-    ((-0.036, 1.815, 0.08), 0.014, EYE, 0.35, 0.6), ((0.036, 1.815, 0.08), 0.014, EYE, 0.35, 0.6),
+    ((-0.036, 1.815, 0.078), 0.016, EYE, 0.25, 0.7), ((0.036, 1.815, 0.078), 0.016, EYE, 0.25, 0.7),
     ((0, 1.738, 0.118), 0.03, BONE, 0, 0.8), ((0, 1.68, 0.1), 0.022, BONE, 0, 0.7),
     ((0.06, 1.76, 0.075), 0.03, BLOOD_DRY, 0, 0.4), ((0.01, 1.66, 0.1), 0.05, BLOOD, 0, 0.5),
     ((0.02, 1.58, 0.04), 0.05, BLOOD_DRY, 0, 0.4),
     # the shirt torn open down the chest: skin and ribs showing, soaked in old blood
-    ((0.0, 1.3, 0.1), 0.11, SKIN_PALE, 0, 0.55), ((0.06, 1.42, 0.1), 0.09, BLOOD_DRY, 0, 0.35),
+    ((0.0, 1.3, 0.1), 0.085, SKIN_PALE, 0, 0.5), ((0.06, 1.42, 0.1), 0.09, BLOOD_DRY, 0, 0.35),
     ((0.1, 1.22, 0.1), 0.06, BLOOD, 0, 0.4), ((0.07, 1.08, 0.11), 0.06, FLESH, 0, 0.7),
     ((0.08, 1.08, 0.12), 0.03, BLOOD, 0, 0.7), ((-0.12, 1.4, -0.1), 0.08, BLOOD_DRY, 0, 0.3),
     ((0.29, 1.05, 0.09), 0.035, FLESH, 0, 0.6), ((-0.285, 0.97, 0.08), 0.04, BLOOD_DRY, 0, 0.4),
@@ -290,6 +290,80 @@ def mesh_piece(shapes, lo, hi, cell):
                         tris.append(t if dot(nrm, out) > 0 else (t[0], t[2], t[1]))
     return verts, tris
 
+def field_at(p, shapes):
+    """The blended field at one point, as mesh_piece builds it on the grid."""
+    f = 1e3
+    for sh in [x for x in shapes if not x.cut] + [x for x in shapes if x.cut]:
+        d, k = sh.dist(p), sh.blend
+        if sh.cut:
+            d = -d; h = max(k - abs(f - d), 0.0) / k; f = max(f, d) + h * h * k * 0.25
+        else:
+            h = max(k - abs(f - d), 0.0) / k; f = min(f, d) - h * h * k * 0.25
+    return f
+
+def onto_surface(p, shapes, steps=2):
+    e = 1e-4
+    for _ in range(steps):
+        f = field_at(p, shapes)
+        g = ((field_at(add(p, (e, 0, 0)), shapes) - f) / e, (field_at(add(p, (0, e, 0)), shapes) - f) / e,
+             (field_at(add(p, (0, 0, e)), shapes) - f) / e)
+        gg = dot(g, g)
+        if gg < 1e-12: break
+        p = sub(p, mul(g, f / gg))
+    return p
+
+def decimate(verts, tris, target, shapes):
+    """Collapses the shortest edges, the new point put back on the sculpt's
+    surface, until `target` triangles are left. A collapse that would fold a
+    face over, pinch the surface or leave a sliver is skipped."""
+    import heapq
+    verts = [tuple(v) for v in verts]; tris = [list(t) for t in tris]
+    alive = [True] * len(tris); gone = [False] * len(verts)
+    vt = [set() for _ in verts]
+    for i, t in enumerate(tris):
+        for v in t: vt[v].add(i)
+    def d2(a, b): q = sub(verts[a], verts[b]); return dot(q, q)
+    def ring(v): return {w for t in vt[v] for w in tris[t]} - {v}
+    heap = []
+    for t in tris:
+        for a, b in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])):
+            if a < b: heap.append((d2(a, b), a, b))
+    heapq.heapify(heap)
+    count = len(tris)
+    while count > target and heap:
+        d, a, b = heapq.heappop(heap)
+        if gone[a] or gone[b] or b not in ring(a): continue
+        if abs(d2(a, b) - d) > 1e-12:
+            heapq.heappush(heap, (d2(a, b), a, b)); continue
+        shared = vt[a] & vt[b]
+        if len(shared) != 2 or len(ring(a) & ring(b)) != 2: continue
+        mid = onto_surface(mul(add(verts[a], verts[b]), 0.5), shapes)
+        ok = True
+        for t in (vt[a] | vt[b]) - shared:
+            tri = tris[t]
+            before = cross(sub(verts[tri[1]], verts[tri[0]]), sub(verts[tri[2]], verts[tri[0]]))
+            moved = [mid if v in (a, b) else verts[v] for v in tri]
+            after = cross(sub(moved[1], moved[0]), sub(moved[2], moved[0]))
+            la, lb = length(after), length(before)
+            if la < 1e-12 or dot(before, after) < 0.5 * la * lb:
+                ok = False; break
+            # no slivers: the smallest angle's worth, area against the longest side squared
+            longest = max(dot(sub(moved[i], moved[(i + 1) % 3]), sub(moved[i], moved[(i + 1) % 3])) for i in range(3))
+            if la / longest < 0.12: ok = False; break
+        if not ok: continue
+        verts[a] = mid
+        for t in shared:
+            alive[t] = False; count -= 1
+            for v in tris[t]: vt[v].discard(t)
+        for t in vt[b]:
+            tris[t] = [a if v == b else v for v in tris[t]]; vt[a].add(t)
+        vt[b] = set(); gone[b] = True
+        for w in ring(a): heapq.heappush(heap, (d2(a, w), min(a, w), max(a, w)))
+    remap, out_v = {}, []
+    for i, v in enumerate(verts):
+        if not gone[i] and vt[i]: remap[i] = len(out_v); out_v.append(v)
+    return out_v, [tuple(remap[v] for v in t) for t, live in zip(tris, alive) if live]
+
 def weights_and_color(p, shapes):
     """Bone weights from the shapes within a few centimetres of the point, the
     colour from the nearest ones."""
@@ -318,6 +392,14 @@ def paint(p, col):
             w = min(1.0, (1.0 - d) / max(1e-3, 1.0 - hard))
             col = [col[a] + (color[a] - col[a]) * w for a in range(3)]
             glow = max(glow, g * w)
+    # ribs in the tear: bone ridges with dark flesh between them
+    c = (0.0, 1.29, 0.1); d = length(sub(p, c))
+    if d < 0.085 and p[2] > 0.05:
+        band = math.sin((p[1] + 0.3 * abs(p[0])) * 2 * math.pi / 0.05)
+        edge = min(1.0, (0.085 - d) / 0.02)
+        target = BONE if band > 0.15 else (BLOOD_DRY if band < -0.35 else FLESH)
+        col = [col[a] + (target[a] - col[a]) * edge * 0.9 for a in range(3)]
+        if abs(p[0]) < 0.012: col = [col[a] + (BONE[a] - col[a]) * edge for a in range(3)]
     for t in TIPS:
         if p[1] < t[1] + 0.03 and abs(p[0] - t[0]) < 0.06:
             w = min(1.0, (t[1] + 0.03 - p[1]) / 0.03)
@@ -338,17 +420,19 @@ def build_lod(detail):
     body, head = body_shapes(), head_shapes()
     hands = sided(hand_shapes)
     every = body + head + hands
-    cells = {"full": (0.034, 0.0165, 0.011), "far": (0.05, 0.028, 0.028)}[detail]
-    pieces = [(body, (-0.36, -0.02, -0.16), (0.36, 1.56, 0.24), cells[0]),
-              (head, (-0.12, 1.56, -0.14), (0.12, 1.99, 0.15), cells[1])]
-    if detail == "full":
+    # (cell size, triangles kept) for the body, the head and each hand
+    plan = {"full": ((0.022, 4300), (0.0105, 2100), (0.0075, 520)), "far": ((0.05, 900), (0.028, 300), None)}[detail]
+    pieces = [(body, (-0.36, -0.02, -0.16), (0.36, 1.56, 0.24), plan[0]),
+              (head, (-0.12, 1.56, -0.14), (0.12, 1.99, 0.15), plan[1])]
+    if plan[2]:
         for x in (-0.27, 0.27):
-            pieces.append((hands, (x - 0.05, 0.73, 0.0), (x + 0.05, 0.98, 0.15), cells[2]))
+            pieces.append((hands, (x - 0.05, 0.73, 0.0), (x + 0.05, 0.98, 0.15), plan[2]))
     else:
-        pieces[0] = (body + hands, pieces[0][1], pieces[0][2], cells[0])
+        pieces[0] = (body + hands, pieces[0][1], pieces[0][2], plan[0])
     verts, tris = [], []
-    for shapes, lo, hi, cell in pieces:
+    for shapes, lo, hi, (cell, keep) in pieces:
         v, t = mesh_piece(shapes, lo, hi, cell)
+        v, t = decimate(v, t, keep, shapes)
         o = len(verts); verts += v; tris += [(a + o, b + o, c + o) for a, b, c in t]
     normals = smooth_normals(verts, tris)
     rows = []
