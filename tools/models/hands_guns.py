@@ -63,7 +63,6 @@ def hand(side):
             k1 = (0.022, y + 0.002, 0.085); k2 = (0.0, y - 0.006, 0.1); tip = (-0.01, y - 0.012, 0.094)
         m.part("knuckle%d" % i, "sphere", k0, (r * 2.3, r * 2.3, r * 2.3), KNUCKLE)
         m.bone("proximal%d" % i, k0, k1, r, SKIN)
-        m.part("joint%d" % i, "sphere", k1, (r * 2.1, r * 2.1, r * 2.1), KNUCKLE)
         m.bone("middle%d" % i, k1, k2, r * 0.92, SKIN)
         m.bone("distal%d" % i, k2, tip, r * 0.82, SKIN_DARK)
         m.part("nail%d" % i, "sphere", tip, (r * 1.2, r * 1.0, r * 1.4), NAIL)
@@ -73,9 +72,6 @@ def hand(side):
     m.part("thumbJoint", "sphere", t1, (0.024, 0.024, 0.024), KNUCKLE)
     m.bone("thumb1", t1, t2, 0.011, SKIN)
     m.part("thumbNail", "sphere", t2, (0.014, 0.012, 0.016), NAIL)
-    # the tendons and veins on the back of the hand
-    for i, x in enumerate((0.03, 0.033)):
-        m.bone("tendon%d" % i, (x, -0.01 - 0.03 * i, -0.005), (0.032, 0.005 - 0.03 * i, 0.05), 0.004, SKIN_DARK)
     return m
 
 def pistol():
