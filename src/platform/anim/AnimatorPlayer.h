@@ -74,6 +74,14 @@ public:
 
     // Joint rotations of this moment, blended across a cross-fade.
     std::vector<JointPose> SamplePose() const;
+    // The same into a vector kept from frame to frame (no allocation once it has grown).
+    void SamplePose(std::vector<JointPose>& out) const;
+    // The same pose for a fixed list of joints, found by index rather than by
+    // name: `map` from JointTrackMap (for this controller), out[i] the rotation
+    // of joints[i], posed[i] 0 where no playing state turns it (it rests).
+    std::vector<int> JointTrackMap(const std::vector<std::string>& joints) const;
+    void SampleJoints(const std::vector<int>& map, std::size_t jointCount, std::vector<Quat>& out,
+                      std::vector<unsigned char>& posed) const;
 
 private:
     struct Playing {
