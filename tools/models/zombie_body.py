@@ -451,15 +451,21 @@ def build_lod(detail):
 def r4(x): return float("%.4f" % x) + 0.0
 def r3(x): return float("%.3f" % x) + 0.0
 
+def numbers(values, per_line):
+    """A long array as one string of numbers, a vertex (or triangle) a line: the
+    game reads it far quicker than a JSON array."""
+    text = ["%g" % v for v in values]
+    return "\n".join(" ".join(text[i:i + per_line]) for i in range(0, len(text), per_line))
+
 def lod_json(rows, tris, max_distance):
     return {
         "maxDistance": max_distance,
-        "positions": [r4(c) for r in rows for c in r[0]],
-        "normals": [r3(c) for r in rows for c in r[1]],
-        "colors": [r3(c) for r in rows for c in list(r[2]) + [r[3]]],
-        "joints": [j for r in rows for j in r[4]],
-        "weights": [r3(w) for r in rows for w in r[5]],
-        "indices": [i for t in tris for i in t],
+        "positions": numbers([r4(c) for r in rows for c in r[0]], 3),
+        "normals": numbers([r3(c) for r in rows for c in r[1]], 3),
+        "colors": numbers([r3(c) for r in rows for c in list(r[2]) + [r[3]]], 4),
+        "joints": numbers([j for r in rows for j in r[4]], 4),
+        "weights": numbers([r3(w) for r in rows for w in r[5]], 4),
+        "indices": numbers([i for t in tris for i in t], 3),
     }
 
 def main():

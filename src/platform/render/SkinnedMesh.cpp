@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <fstream>
@@ -24,19 +25,38 @@ float SrgbToLinear(float c) {
 
 bool ReadFloats(const nlohmann::json& lod, const char* key, std::size_t perVertex, std::size_t& count,
                 std::vector<float>& out, std::string& err) {
-    if (!lod.contains(key) || !lod[key].is_array()) {
+    if (!lod.contains(key) || !(lod[key].is_array() || lod[key].is_string())) {
         err = std::string(key) + ": expected an array of numbers";
         return false;
     }
     const nlohmann::json& a = lod[key];
     out.clear();
-    out.reserve(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!a[i].is_number() || !std::isfinite(a[i].get<double>())) {
-            err = std::string(key) + ": item " + std::to_string(i) + " is not a finite number";
-            return false;
+    if (a.is_string()) {
+        // The tool writes the long arrays as one string of numbers: far quicker to read than a JSON array.
+        const std::string& text = a.get_ref<const std::string&>();
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (true) {
+            while (p < end && (*p == ' ' || *p == '\n')) ++p;
+            if (p == end) break;
+            float v = 0;
+            const auto [next, ec] = std::from_chars(p, end, v);
+            if (ec != std::errc() || !std::isfinite(v) || (next < end && *next != ' ' && *next != '\n')) {
+                err = std::string(key) + ": item " + std::to_string(out.size()) + " is not a finite number";
+                return false;
+            }
+            out.push_back(v);
+            p = next;
         }
-        out.push_back(a[i].get<float>());
+    } else {
+        out.reserve(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!a[i].is_number() || !std::isfinite(a[i].get<double>())) {
+                err = std::string(key) + ": item " + std::to_string(i) + " is not a finite number";
+                return false;
+            }
+            out.push_back(a[i].get<float>());
+        }
     }
     if (out.size() % perVertex != 0) {
         err = std::string(key) + ": " + std::to_string(out.size()) + " numbers, not a multiple of " + std::to_string(perVertex);
@@ -146,14 +166,15 @@ std::string SkinnedMeshData::Parse(std::string_view jsonText, SkinnedMeshData& o
             for (int k = 0; k < 3; ++k) sv.color[k] = SrgbToLinear(col[v * 4 + static_cast<std::size_t>(k)]);
             sv.color[3] = col[v * 4 + 3];
         }
-        if (!lod.contains("indices") || !lod["indices"].is_array() || lod["indices"].size() % 3 != 0 || lod["indices"].empty())
-            return where + "indices: expected three vertex indices a triangle";
-        out_lod.indices.reserve(lod["indices"].size());
-        for (std::size_t i = 0; i < lod["indices"].size(); ++i) {
-            const nlohmann::json& x = lod["indices"][i];
-            if (!x.is_number_unsigned() || x.get<std::uint64_t>() >= n)
+        std::size_t none = 0;
+        std::vector<float> idx;
+        if (!ReadFloats(lod, "indices", 3, none, idx, err) || idx.empty())
+            return where + (err.empty() ? std::string("indices: expected three vertex indices a triangle") : err);
+        out_lod.indices.reserve(idx.size());
+        for (std::size_t i = 0; i < idx.size(); ++i) {
+            if (!(idx[i] >= 0) || idx[i] != std::floor(idx[i]) || idx[i] >= static_cast<float>(n))
                 return where + "indices: item " + std::to_string(i) + " is not a vertex (" + std::to_string(n) + " vertices)";
-            out_lod.indices.push_back(static_cast<std::uint32_t>(x.get<std::uint64_t>()));
+            out_lod.indices.push_back(static_cast<std::uint32_t>(idx[i]));
         }
         out.lods.push_back(std::move(out_lod));
     }

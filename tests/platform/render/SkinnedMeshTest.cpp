@@ -39,6 +39,10 @@ std::string TinySkin(const nlohmann::json& patch = nlohmann::json::object()) {
 TEST(SkinnedMeshDataTest, ParseRefusesBadSetsNamingTheField) {
     SkinnedMeshData ok;
     ASSERT_EQ(SkinnedMeshData::Parse(TinySkin(), ok), "");
+    SkinnedMeshData asText;
+    ASSERT_EQ(SkinnedMeshData::Parse(TinySkin({{"positions", "0 0 0\n1 0 0\n0 1 0"}, {"indices", "0 1 2"}}), asText), "");
+    EXPECT_EQ(asText.lods[0].vertices[1].position[0], 1.0f);
+    EXPECT_EQ(asText.lods[0].indices, ok.lods[0].indices);
     EXPECT_EQ(ok.lods[0].vertices.size(), 3u);
     EXPECT_EQ(ok.Bone("arm"), 1);
     EXPECT_EQ(ok.bones[1].parent, 0);
@@ -55,6 +59,9 @@ TEST(SkinnedMeshDataTest, ParseRefusesBadSetsNamingTheField) {
         {{{"indices", {0, 1, 3}}}, "lods[0].indices: item 2 is not a vertex (3 vertices)"},
         {{{"positions", {0, 0, 0, 1, 0}}}, "lods[0].positions: 5 numbers, not a multiple of 3"},
         {{{"maxDistance", -1}}, "lods[0].maxDistance"},
+        // the tool's form: one string of numbers
+        {{{"positions", "0 0 0\n1 0 x\n0 1 0"}}, "lods[0].positions: item 5 is not a finite number"},
+        {{{"indices", "0 1 2.5"}}, "lods[0].indices: item 2 is not a vertex (3 vertices)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.patch.dump());
