@@ -23,7 +23,8 @@ out vec3 vBoxNormal;
 out vec2 vUV;
 #ifdef NW_SKINNED
 // Skinned bodies (SkinnedMesh.h): up to four joints a vertex, and a colour whose
-// alpha is how much of it glows. uJointCount 0 draws a plain mesh.
+// alpha is how much of it glows. uJointCount 0 draws a plain mesh. A depth-only
+// (shadow) program must skin too: the same attributes, uniforms and blend.
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in vec4 aJoints;
 layout(location = 7) in vec4 aWeights;

@@ -9,6 +9,8 @@
 //              "colors": [r, g, b, glow, ...], "joints": [4 bone indices a vertex],
 //              "weights": [4 a vertex, summing to 1], "indices": [...]}, ...]}
 //
+// Each long array may also be one string of numbers separated by spaces or line
+// breaks (what the tool writes: far quicker to read).
 // Bone positions are the bind pose in the mesh's frame (bones bind unrotated).
 // A level of detail is used up to maxDistance metres from the eye; 0 means any
 // distance, for the last. Colours are sRGB, glow a share of the colour added
