@@ -57,6 +57,10 @@ void Animator::Awake() {
     player_.SetController(std::move(loaded));
     player_.SetSpeed(speed);
     player_.SetApplyRootMotion(applyRootMotion);
+    // Each figure keeps to its own variant of a state, the same every run: its path, hashed.
+    std::uint32_t seed = 2166136261u;
+    for (const char c : ObjectPath(Object())) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+    player_.SetVariantSeed(seed);
 }
 
 void Animator::SetSpeed(float s) {

@@ -95,12 +95,12 @@ float AnimatorPlayer::NormalizedTimeOf(const Playing& p) const {
 
 const std::string& AnimatorPlayer::CurrentStateName() const {
     const AnimatorStateDef* def = Def(current_);
-    return def ? def->name : EmptyName();
+    return def ? (def->variantOf.empty() ? def->name : def->variantOf) : EmptyName();
 }
 
 const std::string& AnimatorPlayer::NextStateName() const {
     const AnimatorStateDef* def = Def(next_);
-    return def ? def->name : EmptyName();
+    return def ? (def->variantOf.empty() ? def->name : def->variantOf) : EmptyName();
 }
 
 float AnimatorPlayer::TransitionProgress() const {
@@ -110,7 +110,7 @@ float AnimatorPlayer::TransitionProgress() const {
 
 bool AnimatorPlayer::Play(std::string_view state, float normalizedTime) {
     if (!controller_) return false;
-    const int index = controller_->Find(state);
+    const int index = controller_->FindVariant(state, variantSeed_);
     if (index < 0) {
         Log("Animator: unknown state '" + std::string(state) + "' in controller '" + controller_->Name() + "'");
         return false;
@@ -126,7 +126,7 @@ bool AnimatorPlayer::Play(std::string_view state, float normalizedTime) {
 
 bool AnimatorPlayer::CrossFade(std::string_view state, float seconds) {
     if (!controller_) return false;
-    const int index = controller_->Find(state);
+    const int index = controller_->FindVariant(state, variantSeed_);
     if (index < 0) {
         Log("Animator: unknown state '" + std::string(state) + "' in controller '" + controller_->Name() + "'");
         return false;

@@ -2,6 +2,7 @@
 // The running side of an animation controller: which state plays, how far,
 // cross-fades, root motion and the events each step fires. It moves nothing
 // itself; the component layer applies the root motion and dispatches events.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ public:
     void SetSpeed(float speed);
     float Speed() const { return speed_; }
     void SetApplyRootMotion(bool on) { applyRootMotion_ = on; }
+    // Which variant of a state this player takes (AnimatorStateDef::variantOf).
+    void SetVariantSeed(std::uint32_t seed) { variantSeed_ = seed; }
     bool ApplyRootMotion() const { return applyRootMotion_; }
 
     // Jumps to a state at once (ends any cross-fade), at the given normalised time.
@@ -97,6 +100,7 @@ private:
 
     std::shared_ptr<const AnimatorController> controller_;
     float speed_ = 1.0f;
+    std::uint32_t variantSeed_ = 0;
     bool applyRootMotion_ = false;
     Playing current_;
     Playing next_;

@@ -285,5 +285,38 @@ TEST(AnimatorPlayer, SamplingByJointIndexMatchesThePoseByName) {
     EXPECT_EQ(out[2], Quat::Euler(Vec3(0, 33, 0)));
 }
 
+// A state's variants: each player keeps to one by its seed, reports the state's
+// own name, and a fade into the state it is already in changes nothing.
+TEST(AnimatorPlayer, AVariantPlaysInItsStatesPlaceUnderTheStatesName) {
+    const auto load = AnimatorController::FromText(R"({"name": "t", "default": "idle", "states": [
+        {"name": "idle", "length": 1},
+        {"name": "walk", "length": 1.6, "rootMotion": {"velocity": [0, 0, 0.6]}},
+        {"name": "walk_b", "variantOf": "walk", "length": 1.9, "rootMotion": {"velocity": [0, 0, 0.6]}}]})", "t.json");
+    ASSERT_NE(load.controller, nullptr) << load.error;
+    std::vector<int> seen;
+    for (std::uint32_t seed = 0; seed < 4; ++seed) {
+        AnimatorPlayer a(load.controller);
+        a.SetVariantSeed(seed);
+        a.CrossFade("walk", 0.2f);
+        a.Update(0.5f);
+        EXPECT_EQ(a.CurrentStateName(), "walk");
+        const float t = a.NormalizedTime();
+        seen.push_back(t > 0.3f ? 1 : 2);  // 0.3 of 1.6 s or of 1.9 s since the fade ended
+        a.CrossFade("walk", 0.2f);  // already walking: no restart
+        EXPECT_FALSE(a.IsInTransition());
+        EXPECT_FLOAT_EQ(a.NormalizedTime(), t);
+    }
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 1), 0);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 2), 0);
+
+    for (const char* bad : {R"({"states": [{"name": "a", "length": 1, "variantOf": "nope"}]})",
+                            R"({"states": [{"name": "a", "length": 1}, {"name": "b", "length": 1, "variantOf": "a"},
+                                           {"name": "c", "length": 1, "variantOf": "b"}]})"}) {
+        const auto refused = AnimatorController::FromText(bad, "bad.json");
+        EXPECT_EQ(refused.controller, nullptr);
+        EXPECT_NE(refused.error.find("/variantOf: no earlier state"), std::string::npos) << refused.error;
+    }
+}
+
 }  // namespace
 }  // namespace nw
