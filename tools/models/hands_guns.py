@@ -49,7 +49,7 @@ def hand(side):
     for i, z in enumerate((-0.2, -0.12)):
         m.bone("fold%d" % i, (0.01, -0.027, z - 0.008), (0.01, -0.027, z + 0.008), 0.043, SLEEVE_DARK, shape="cylinder")
     m.bone("cuff", (0.006, -0.022, -0.07), (0.006, -0.02, -0.035), 0.036, CUFF, shape="cylinder")
-    m.part("button", "sphere", (0.035, -0.03, -0.05), (0.008, 0.008, 0.008), BUTTON)
+    m.part("button", "box", (0.035, -0.03, -0.05), (0.008, 0.008, 0.004), BUTTON)
     m.bone("wrist", (0.005, -0.017, -0.04), (0.006, -0.012, 0.0), 0.026, SKIN)
     # the palm: a rounded block, the heel of the hand and the ball of the thumb
     m.part("palm", "box", (0.008, -0.012, 0.026), (0.026, 0.08, 0.062), SKIN, textureScale=0)
@@ -65,13 +65,13 @@ def hand(side):
         m.bone("proximal%d" % i, k0, k1, r, SKIN)
         m.bone("middle%d" % i, k1, k2, r * 0.92, SKIN)
         m.bone("distal%d" % i, k2, tip, r * 0.82, SKIN_DARK)
-        m.part("nail%d" % i, "sphere", tip, (r * 1.2, r * 1.0, r * 1.4), NAIL)
+        m.part("nail%d" % i, "box", tip, (r * 1.3, r * 0.9, r * 1.3), NAIL)  # a sphere is 60 times the triangles for a fingernail
     # the thumb along the far side of the frame
     t0, t1, t2 = (-0.02, 0.012, 0.02), (-0.03, 0.022, 0.05), (-0.028, 0.026, 0.078)
     m.bone("thumb0", t0, t1, 0.0125, SKIN)
     m.part("thumbJoint", "sphere", t1, (0.024, 0.024, 0.024), KNUCKLE)
     m.bone("thumb1", t1, t2, 0.011, SKIN)
-    m.part("thumbNail", "sphere", t2, (0.014, 0.012, 0.016), NAIL)
+    m.part("thumbNail", "box", t2, (0.015, 0.011, 0.015), NAIL)
     return m
 
 def pistol():
