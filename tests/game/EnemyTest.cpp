@@ -12,6 +12,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "world/objDoor.h"
 
 namespace nw::test {
@@ -305,7 +306,7 @@ TEST_F(EnemyTest, AZombieOffTheWalkMeshSaysSoOnceAndIdlesInPlace) {
 }
 
 // Both zombie figures keep the joints their controllers turn, where the poses
-// expect them, and their drawn parts stay out of the hit and walk volumes.
+// expect them, drawn as one skinned body, and only the root's capsule collides.
 TEST_F(EnemyTest, TheZombieFiguresKeepTheirJointsAndOnlyTheRootCapsuleCollides) {
     LoadRoom(Zombie("Z", {-2, 0, 8}) + R"(, {"prefab": "PunchingZombie", "name": "P", "position": [2, 0, 8]})");
     struct Joint {
@@ -333,8 +334,9 @@ TEST_F(EnemyTest, TheZombieFiguresKeepTheirJointsAndOnlyTheRootCapsuleCollides) 
     for (const char* figure : {"Z", "P"}) {
         SCOPED_TRACE(figure);
         const auto drawn = Obj(figure)->GetComponentsInChildren<MeshRenderer>(true);
-        EXPECT_GE(drawn.size(), 7u);  // a model under every joint
-        for (const MeshRenderer* r : drawn) EXPECT_EQ(r->Object()->GetComponent<Collider>(), nullptr) << r->Object()->Name();
+        ASSERT_EQ(drawn.size(), 1u);  // one skinned body over every joint
+        EXPECT_NE(dynamic_cast<const SkinnedMeshRenderer*>(drawn[0]), nullptr);
+        EXPECT_EQ(drawn[0]->Object(), Obj(figure));  // on the root: the joints carry no parts of their own
     }
     const auto colliders = Obj("Z")->GetComponentsInChildren<Collider>(true);
     ASSERT_EQ(colliders.size(), 1u);

@@ -57,6 +57,10 @@ void Animator::Awake() {
     player_.SetController(std::move(loaded));
     player_.SetSpeed(speed);
     player_.SetApplyRootMotion(applyRootMotion);
+    // Each figure keeps to its own variant of a state, the same every run: its path, hashed.
+    std::uint32_t seed = 2166136261u;
+    for (const char c : ObjectPath(Object())) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+    player_.SetVariantSeed(seed);
 }
 
 void Animator::SetSpeed(float s) {
@@ -126,17 +130,25 @@ void Animator::PoseJoints() {
                                                [&](const Joint& j) { return j.name == track.joint; });
                 if (known) continue;
                 if (SceneObject* o = find(Object(), track.joint))
-                    joints_.push_back({track.joint, o, o->transform.LocalRotation()});
+                    joints_.push_back({track.joint, o, o->transform.LocalRotation(),
+                                       o->transform.LocalRotation() == Quat::Identity()});
             }
     }
-    const std::vector<JointPose> pose = player_.SamplePose();
-    for (const Joint& j : joints_) {
+    if (trackMapFor_ != player_.Controller()) {
+        trackMapFor_ = player_.Controller();
+        std::vector<std::string> names;
+        for (const Joint& j : joints_) names.push_back(j.name);
+        trackMap_ = player_.JointTrackMap(names);
+    }
+    player_.SampleJoints(trackMap_, joints_.size(), pose_, posed_);
+    for (std::size_t i = 0; i < joints_.size(); ++i) {
+        const Joint& j = joints_[i];
         SceneObject* o = j.object.Get();
         if (!o) continue;
-        Quat local = j.rest;
-        for (const JointPose& p : pose)
-            if (p.joint == j.name) local = j.rest * p.rotation;
-        o->transform.SetLocalRotation(local);
+        const Quat local = !posed_[i] ? j.rest : (j.restIsIdentity ? pose_[i] : j.rest * pose_[i]);
+        // A joint this state leaves at rest is written once, not every step.
+        const Quat now = o->transform.LocalRotation();
+        if (now.x != local.x || now.y != local.y || now.z != local.z || now.w != local.w) o->transform.SetLocalRotation(local);
     }
 }
 

@@ -58,11 +58,17 @@ private:
         std::string name;
         Ref<SceneObject> object;
         Quat rest;
+        bool restIsIdentity = false;
     };
     void PoseJoints();
 
     AnimatorPlayer player_;
     std::vector<Joint> joints_;
+    // This step's pose, joint by joint, kept for its storage; the joints' tracks per state.
+    std::vector<Quat> pose_;
+    std::vector<unsigned char> posed_;
+    std::vector<int> trackMap_;
+    const AnimatorController* trackMapFor_ = nullptr;
     bool jointsFound_ = false;
     Vec3 deltaPosition_;
     Quat deltaRotation_;

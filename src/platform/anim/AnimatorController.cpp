@@ -53,8 +53,10 @@ bool ReadPose(const json& j, const std::string& path, std::vector<JointTrack>& o
 }
 
 bool ReadState(const json& j, const std::string& path, AnimatorStateDef& out, std::string& error) {
-    if (!anim_json::CheckObject(j, path, {"name", "length", "loop", "speed", "rootMotion", "events", "pose"}, error))
+    if (!anim_json::CheckObject(j, path, {"name", "variantOf", "length", "loop", "speed", "rootMotion", "events", "pose"},
+                                error))
         return false;
+    if (!anim_json::ReadString(j, "variantOf", path, out.variantOf, error, false)) return false;
     if (!anim_json::ReadString(j, "name", path, out.name, error, true)) return false;
     if (out.name.empty()) return Fail(error, path + "/name", "must not be empty");
     if (!anim_json::ReadFloat(j, "length", path, out.length, error, true)) return false;
@@ -109,7 +111,16 @@ AnimatorControllerLoad AnimatorController::FromJson(const json& j, const std::st
             Fail(error, path + "/name", "duplicate state '" + state.name + "'");
             return fail();
         }
+        if (!state.variantOf.empty()) {
+            const int base = controller->Find(state.variantOf);
+            if (base < 0 || !controller->states_[static_cast<std::size_t>(base)].variantOf.empty()) {
+                Fail(error, path + "/variantOf", "no earlier state '" + state.variantOf + "' that is not a variant itself");
+                return fail();
+            }
+            controller->variants_[static_cast<std::size_t>(base)].push_back(static_cast<int>(controller->states_.size()));
+        }
         controller->states_.push_back(std::move(state));
+        controller->variants_.push_back({static_cast<int>(controller->states_.size()) - 1});
     }
     std::string defaultName;
     if (!anim_json::ReadString(j, "default", "", defaultName, error, false)) return fail();
@@ -144,6 +155,13 @@ AnimatorControllerLoad AnimatorController::FromFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return FromText(text.str(), path);
+}
+
+int AnimatorController::FindVariant(std::string_view state, std::uint32_t seed) const {
+    const int base = Find(state);
+    if (base < 0) return base;
+    const std::vector<int>& v = variants_[static_cast<std::size_t>(base)];
+    return v[seed % v.size()];
 }
 
 int AnimatorController::Find(std::string_view state) const {

@@ -5,10 +5,11 @@
 //
 // File form (JSON):
 //   {"name": "zombie", "default": "idle",
-//    "states": [{"name": "walk", "length": 1.2, "loop": true, "speed": 1,
+//    "states": [{"name": "walk", "length": 1.2, "loop": true, "speed": 1, "variantOf": "",
 //                "rootMotion": {"velocity": [0, 0, 1.2], "turn": 0},
 //                "events": [{"time": 0.3, "function": "Step", "argument": ""}],
 //                "pose": {"hip": [{"t": 0, "angles": [10, 0, 0]}, {"t": 0.5, "angles": [-10, 0, 0]}]}}]}
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ struct AnimatorStateDef {
     float rootTurn = 0;    // yaw degrees per second of clip time
     std::vector<AnimationEvent> events;  // sorted by time
     std::vector<JointTrack> pose;
+    // Another state's name: this one plays in its place for some animators (a
+    // second shamble), and reports that name as the current state.
+    std::string variantOf;
 };
 
 class AnimatorController;
@@ -65,11 +69,14 @@ public:
     const std::vector<AnimatorStateDef>& States() const { return states_; }
     // Index of the state with that name, -1 when there is none.
     int Find(std::string_view state) const;
+    // The state or one of its variants, the same one for the same seed.
+    int FindVariant(std::string_view state, std::uint32_t seed) const;
     int DefaultState() const { return default_; }
 
 private:
     std::string name_;
     std::vector<AnimatorStateDef> states_;
+    std::vector<std::vector<int>> variants_;  // per state: itself, then its variants
     int default_ = 0;
 };
 

@@ -17,19 +17,52 @@ const std::string& EmptyName() {
     return empty;
 }
 
+// Quat::Euler, with one sine and cosine instead of three when the joint turns
+// about one axis only (most joints: a knee, a jaw, an elbow); the same values.
+Quat EulerOf(Vec3 a) {
+    constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+    if (a.y == 0.0f && a.z == 0.0f) {
+        const double h = a.x * kDegToRad * 0.5;
+        return {static_cast<float>(std::sin(h)), 0.0f, 0.0f, static_cast<float>(std::cos(h))};
+    }
+    if (a.x == 0.0f && a.z == 0.0f) {
+        const double h = a.y * kDegToRad * 0.5;
+        return {0.0f, static_cast<float>(std::sin(h)), 0.0f, static_cast<float>(std::cos(h))};
+    }
+    if (a.x == 0.0f && a.y == 0.0f) {
+        const double h = a.z * kDegToRad * 0.5;
+        return {0.0f, 0.0f, static_cast<float>(std::sin(h)), static_cast<float>(std::cos(h))};
+    }
+    const double hx = a.x * kDegToRad * 0.5;
+    const double sx = std::sin(hx), cx = std::cos(hx);
+    if (a.y == 0.0f) {  // a pitch and a roll: a spine leaning, an arm raised and out
+        const double hz = a.z * kDegToRad * 0.5;
+        const double sz = std::sin(hz), cz = std::cos(hz);
+        return {static_cast<float>(sx * cz), static_cast<float>(-(sx * sz)), static_cast<float>(cx * sz),
+                static_cast<float>(cx * cz)};
+    }
+    if (a.z == 0.0f) {  // a pitch and a yaw: a head looking down and round
+        const double hy = a.y * kDegToRad * 0.5;
+        const double sy = std::sin(hy), cy = std::cos(hy);
+        return {static_cast<float>(cy * sx), static_cast<float>(sy * cx), static_cast<float>(-(sy * sx)),
+                static_cast<float>(cy * cx)};
+    }
+    return Quat::Euler(a);
+}
+
 Quat SampleTrack(const JointTrack& track, float t) {
     const auto& keys = track.keys;
-    if (t <= keys.front().t) return Quat::Euler(keys.front().angles);
-    if (t >= keys.back().t) return Quat::Euler(keys.back().angles);
+    if (t <= keys.front().t) return EulerOf(keys.front().angles);
+    if (t >= keys.back().t) return EulerOf(keys.back().angles);
     for (std::size_t i = 1; i < keys.size(); ++i) {
         if (t <= keys[i].t) {
             const float span = keys[i].t - keys[i - 1].t;
             const float f = span > 0 ? (t - keys[i - 1].t) / span : 1.0f;
             // Angles interpolate as written, so a key pair can swing more than 180 degrees.
-            return Quat::Euler(keys[i - 1].angles + (keys[i].angles - keys[i - 1].angles) * f);
+            return EulerOf(keys[i - 1].angles + (keys[i].angles - keys[i - 1].angles) * f);
         }
     }
-    return Quat::Euler(keys.back().angles);
+    return EulerOf(keys.back().angles);
 }
 
 }  // namespace
@@ -62,12 +95,12 @@ float AnimatorPlayer::NormalizedTimeOf(const Playing& p) const {
 
 const std::string& AnimatorPlayer::CurrentStateName() const {
     const AnimatorStateDef* def = Def(current_);
-    return def ? def->name : EmptyName();
+    return def ? (def->variantOf.empty() ? def->name : def->variantOf) : EmptyName();
 }
 
 const std::string& AnimatorPlayer::NextStateName() const {
     const AnimatorStateDef* def = Def(next_);
-    return def ? def->name : EmptyName();
+    return def ? (def->variantOf.empty() ? def->name : def->variantOf) : EmptyName();
 }
 
 float AnimatorPlayer::TransitionProgress() const {
@@ -77,7 +110,7 @@ float AnimatorPlayer::TransitionProgress() const {
 
 bool AnimatorPlayer::Play(std::string_view state, float normalizedTime) {
     if (!controller_) return false;
-    const int index = controller_->Find(state);
+    const int index = controller_->FindVariant(state, variantSeed_);
     if (index < 0) {
         Log("Animator: unknown state '" + std::string(state) + "' in controller '" + controller_->Name() + "'");
         return false;
@@ -93,7 +126,7 @@ bool AnimatorPlayer::Play(std::string_view state, float normalizedTime) {
 
 bool AnimatorPlayer::CrossFade(std::string_view state, float seconds) {
     if (!controller_) return false;
-    const int index = controller_->Find(state);
+    const int index = controller_->FindVariant(state, variantSeed_);
     if (index < 0) {
         Log("Animator: unknown state '" + std::string(state) + "' in controller '" + controller_->Name() + "'");
         return false;
@@ -179,10 +212,14 @@ void AnimatorPlayer::SamplePoseInto(const Playing& p, float weight, std::vector<
     t = def->loop ? t - std::floor(t) : mathf::Clamp01(t);
     for (const JointTrack& track : def->pose) {
         const Quat q = SampleTrack(track, t);
+        if (first) {  // a state names each joint once: nothing to blend with yet
+            out.push_back({track.joint, q});
+            continue;
+        }
         auto it = std::find_if(out.begin(), out.end(), [&](const JointPose& j) { return j.joint == track.joint; });
         if (it == out.end()) {
             // A joint the other state does not animate blends from its rest pose.
-            out.push_back({track.joint, first ? q : Quat::Lerp(Quat::Identity(), q, weight)});
+            out.push_back({track.joint, Quat::Lerp(Quat::Identity(), q, weight)});
         } else {
             it->rotation = Quat::Lerp(it->rotation, q, weight);
         }
@@ -198,9 +235,62 @@ void AnimatorPlayer::SamplePoseInto(const Playing& p, float weight, std::vector<
 
 std::vector<JointPose> AnimatorPlayer::SamplePose() const {
     std::vector<JointPose> pose;
-    SamplePoseInto(current_, 1.0f, pose, true);
-    if (IsInTransition()) SamplePoseInto(next_, TransitionProgress(), pose, false);
+    SamplePose(pose);
     return pose;
+}
+
+std::vector<int> AnimatorPlayer::JointTrackMap(const std::vector<std::string>& joints) const {
+    std::vector<int> map;
+    if (!controller_) return map;
+    const auto& states = controller_->States();
+    map.assign(states.size() * joints.size(), -1);
+    for (std::size_t s = 0; s < states.size(); ++s)
+        for (std::size_t k = 0; k < states[s].pose.size(); ++k)
+            for (std::size_t j = 0; j < joints.size(); ++j)
+                if (joints[j] == states[s].pose[k].joint && map[s * joints.size() + j] < 0)
+                    map[s * joints.size() + j] = static_cast<int>(k);
+    return map;
+}
+
+void AnimatorPlayer::SampleJoints(const std::vector<int>& map, std::size_t jointCount, std::vector<Quat>& out,
+                                  std::vector<unsigned char>& posed) const {
+    out.assign(jointCount, Quat::Identity());
+    posed.assign(jointCount, 0);
+    const AnimatorStateDef* cur = Def(current_);
+    if (!cur || map.size() != controller_->States().size() * jointCount) return;
+    // As SamplePoseInto: the state being left, then the one faded into blended over it.
+    const auto phase = [](const Playing& p, const AnimatorStateDef& def) {
+        const float t = p.time / def.length;
+        return def.loop ? t - std::floor(t) : mathf::Clamp01(t);
+    };
+    const float t = phase(current_, *cur);
+    const int* row = map.data() + static_cast<std::size_t>(current_.index) * jointCount;
+    for (std::size_t j = 0; j < jointCount; ++j)
+        if (row[j] >= 0) {
+            out[j] = SampleTrack(cur->pose[static_cast<std::size_t>(row[j])], t);
+            posed[j] = 1;
+        }
+    if (!IsInTransition()) return;
+    const AnimatorStateDef* next = Def(next_);
+    if (!next) return;
+    const float w = TransitionProgress();
+    const float tn = phase(next_, *next);
+    row = map.data() + static_cast<std::size_t>(next_.index) * jointCount;
+    for (std::size_t j = 0; j < jointCount; ++j) {
+        if (row[j] >= 0) {
+            const Quat q = SampleTrack(next->pose[static_cast<std::size_t>(row[j])], tn);
+            out[j] = Quat::Lerp(posed[j] ? out[j] : Quat::Identity(), q, w);
+            posed[j] = 1;
+        } else if (posed[j]) {
+            out[j] = Quat::Lerp(out[j], Quat::Identity(), w);
+        }
+    }
+}
+
+void AnimatorPlayer::SamplePose(std::vector<JointPose>& out) const {
+    out.clear();
+    SamplePoseInto(current_, 1.0f, out, true);
+    if (IsInTransition()) SamplePoseInto(next_, TransitionProgress(), out, false);
 }
 
 }  // namespace nw

@@ -2,6 +2,7 @@
 // The running side of an animation controller: which state plays, how far,
 // cross-fades, root motion and the events each step fires. It moves nothing
 // itself; the component layer applies the root motion and dispatches events.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ public:
     void SetSpeed(float speed);
     float Speed() const { return speed_; }
     void SetApplyRootMotion(bool on) { applyRootMotion_ = on; }
+    // Which variant of a state this player takes (AnimatorStateDef::variantOf).
+    void SetVariantSeed(std::uint32_t seed) { variantSeed_ = seed; }
     bool ApplyRootMotion() const { return applyRootMotion_; }
 
     // Jumps to a state at once (ends any cross-fade), at the given normalised time.
@@ -74,6 +77,14 @@ public:
 
     // Joint rotations of this moment, blended across a cross-fade.
     std::vector<JointPose> SamplePose() const;
+    // The same into a vector kept from frame to frame (no allocation once it has grown).
+    void SamplePose(std::vector<JointPose>& out) const;
+    // The same pose for a fixed list of joints, found by index rather than by
+    // name: `map` from JointTrackMap (for this controller), out[i] the rotation
+    // of joints[i], posed[i] 0 where no playing state turns it (it rests).
+    std::vector<int> JointTrackMap(const std::vector<std::string>& joints) const;
+    void SampleJoints(const std::vector<int>& map, std::size_t jointCount, std::vector<Quat>& out,
+                      std::vector<unsigned char>& posed) const;
 
 private:
     struct Playing {
@@ -89,6 +100,7 @@ private:
 
     std::shared_ptr<const AnimatorController> controller_;
     float speed_ = 1.0f;
+    std::uint32_t variantSeed_ = 0;
     bool applyRootMotion_ = false;
     Playing current_;
     Playing next_;

@@ -12,6 +12,7 @@
 namespace nw {
 
 class ModelLibrary;
+class SkinLibrary;
 
 // What a component may use while adding to the frame.
 struct FrameContext {
@@ -22,6 +23,7 @@ struct FrameContext {
     double time = 0;                 // game seconds
     // Logs a problem the first time it is seen (not once a frame).
     std::function<void(const std::string&)> reportOnce;
+    SkinLibrary* skins = nullptr;    // skinned meshes; may be null
 };
 
 class RenderComponent : public Component {

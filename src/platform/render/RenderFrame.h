@@ -56,12 +56,20 @@ struct Material {
     bool doubleSided = false;
 };
 
+struct SkinnedMeshData;
+
 struct DrawItem {
     MeshId mesh;
     Vec3 position;
     Quat rotation;
     Vec3 scale = Vec3::One();
     Material material;
+    // A skinned body (SkinnedMesh.h) instead of `mesh`: its level of detail and
+    // its joints' matrices in RenderFrame::jointMatrices.
+    const SkinnedMeshData* skin = nullptr;
+    int skinLod = 0;
+    int firstJoint = 0;
+    int jointCount = 0;
 };
 
 struct PointLight {
@@ -200,6 +208,9 @@ struct Stereo {
 struct RenderFrame {
     CameraView camera;
     std::vector<DrawItem> items;
+    // Skinning matrices of the skinned items, 16 floats (column-major) a joint:
+    // mesh frame in the bind pose to mesh frame now.
+    std::vector<float> jointMatrices;
     Lights lights;
     Fog fog;
     std::vector<Sprite> sprites;

@@ -14,7 +14,7 @@
 
 namespace nw {
 
-RenderSystem::RenderSystem(World& world) : world_(world), models_(world.ContentDir()) {}
+RenderSystem::RenderSystem(World& world) : world_(world), models_(world.ContentDir()), skins_(world.ContentDir()) {}
 
 void RenderSystem::Attach(Renderer& renderer, Window* window) {
     renderer_ = &renderer;
@@ -38,6 +38,8 @@ std::string RenderSystem::CheckMeshName(const std::string& name) {
         return BuiltinMeshFromName(n, kind) || FindMesh(n).Valid();
     };
     if (known(name)) return "";
+    if (skins_.Find(name) != nullptr) return "";
+    if (std::string err = skins_.Error(name); !err.empty()) return err;
     const CompositeModel* model = models_.Find(name);
     if (model == nullptr) return "no mesh named '" + name.substr(0, 80) + "' (a built-in shape or a model in meshes/)";
     for (std::size_t i = 0; i < model->parts.size(); ++i) {
@@ -70,6 +72,7 @@ void RenderSystem::SceneLoaded(World&, const nlohmann::json& settings) {
 void RenderSystem::BuildFrame(RenderFrame& f, Vec2 viewSize) {
     // Reuse the vectors' storage from frame to frame.
     f.items.clear();
+    f.jointMatrices.clear();
     f.lights.points.clear();
     f.lights.spots.clear();
     f.sprites.clear();
@@ -95,7 +98,7 @@ void RenderSystem::BuildFrame(RenderFrame& f, Vec2 viewSize) {
 
     if (camera != nullptr) {
         FrameContext ctx{f, [this](std::string_view n) { return FindMesh(n); }, &models_, world_.GetTime().time,
-                         [this](const std::string& m) { ReportOnce(m); }};
+                         [this](const std::string& m) { ReportOnce(m); }, &skins_};
         for (Component* c : world_.AllComponents()) {
             if (c == nullptr || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
             if (auto* r = dynamic_cast<RenderComponent*>(c)) r->Collect(ctx);

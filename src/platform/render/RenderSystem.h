@@ -19,6 +19,7 @@
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SkinnedMesh.h"
 
 namespace nw {
 
@@ -55,6 +56,7 @@ public:
     void SetQualityLevel(int level) { quality_ = level < 0 ? 0 : (level > 2 ? 2 : level); }
     int QualityLevel() const { return quality_; }
     ModelLibrary& Models() { return models_; }
+    SkinLibrary& Skins() { return skins_; }
     // "" when a MeshRenderer can draw this name (a registered mesh, or a model whose
     // every part is one), else what is missing.
     std::string CheckMeshName(const std::string& name);
@@ -75,6 +77,7 @@ private:
     std::function<MeshId(std::string_view)> finder_;
     int quality_ = 2;
     ModelLibrary models_;
+    SkinLibrary skins_;
     SceneRenderSettings settings_;
     float brightness_ = 1.0f;
     RenderFrame frame_;

@@ -14,6 +14,7 @@
 #include "platform/core/SlotTable.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/SkinnedMesh.h"
 #include "platform/window/Window.h"
 
 namespace nw {
@@ -127,6 +128,8 @@ struct Renderer::Impl {
     bool ready = false;
     Program lit, quad, post;
     SlotTable<GpuMesh, MeshId> meshes;
+    skinning::GpuCache skinned;                     // skinned bodies' buffers
+    const std::vector<float>* frameJoints = nullptr;  // this frame's skinning matrices
     std::array<MeshId, 6> builtins{};
     std::unordered_map<std::string, GLuint> textures;
     GLuint white = 0, fontTexture = 0;
@@ -148,6 +151,7 @@ struct Renderer::Impl {
         if (!ready) return;
         for (GpuMesh& m : meshes) DeleteBuffers(m);
         meshes.Clear();
+        skinned.Release();
         for (auto& [name, t] : textures) glDeleteTextures(1, &t);
         if (fontTexture != 0) glDeleteTextures(1, &fontTexture);
         DeleteTargets();
@@ -369,6 +373,7 @@ struct Renderer::Impl {
     }
 
     void DrawItem(const nw::DrawItem& item) {
+        if (item.skin != nullptr) return DrawSkinned(item);
         const GpuMesh* mesh = Mesh(item.mesh);
         if (mesh == nullptr) {
             ++stats.skippedItems;
@@ -390,6 +395,7 @@ struct Renderer::Impl {
         for (int c = 0; c < 3; ++c) {
             for (int r = 0; r < 3; ++r) n3[static_cast<std::size_t>(c * 3 + r)] = normal.At(r, c);
         }
+        lit.Set("uJointCount", 0);
         lit.Set("uModel", model);
         glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, n3.data());
         lit.Set("uScale", Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
@@ -410,6 +416,50 @@ struct Renderer::Impl {
         if (mat.doubleSided) glEnable(GL_CULL_FACE);
         ++stats.drawCalls;
         stats.triangles += mesh->indexCount / 3;
+    }
+
+    // A skinned body: the plain path with the joint matrices set and its own
+    // buffers. (A shadow-depth pass must skin the same way: the same block,
+    // the same uniforms.)
+    void DrawSkinned(const nw::DrawItem& item) {
+        const skinning::GpuCache::Buffers* b = skinned.Get(*item.skin, item.skinLod);
+        const std::size_t end = static_cast<std::size_t>(item.firstJoint + item.jointCount) * 16;
+        if (b == nullptr || frameJoints == nullptr || item.firstJoint < 0 || item.jointCount <= 0 ||
+            item.jointCount > kMaxSkinJoints || end > frameJoints->size() || !Finite(item.position) ||
+            !Finite(item.rotation) || !Finite(item.scale)) {
+            ++stats.skippedItems;
+            WarnOnce("skin", "Renderer: a skinned draw item has no joints or a bad pose; skipped");
+            return;
+        }
+        const Vec3 s = item.scale;
+        if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return;
+        const Mat4 normal = Mat4::TRS(Vec3::Zero(), item.rotation, Vec3(1.0f / s.x, 1.0f / s.y, 1.0f / s.z));
+        std::array<float, 9> n3{};
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) n3[static_cast<std::size_t>(c * 3 + r)] = normal.At(r, c);
+        glUseProgram(lit.id);
+        lit.Set("uJointCount", item.jointCount);
+        glUniformMatrix4fv(lit.Loc("uJoints"), item.jointCount, GL_FALSE,
+                           frameJoints->data() + static_cast<std::size_t>(item.firstJoint) * 16);
+        lit.Set("uModel", Mat4::TRS(item.position, item.rotation, s));
+        glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, n3.data());
+        lit.Set("uScale", Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
+        const Material& mat = item.material;
+        lit.Set("uColor", Linear(mat.color));
+        lit.Set("uEmission", Rgb(Linear(mat.emission)));
+        bool found = false;
+        const GLuint tex = Texture(mat.texture, found);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        lit.Set("uTexMode", found ? 1 : 0);
+        lit.Set("uTexScale", std::isfinite(mat.textureScale) && mat.textureScale > 0 ? mat.textureScale : 1.0f);
+        lit.Set("uUnlit", mat.unlit ? 1 : 0);
+        lit.Set("uSpecular", mathf::Clamp01(mat.specular));
+        glBindVertexArray(b->vao);
+        glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+        lit.Set("uJointCount", 0);
+        ++stats.drawCalls;
+        stats.triangles += b->indexCount / 3;
     }
 
     static void SetBlend(BlendMode b) {
@@ -552,6 +602,7 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         SetLitFrame(f, cam, viewProj);
+        frameJoints = &f.jointMatrices;
 
         std::vector<const nw::DrawItem*> opaque, blended;
         for (const nw::DrawItem& item : f.items) {
@@ -644,7 +695,8 @@ bool Renderer::Init(Window& window) {
         return false;
     }
     std::string error;
-    im.lit.id = LinkProgram(shaders::kLitVertex, shaders::kLitFragment, error);
+    im.lit.id = LinkProgram(skinning::WithSkinning(shaders::kLitVertex).c_str(),
+                            skinning::WithSkinning(shaders::kLitFragment).c_str(), error);
     if (im.lit.id == 0) {
         Log("Renderer: lit shader failed: " + error);
         return false;

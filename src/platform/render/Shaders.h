@@ -21,10 +21,33 @@ out vec3 vNormal;
 out vec3 vBoxPos;
 out vec3 vBoxNormal;
 out vec2 vUV;
+#ifdef NW_SKINNED
+// Skinned bodies (SkinnedMesh.h): up to four joints a vertex, and a colour whose
+// alpha is how much of it glows. uJointCount 0 draws a plain mesh. A depth-only
+// (shadow) program must skin too: the same attributes, uniforms and blend.
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aJoints;
+layout(location = 7) in vec4 aWeights;
+uniform int uJointCount;
+uniform mat4 uJoints[32];
+out vec4 vSkinColor;
+#endif
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec3 pos = aPos;
+    vec3 nrm = aNormal;
+#ifdef NW_SKINNED
+    vSkinColor = vec4(1.0, 1.0, 1.0, 0.0);
+    if (uJointCount > 0) {
+        mat4 skin = aWeights.x * uJoints[int(aJoints.x + 0.5)] + aWeights.y * uJoints[int(aJoints.y + 0.5)] +
+                    aWeights.z * uJoints[int(aJoints.z + 0.5)] + aWeights.w * uJoints[int(aJoints.w + 0.5)];
+        pos = (skin * vec4(aPos, 1.0)).xyz;
+        nrm = mat3(skin) * aNormal;
+        vSkinColor = aColor;
+    }
+#endif
+    vec4 world = uModel * vec4(pos, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = uNormalMatrix * nrm;
     vBoxPos = aPos * uScale;
     vBoxNormal = aNormal;
     vUV = aUV;
@@ -39,6 +62,9 @@ in vec3 vBoxPos;
 in vec3 vBoxNormal;
 in vec2 vUV;
 out vec4 fragColor;
+#ifdef NW_SKINNED
+in vec4 vSkinColor;  // linear colour, alpha the share that glows
+#endif
 
 uniform vec4 uColor;        // linear
 uniform vec3 uEmission;     // linear
@@ -98,6 +124,9 @@ vec4 SampleAlbedo() {
 
 void main() {
     vec4 albedo = uColor * SampleAlbedo();
+#ifdef NW_SKINNED
+    albedo.rgb *= vSkinColor.rgb;
+#endif
     vec3 toCam = uCamPos - vWorldPos;
     float camDist = length(toCam);
     vec3 V = toCam / max(camDist, 1e-4);
@@ -136,6 +165,9 @@ void main() {
         color = albedo.rgb * diffuse + spec;
     }
     color += uEmission;
+#ifdef NW_SKINNED
+    color += albedo.rgb * vSkinColor.a;
+#endif
     color = mix(uFogColor, color, Visibility(camDist));
 
     // Light scattered by the air between the eye and this surface.

@@ -58,6 +58,7 @@ TEST_F(AnimationComponentTest, PoseJointsTurnNamedDescendantsFromTheirAuthoredPo
     auto* animator = Obj("Zombie")->GetComponent<Animator>();
     SceneObject* arm = world.Find("Zombie/body/spine/leftArm");
     SceneObject* leg = world.Find("Zombie/body/leftLeg");
+    animator->Player().SetVariantSeed(0);  // the walk itself, not one of its variants
     animator->Play("walk");
     Frames(1);
     // The walk's first key: the arm reaches forward on top of its authored roll; the leg swings.

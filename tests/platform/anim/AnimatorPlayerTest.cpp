@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
@@ -232,6 +234,88 @@ TEST(AnimatorPlayer, PoseFollowsTheKeysAndBlendsAcrossAFade) {
     ASSERT_EQ(pose.size(), 2u);
     EXPECT_NEAR(angleOf(pose, "neck"), 0.5f * (25.0f + 20.0f), 0.3f);
     EXPECT_NEAR(angleOf(pose, "hip"), 0.5f * 15.0f, 0.3f);
+}
+
+// The joint-indexed sampling the Animator uses gives the pose by name exactly,
+// at rest, mid-state and across a fade both ways, for one-, two- and three-axis keys.
+TEST(AnimatorPlayer, SamplingByJointIndexMatchesThePoseByName) {
+    const auto load = AnimatorController::FromText(R"({"name": "t", "default": "a", "states": [
+        {"name": "a", "length": 1.0, "pose": {"x": [{"t": 0, "angles": [10, 0, 0]}, {"t": 1, "angles": [-35, 0, 0]}],
+                                             "xz": [{"t": 0, "angles": [20, 0, 5]}, {"t": 1, "angles": [-60, 0, 12]}],
+                                             "y": [{"t": 0, "angles": [0, 33, 0]}, {"t": 1, "angles": [0, -70, 0]}]}},
+        {"name": "b", "length": 0.7, "pose": {"xyz": [{"t": 0, "angles": [10, 20, 30]}, {"t": 1, "angles": [-5, 8, 170]}],
+                                             "xy": [{"t": 0, "angles": [-12, 40, 0]}, {"t": 1, "angles": [30, -9, 0]}],
+                                             "z": [{"t": 0, "angles": [0, 0, 200]}, {"t": 1, "angles": [0, 0, -20]}],
+                                             "x": [{"t": 0, "angles": [0, 0, 0]}, {"t": 1, "angles": [90, 0, 0]}]}}]})",
+                                                   "t.json");
+    ASSERT_NE(load.controller, nullptr) << load.error;
+    AnimatorPlayer a(load.controller);
+    const std::vector<std::string> joints = {"x", "xz", "y", "xyz", "xy", "z", "unused"};
+    const std::vector<int> map = a.JointTrackMap(joints);
+    std::vector<Quat> out;
+    std::vector<unsigned char> posed;
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        a.SampleJoints(map, joints.size(), out, posed);
+        const auto pose = a.SamplePose();
+        for (std::size_t j = 0; j < joints.size(); ++j) {
+            const auto it = std::find_if(pose.begin(), pose.end(), [&](const JointPose& p) { return p.joint == joints[j]; });
+            ASSERT_EQ(posed[j] != 0, it != pose.end()) << joints[j];
+            if (it != pose.end()) {
+                EXPECT_EQ(out[j], it->rotation) << joints[j];
+            }
+        }
+    };
+    same("at the start");
+    a.Update(0.37f);
+    same("mid-state");
+    a.CrossFade("b", 0.4f);
+    a.Update(0.15f);
+    same("fading into b");
+    a.Update(0.5f);
+    same("in b");
+    a.CrossFade("a", 0.3f);
+    a.Update(0.1f);
+    same("fading back");
+    // The one-axis keys give Quat::Euler's values exactly.
+    a.Play("a", 0.0f);
+    a.SampleJoints(map, joints.size(), out, posed);
+    EXPECT_EQ(out[0], Quat::Euler(Vec3(10, 0, 0)));
+    EXPECT_EQ(out[1], Quat::Euler(Vec3(20, 0, 5)));
+    EXPECT_EQ(out[2], Quat::Euler(Vec3(0, 33, 0)));
+}
+
+// A state's variants: each player keeps to one by its seed, reports the state's
+// own name, and a fade into the state it is already in changes nothing.
+TEST(AnimatorPlayer, AVariantPlaysInItsStatesPlaceUnderTheStatesName) {
+    const auto load = AnimatorController::FromText(R"({"name": "t", "default": "idle", "states": [
+        {"name": "idle", "length": 1},
+        {"name": "walk", "length": 1.6, "rootMotion": {"velocity": [0, 0, 0.6]}},
+        {"name": "walk_b", "variantOf": "walk", "length": 1.9, "rootMotion": {"velocity": [0, 0, 0.6]}}]})", "t.json");
+    ASSERT_NE(load.controller, nullptr) << load.error;
+    std::vector<int> seen;
+    for (std::uint32_t seed = 0; seed < 4; ++seed) {
+        AnimatorPlayer a(load.controller);
+        a.SetVariantSeed(seed);
+        a.CrossFade("walk", 0.2f);
+        a.Update(0.5f);
+        EXPECT_EQ(a.CurrentStateName(), "walk");
+        const float t = a.NormalizedTime();
+        seen.push_back(t > 0.3f ? 1 : 2);  // 0.3 of 1.6 s or of 1.9 s since the fade ended
+        a.CrossFade("walk", 0.2f);  // already walking: no restart
+        EXPECT_FALSE(a.IsInTransition());
+        EXPECT_FLOAT_EQ(a.NormalizedTime(), t);
+    }
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 1), 0);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 2), 0);
+
+    for (const char* bad : {R"({"states": [{"name": "a", "length": 1, "variantOf": "nope"}]})",
+                            R"({"states": [{"name": "a", "length": 1}, {"name": "b", "length": 1, "variantOf": "a"},
+                                           {"name": "c", "length": 1, "variantOf": "b"}]})"}) {
+        const auto refused = AnimatorController::FromText(bad, "bad.json");
+        EXPECT_EQ(refused.controller, nullptr);
+        EXPECT_NE(refused.error.find("/variantOf: no earlier state"), std::string::npos) << refused.error;
+    }
 }
 
 }  // namespace
