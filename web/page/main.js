@@ -1,0 +1,174 @@
+// The page around the game: checks for WebGL 2, shows the download, keeps the
+// data folder in IndexedDB, and offers full screen (with the landscape lock
+// that a viewer needs). The game's command line comes from the address:
+// ?scheme=touch|viewer|viewer-tap|viewer-gamepad|headset|developer, &scene=NAME,
+// &arg=... for anything else.
+"use strict";
+
+const statusText = document.getElementById("status");
+const bar = document.querySelector("#bar > div");
+const loading = document.getElementById("loading");
+const message = document.getElementById("message");
+const fullscreenButton = document.getElementById("fullscreen");
+const canvas = document.getElementById("canvas");
+
+function say(text) {
+  message.textContent = text;
+  message.classList.add("shown");
+  console.log("page: " + text);
+}
+
+function fatal(text) {
+  loading.innerHTML = "";
+  const p = document.createElement("p");
+  p.id = "fatal";
+  p.textContent = text;
+  loading.appendChild(p);
+  console.log("page: " + text);
+}
+
+function hasWebGL2() {
+  try {
+    return !!document.createElement("canvas").getContext("webgl2");
+  } catch (e) {
+    return false;
+  }
+}
+
+function gameArguments() {
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  const touchScreen = matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
+  const scheme = query.get("scheme") || (touchScreen ? "touch" : "");
+  if (scheme) args.push("--scheme", scheme);
+  if (query.get("scene")) args.push("--scene", query.get("scene"));
+  for (const a of query.getAll("arg")) args.push(a);
+  return args;
+}
+
+// The data folder (settings and saves) lives in IndexedDB. A save is whole once
+// its rename lands; each rename under /data is pushed to IndexedDB in one
+// transaction, so a closed tab keeps the old record or the new one.
+const persist = {
+  available: false,
+  pending: false,
+  running: false,
+  failed: false,
+  schedule() {
+    if (!this.available) return;
+    this.pending = true;
+    if (!this.running) this.flush();
+  },
+  flush() {
+    if (!this.pending || !this.available) return;
+    this.pending = false;
+    this.running = true;
+    Module.FS.syncfs(false, (err) => {
+      this.running = false;
+      if (err) {
+        if (!this.failed) say("Saving to this browser's storage failed (" + (err.name || err.message || err) +
+                              "); the game's last save may not be kept after this tab closes.");
+        this.failed = true;
+      } else if (this.failed) {
+        this.failed = false;
+        message.classList.remove("shown");
+      }
+      if (this.pending) this.flush();
+    });
+  },
+};
+
+function mountData() {
+  const FS = Module.FS;
+  FS.mkdir("/data");
+  Module.ENV.XDG_DATA_HOME = "/data";
+  if (typeof indexedDB === "undefined") {
+    say("This browser keeps no storage here (private mode?): settings and saves last only while the tab is open.");
+    return;
+  }
+  FS.mount(FS.filesystems.IDBFS, {}, "/data");
+  Module.addRunDependency("nightward-data");
+  FS.syncfs(true, (err) => {
+    if (err) {
+      say("This browser's storage cannot be read (" + (err.name || err.message || err) +
+          "): settings and saves last only while the tab is open.");
+    } else {
+      persist.available = true;
+    }
+    Module.removeRunDependency("nightward-data");
+  });
+  const rename = FS.rename;
+  FS.rename = function (from, to) {
+    const result = rename.apply(this, arguments);
+    if (String(to).startsWith("/data/")) persist.schedule();
+    return result;
+  };
+  addEventListener("pagehide", () => persist.schedule());
+  document.addEventListener("visibilitychange", () => { if (document.hidden) persist.schedule(); });
+}
+
+function setUpFullscreen() {
+  fullscreenButton.hidden = false;
+  fullscreenButton.addEventListener("click", async () => {
+    try {
+      if (!document.fullscreenElement) await document.documentElement.requestFullscreen({ navigationUI: "hide" });
+      else await document.exitFullscreen();
+    } catch (e) {
+      say("This browser refused full screen: " + e.message);
+      return;
+    }
+    // A viewer holds the phone sideways: lock it there while in full screen.
+    const viewer = (new URLSearchParams(location.search).get("scheme") || "").startsWith("viewer");
+    if (viewer && document.fullscreenElement && screen.orientation && screen.orientation.lock) {
+      screen.orientation.lock("landscape").catch((e) => say("The screen cannot be locked sideways here (" + e.message +
+                                                                 "); turn the phone by hand."));
+    }
+    canvas.focus();
+  });
+  document.addEventListener("fullscreenchange", () => {
+    fullscreenButton.textContent = document.fullscreenElement ? "Exit full screen" : "Full screen";
+  });
+}
+
+if (!hasWebGL2()) {
+  fatal("Nightward needs WebGL 2, which this browser does not offer (or has turned off). " +
+        "A current Chrome, Edge, Firefox or Safari 15+ has it.");
+} else {
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.log("page: no offline copy: " + e.message));
+  }
+  window.Module = {
+    canvas,
+    arguments: gameArguments(),
+    print: (line) => console.log(line),
+    printErr: (line) => console.log(line),
+    preRun: [mountData],
+    setStatus(text) {
+      // The packager reports "Downloading data... (loaded/total)".
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+      if (m) bar.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))).toFixed(1) + "%";
+      if (text) statusText.textContent = text.replace(/\s*\(.*\)$/, "");
+    },
+    monitorRunDependencies(left) {
+      if (left === 0) statusText.textContent = "Starting…";
+    },
+    onRuntimeInitialized() {
+      loading.style.display = "none";
+      setUpFullscreen();
+      canvas.focus();
+      window.nightwardReady = true;
+      Module.callMain(Module.arguments);
+    },
+    onAbort(what) {
+      fatal("Nightward stopped: " + what);
+    },
+    onExit(code) {
+      persist.schedule();
+      window.nightwardExit = code;
+    },
+  };
+  const script = document.createElement("script");
+  script.src = "nightward-page.js";
+  script.onerror = () => fatal("The game's files could not be loaded.");
+  document.body.appendChild(script);
+}
