@@ -11,6 +11,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import vm from "node:vm";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "..");
@@ -72,4 +73,9 @@ globalThis.Module = {
     process.exitCode = code;
   },
 };
-createRequire(import.meta.url)(script);
+// The script reads a global Module, so it runs in the global scope (not as a
+// CommonJS module, whose own "var Module" would hide this one), with the two
+// CommonJS names it uses.
+globalThis.require = createRequire(script);
+globalThis.__dirname = buildDir;
+vm.runInThisContext(fs.readFileSync(script, "utf8"), { filename: script });

@@ -16,8 +16,9 @@ set(NW_WEB_OUT "${CMAKE_BINARY_DIR}/web" CACHE PATH "Where the page and the Node
 # the content folder and a data folder), and <target>-page.js for the page, with
 # the content packed beside it, WebGL 2 and IndexedDB.
 function(nw_web_program target)
-  set(common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_MEMORY=2GB -sSTACK_SIZE=1MB
-    -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain,ENV -sINVOKE_RUN=0 -sMODULARIZE=0)
+  set(common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_MEMORY=2GB -sTOTAL_STACK=1MB
+    -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain,ENV -sINVOKE_RUN=0 -sMODULARIZE=0
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${NW_WEB_OUT}")
   target_link_options(${target} PRIVATE ${common} -sENVIRONMENT=node -lnodefs.js)
 
@@ -37,8 +38,7 @@ function(nw_web_program target)
   target_link_libraries(${page} PRIVATE ${libraries})
   set_target_properties(${page} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${NW_WEB_OUT}")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-  target_link_options(${page} PRIVATE ${common} -sENVIRONMENT=web -lidbfs.js -sMIN_WEBGL_VERSION=2
-    -sMAX_WEBGL_VERSION=2 "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
+  target_link_options(${page} PRIVATE ${common} -sENVIRONMENT=web -lidbfs.js "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
   set_property(TARGET ${page} APPEND PROPERTY LINK_DEPENDS ${content_files})
 
   # The page's own files (web/) sit beside the build's output.
