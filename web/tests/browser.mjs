@@ -44,10 +44,11 @@ export function collectLog(page) {
   return lines;
 }
 
-export async function waitForLine(lines, pattern, timeoutMs) {
+// The first line from index `from` on that matches; fails after timeoutMs.
+export async function waitForLine(lines, pattern, timeoutMs, from = 0) {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    const hit = lines.find((l) => pattern.test(l));
+    const hit = lines.slice(from).find((l) => pattern.test(l));
     if (hit) return hit;
     if (Date.now() > end) throw new Error(`no log line matching ${pattern} within ${timeoutMs} ms; last lines:\n` +
                                           lines.slice(-15).join("\n"));

@@ -150,5 +150,14 @@ test("touch: menu to Level_1, walk, turn, saved slot, reload continues", { skip:
   assert.ok(await exists(page, "/data/nightward/ad-consent"), "the consent answer survived the reload");
   const saves = await page.evaluate(() => Module.FS.readdir("/data/nightward/saves").filter((n) => !n.startsWith(".")));
   assert.ok(saves.length > 0, "the save folder came back from IndexedDB");
+  await tap(page, at.newGame);
+  await shot(page, "touch-8-slots-after-reload");
+  await tap(page, at.slot1);  // "Slot 1 - continue"
+  const before = log.length;
+  await tap(page, at.standard, 500);
+  await waitForLine(log, /^Loaded!$/, 60000, before);  // the slot's record read back
+  await waitForLine(log, /^Go To Stage 1$/, 60000, before);
+  await sleep(3000);
+  await shot(page, "touch-9-continued");
   await context.close();
 });
