@@ -130,6 +130,28 @@ function setUpFullscreen() {
   });
 }
 
+// A viewer turns the head with the phone's motion sensors. Some browsers ask the
+// player first (from a tap); without sensors or permission the page says so.
+function setUpMotion() {
+  const scheme = new URLSearchParams(location.search).get("scheme") || "";
+  if (!scheme.startsWith("viewer")) return;
+  let seen = false;
+  addEventListener("deviceorientation", (e) => { if (e.alpha !== null || e.beta !== null) seen = true; });
+  const ask = window.DeviceOrientationEvent && DeviceOrientationEvent.requestPermission;
+  if (ask) {
+    const once = () => {
+      removeEventListener("touchend", once, true);
+      DeviceOrientationEvent.requestPermission().then((answer) => {
+        if (answer !== "granted") say("Motion sensors refused: the head does not follow the phone; a gamepad's right stick turns it.");
+      }).catch((e) => say("Motion sensors unavailable (" + e.message + "); a gamepad's right stick turns the head."));
+    };
+    addEventListener("touchend", once, true);
+  }
+  setTimeout(() => {
+    if (!seen && !ask) say("No motion sensors here: the head does not follow the phone; a gamepad's right stick turns it.");
+  }, 4000);
+}
+
 if (!hasWebGL2()) {
   fatal("Nightward needs WebGL 2, which this browser does not offer (or has turned off). " +
         "A current Chrome, Edge, Firefox or Safari 15+ has it.");
@@ -155,6 +177,7 @@ if (!hasWebGL2()) {
     onRuntimeInitialized() {
       loading.style.display = "none";
       setUpFullscreen();
+      setUpMotion();
       canvas.focus();
       window.nightwardReady = true;
       Module.callMain(Module.arguments);

@@ -28,6 +28,24 @@ float DeadZone(float v) {
     return std::copysign(std::min(scaled, 1.0f), v);
 }
 
+// Head tilt from the phone's motion sensors arrives as the view-turn motion a
+// captured mouse gives, at the window input's default degrees per pixel.
+constexpr float kDegreesPerPixel = 0.15f;
+constexpr double kPi = 3.14159265358979323846;
+
+// Where the back of the phone points, from the browser's device orientation
+// (alpha about the vertical, beta about the device's x, gamma about its y):
+// heading clockwise from the alpha origin and pitch above the horizon, degrees.
+// The screen's own rotation does not move that direction, so it needs no term.
+void LookDirection(double alpha, double beta, double gamma, double& heading, double& pitch) {
+    const double a = alpha * kPi / 180, b = beta * kPi / 180, g = gamma * kPi / 180;
+    const double fx = -std::sin(g) * std::cos(a) - std::cos(g) * std::sin(b) * std::sin(a);
+    const double fy = -std::sin(g) * std::sin(a) + std::cos(g) * std::sin(b) * std::cos(a);
+    const double fz = -std::cos(g) * std::cos(b);
+    heading = std::atan2(fx, fy) * 180 / kPi;
+    pitch = std::asin(std::clamp(fz, -1.0, 1.0)) * 180 / kPi;
+}
+
 struct Pad {
     std::vector<bool> buttons;
     std::vector<float> axes;
@@ -44,6 +62,8 @@ struct Canvas {
     int width = 1, height = 1;  // drawable pixels
     double cssWidth = 1, cssHeight = 1;
     std::map<long, Pad> pads;
+    bool haveOrientation = false;
+    double heading = 0, pitch = 0;  // the last device orientation's look direction
 
     // The canvas's drawable size follows its size on the page at the device's pixel ratio.
     bool UpdateSize() {
@@ -219,6 +239,30 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* v, void*) {
     return EM_FALSE;
 }
 
+EM_BOOL OnOrientation(int, const EmscriptenDeviceOrientationEvent* o, void*) {
+    if (g_window == nullptr) return EM_FALSE;
+    Canvas& w = *g_window;
+    double heading = 0, pitch = 0;
+    LookDirection(o->alpha, o->beta, o->gamma, heading, pitch);
+    if (w.haveOrientation) {
+        double turn = heading - w.heading;
+        if (turn > 180) turn -= 360;
+        if (turn < -180) turn += 360;
+        const double up = pitch - w.pitch;
+        if (std::fabs(turn) > 1e-4 || std::fabs(up) > 1e-4) {
+            WindowEvent e;
+            e.kind = WindowEvent::Kind::MouseMove;
+            e.position = Vec2(static_cast<float>(w.width) / 2, static_cast<float>(w.height) / 2);
+            e.delta = Vec2(static_cast<float>(turn / kDegreesPerPixel), static_cast<float>(up / kDegreesPerPixel));
+            w.Push(e);
+        }
+    }
+    w.haveOrientation = true;
+    w.heading = heading;
+    w.pitch = pitch;
+    return EM_FALSE;
+}
+
 EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent* f, void*) {
     if (g_window != nullptr) g_window->fullscreen = f->isFullscreen != 0;
     return EM_FALSE;
@@ -287,6 +331,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnFullscreen);
     emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnPointerLock);
+    emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, OnOrientation);
     emscripten_sample_gamepad_data();  // starts the browser's gamepad polling
     return win;
 }
