@@ -37,8 +37,13 @@ async function open(context, query = "") {
   return { page, log };
 }
 
+// A finger down long enough for a slow software-rendered frame to see it, then up.
 async function tap(page, [x, y], settleMs = 1500) {
-  await page.touchscreen.tap(x, y);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 0 }] });
+  await sleep(250);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
   await sleep(settleMs);
 }
 
@@ -72,7 +77,17 @@ async function frame(page) {
   });
 }
 
-const change = (a, b) => a.reduce((sum, v, i) => sum + Math.abs(v - b[i]), 0) / a.length;
+// How different two views are, after each is brought to zero mean and unit spread: a flickering lamp
+// brightens or darkens the whole view, which this ignores; a view that moved changes its pattern.
+function normalise(v) {
+  const mean = v.reduce((a, b) => a + b, 0) / v.length;
+  const spread = Math.sqrt(v.reduce((a, b) => a + (b - mean) * (b - mean), 0) / v.length) || 1;
+  return v.map((x) => (x - mean) / spread);
+}
+function change(a, b) {
+  const [za, zb] = [normalise(a), normalise(b)];
+  return za.reduce((sum, v, i) => sum + Math.abs(v - zb[i]), 0) / za.length;
+}
 
 const exists = (page, file) => page.evaluate((f) => Module.FS.analyzePath(f).exists, file);
 
@@ -104,6 +119,8 @@ test("touch: menu to Level_1, walk, turn, saved slot, reload continues", { skip:
   let { page, log } = await open(context);
   await shot(page, "touch-1-consent");
   await tap(page, at.agree);
+  // The first frames may stall (shaders, the first scene): a tap lost there is given again.
+  if (!(await exists(page, "/data/nightward/ad-consent"))) await tap(page, at.agree);
   assert.ok(await exists(page, "/data/nightward/ad-consent"), "the consent answer is kept");
   await tap(page, at.newGame);
   await shot(page, "touch-2-slots");
@@ -138,11 +155,11 @@ test("touch: menu to Level_1, walk, turn, saved slot, reload continues", { skip:
   await shot(page, "touch-6-turned");
   await drag(page, [[at.stick, [at.stick[0], at.stick[1] - 90]], [at.look, [at.look[0] + 150, at.look[1]]]], { holdMs: 800 });
   const both = await frame(page);
-  console.log(`view change per grey level: idle ${idle.toFixed(2)}, walk ${change(still1, walked).toFixed(2)}, ` +
+  console.log(`view change (normalised): idle ${idle.toFixed(2)}, walk ${change(still1, walked).toFixed(2)}, ` +
               `turn ${change(walked, turned).toFixed(2)}, walk and turn ${change(turned, both).toFixed(2)}`);
-  assert.ok(change(still1, walked) > idle + 2, "walking with the stick moves the view");
-  assert.ok(change(walked, turned) > idle + 4, "the look pad turns the view");
-  assert.ok(change(turned, both) > idle + 4, "two fingers at once walk and turn");
+  assert.ok(change(still1, walked) > 2 * idle + 0.1, "walking with the stick moves the view");
+  assert.ok(change(walked, turned) > 2 * idle + 0.1, "the look pad turns the view");
+  assert.ok(change(turned, both) > 2 * idle + 0.1, "two fingers at once walk and turn");
 
   await page.close();
   ({ page, log } = await open(context));

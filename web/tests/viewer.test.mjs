@@ -33,7 +33,17 @@ async function frame(page) {
     return out;
   });
 }
-const change = (a, b) => a.reduce((sum, v, i) => sum + Math.abs(v - b[i]), 0) / a.length;
+// How different two views are, after each is brought to zero mean and unit spread: a flickering lamp
+// brightens or darkens the whole view, which this ignores; a view that moved changes its pattern.
+function normalise(v) {
+  const mean = v.reduce((a, b) => a + b, 0) / v.length;
+  const spread = Math.sqrt(v.reduce((a, b) => a + (b - mean) * (b - mean), 0) / v.length) || 1;
+  return v.map((x) => (x - mean) / spread);
+}
+function change(a, b) {
+  const [za, zb] = [normalise(a), normalise(b)];
+  return za.reduce((sum, v, i) => sum + Math.abs(v - zb[i]), 0) / za.length;
+}
 
 test("viewer: the phone's orientation turns the head", { skip: !ready && "needs the built page and chromium", timeout: 180000 }, async () => {
   const context = await env.browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true,
@@ -58,7 +68,7 @@ test("viewer: the phone's orientation turns the head", { skip: !ready && "needs 
   await sleep(800);
   const c = await frame(page);
   await page.screenshot({ path: path.join(shotDir, "viewer-2-turned.png") });
-  console.log(`view change per grey level: held still ${change(a, b).toFixed(2)}, turned 40 degrees ${change(b, c).toFixed(2)}`);
-  assert.ok(change(b, c) > change(a, b) + 4, "turning the phone turns the view");
+  console.log(`view change (normalised): held still ${change(a, b).toFixed(2)}, turned 40 degrees ${change(b, c).toFixed(2)}`);
+  assert.ok(change(b, c) > 2 * change(a, b) + 0.1, "turning the phone turns the view");
   await context.close();
 });
