@@ -152,6 +152,107 @@ function setUpMotion() {
   }, 4000);
 }
 
+// The headset scheme in a WebXR immersive session: the game's frames are drawn
+// at the headset's rate into its layer (the default framebuffer is the layer's
+// while the session runs, and the canvas takes the layer's size, so the game's
+// side-by-side stereo fills the two eyes), the head pose arrives as the device
+// orientation a phone gives, and the controller as a standard-mapping gamepad
+// (touchpad or thumbstick the pad, trigger, squeeze or B the back button).
+const headsetButton = document.getElementById("headset");
+let xr = null;
+
+function setUpXR() {
+  const scheme = new URLSearchParams(location.search).get("scheme") || "";
+  if (scheme !== "headset") return;
+  if (!navigator.xr) {
+    say("No WebXR in this browser: the headset scheme plays on the screen, its controller from a gamepad or the keyboard.");
+    return;
+  }
+  navigator.xr.isSessionSupported("immersive-vr").then((supported) => {
+    if (!supported) {
+      say("No headset offered here (WebXR immersive-vr): the headset scheme plays on the screen.");
+      return;
+    }
+    headsetButton.hidden = false;
+    headsetButton.addEventListener("click", enterHeadset);
+  }).catch((e) => say("WebXR is unavailable (" + e.message + "): the headset scheme plays on the screen."));
+}
+
+function xrPad(source) {
+  const g = source && source.gamepad;
+  if (!g) return null;
+  const b = (i) => g.buttons[i] || { pressed: false, touched: false, value: 0 };
+  const pad = [g.axes[0] || 0, g.axes[1] || 0];
+  const stick = [g.axes[2] || 0, g.axes[3] || 0];
+  const onPad = pad[0] !== 0 || pad[1] !== 0 || b(2).touched;
+  const [x, y] = onPad ? pad : stick;
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const press = (i, down) => { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; };
+  press(0, b(2).pressed || b(3).pressed);            // pad click
+  press(1, b(1).pressed || b(5).pressed);            // back
+  buttons[7] = { pressed: b(0).pressed, touched: b(0).pressed, value: b(0).value };  // trigger
+  return { id: "headset controller (" + (source.handedness || "none") + ")", index: 0, connected: true,
+           mapping: "standard", timestamp: performance.now(), axes: [x, y, 0, 0], buttons };
+}
+
+async function enterHeadset() {
+  let session;
+  try {
+    session = await navigator.xr.requestSession("immersive-vr");
+  } catch (e) {
+    say("The headset session was refused (" + e.message + "): playing on the screen.");
+    return;
+  }
+  const gl = canvas.getContext("webgl2");  // the game's own context
+  if (gl.makeXRCompatible) await gl.makeXRCompatible();
+  const layer = new XRWebGLLayer(session, gl);
+  session.updateRenderState({ baseLayer: layer });
+  const space = await session.requestReferenceSpace("local");
+  const pageFrame = window.requestAnimationFrame;
+  const bind = gl.bindFramebuffer;
+  const pads = navigator.getGamepads ? navigator.getGamepads.bind(navigator) : () => [];
+  const style = canvas.getAttribute("style") || "";
+  xr = { session };
+  window.requestAnimationFrame = (callback) => {
+    xr.pending = callback;
+    return session.requestAnimationFrame((time, frame) => {
+    const pose = frame.getViewerPose(space);
+    if (pose) {
+      const q = pose.transform.orientation;
+      // The view direction (-z turned by q), as a phone's orientation would report it.
+      const fx = -2 * (q.x * q.z + q.w * q.y), fy = -2 * (q.y * q.z - q.w * q.x), fz = -(1 - 2 * (q.x * q.x + q.y * q.y));
+      const heading = Math.atan2(fx, -fz) * 180 / Math.PI, pitch = Math.asin(Math.max(-1, Math.min(1, fy))) * 180 / Math.PI;
+      // A plain event with the angles: the DeviceOrientationEvent constructor leaves them empty in some browsers.
+      const event = new Event("deviceorientation");
+      Object.assign(event, { alpha: -heading, beta: 90 + pitch, gamma: 0, absolute: false });
+      window.dispatchEvent(event);
+    }
+    xr.pad = xrPad([...session.inputSources].find((s) => s.gamepad));
+    xr.pending = null;
+    callback(time);
+    });
+  };
+  gl.bindFramebuffer = function (target, framebuffer) {
+    return bind.call(this, target, framebuffer == null && xr ? layer.framebuffer : framebuffer);
+  };
+  navigator.getGamepads = () => (xr && xr.pad ? [xr.pad] : pads());
+  const ratio = window.devicePixelRatio || 1;
+  canvas.style.width = layer.framebufferWidth / ratio + "px";
+  canvas.style.height = layer.framebufferHeight / ratio + "px";
+  headsetButton.hidden = true;
+  session.addEventListener("end", () => {
+    const pending = xr.pending;
+    xr = null;
+    window.requestAnimationFrame = pageFrame;
+    gl.bindFramebuffer = bind;
+    navigator.getGamepads = pads;
+    canvas.setAttribute("style", style);
+    headsetButton.hidden = false;
+    if (pending) pageFrame(pending);  // the frame the session would have run: the page's own frames go on
+  });
+  window.nightwardHeadset = true;
+}
+
 if (!hasWebGL2()) {
   fatal("Nightward needs WebGL 2, which this browser does not offer (or has turned off). " +
         "A current Chrome, Edge, Firefox or Safari 15+ has it.");
@@ -178,6 +279,7 @@ if (!hasWebGL2()) {
       loading.style.display = "none";
       setUpFullscreen();
       setUpMotion();
+      setUpXR();
       canvas.focus();
       window.nightwardReady = true;
       Module.callMain(Module.arguments);

@@ -55,3 +55,51 @@ export async function waitForLine(lines, pattern, timeoutMs, from = 0) {
     await new Promise((r) => setTimeout(r, 100));
   }
 }
+
+// The canvas scaled down to width x height grey values: enough to tell a view
+// that moved from one that did not.
+export function frame(page, width, height) {
+  return page.evaluate(([w, h]) => {
+    const c = document.createElement("canvas");
+    c.width = w;
+    c.height = h;
+    const g = c.getContext("2d");
+    g.drawImage(document.getElementById("canvas"), 0, 0, w, h);
+    const d = g.getImageData(0, 0, w, h).data;
+    const out = [];
+    for (let i = 0; i < d.length; i += 4) out.push((d[i] + d[i + 1] + d[i + 2]) / 3);
+    return out;
+  }, [width, height]);
+}
+
+// How different two views are, after each is brought to zero mean and unit
+// spread: a flickering lamp brightens or darkens the whole view, which this
+// ignores; a view that moved changes its pattern.
+function normalise(v) {
+  const mean = v.reduce((a, b) => a + b, 0) / v.length;
+  const spread = Math.sqrt(v.reduce((a, b) => a + (b - mean) * (b - mean), 0) / v.length) || 1;
+  return v.map((x) => (x - mean) / spread);
+}
+export function change(a, b) {
+  const [za, zb] = [normalise(a), normalise(b)];
+  return za.reduce((sum, v, i) => sum + Math.abs(v - zb[i]), 0) / za.length;
+}
+
+// Waits until the view holds still (a scene's opening fade or a slow first
+// frame is over): two views a second apart that differ by less than `still`,
+// or the calmest pair seen within timeoutMs. Returns the later view and how
+// much the pair differed.
+export async function settledFrame(page, width, height, { still = 0.15, timeoutMs = 30000 } = {}) {
+  const end = Date.now() + timeoutMs;
+  let before = await frame(page, width, height);
+  let best = { view: before, moved: Infinity };
+  while (Date.now() < end) {
+    await new Promise((r) => setTimeout(r, 1000));
+    const now = await frame(page, width, height);
+    const moved = change(before, now);
+    if (moved < best.moved) best = { view: now, moved };
+    if (moved < still) break;
+    before = now;
+  }
+  return best;
+}

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { collectLog, findChromium, shotDir, siteDir, start, stop, waitForLine } from "./browser.mjs";
+import { change, collectLog, findChromium, frame, settledFrame, shotDir, siteDir, start, stop, waitForLine } from "./browser.mjs";
 
 const ready = fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null;
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 };
@@ -62,32 +62,7 @@ async function drag(page, strokes, { steps = 12, stepMs = 40, holdMs = 800 } = {
   await cdp.detach();
 }
 
-// The canvas scaled down to 65x141 grey values: enough to tell a view that moved from one that did not.
-async function frame(page) {
-  return page.evaluate(() => {
-    const c = document.createElement("canvas");
-    c.width = 65;
-    c.height = 141;
-    const g = c.getContext("2d");
-    g.drawImage(document.getElementById("canvas"), 0, 0, c.width, c.height);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const out = [];
-    for (let i = 0; i < d.length; i += 4) out.push((d[i] + d[i + 1] + d[i + 2]) / 3);
-    return out;
-  });
-}
 
-// How different two views are, after each is brought to zero mean and unit spread: a flickering lamp
-// brightens or darkens the whole view, which this ignores; a view that moved changes its pattern.
-function normalise(v) {
-  const mean = v.reduce((a, b) => a + b, 0) / v.length;
-  const spread = Math.sqrt(v.reduce((a, b) => a + (b - mean) * (b - mean), 0) / v.length) || 1;
-  return v.map((x) => (x - mean) / spread);
-}
-function change(a, b) {
-  const [za, zb] = [normalise(a), normalise(b)];
-  return za.reduce((sum, v, i) => sum + Math.abs(v - zb[i]), 0) / za.length;
-}
 
 const exists = (page, file) => page.evaluate((f) => Module.FS.analyzePath(f).exists, file);
 
@@ -141,20 +116,17 @@ test("touch: menu to Level_1, walk, turn, saved slot, reload continues", { skip:
   }
   assert.ok(keys.some((k) => k.includes("/saves/")), "a save record in IndexedDB; keys: " + keys.join(", "));
 
-  const still0 = await frame(page);
-  await sleep(1000);
-  const still1 = await frame(page);
-  const idle = change(still0, still1);
+  const { view: still1, moved: idle } = await settledFrame(page, 65, 141);
 
   await drag(page, [[at.stick, [at.stick[0], at.stick[1] - 90]]], { holdMs: 1500 });
-  const walked = await frame(page);
+  const walked = await frame(page, 65, 141);
   await shot(page, "touch-5-walked");
   await drag(page, [[at.look, [at.look[0] - 150, at.look[1]]]], { holdMs: 200 });
   await sleep(300);
-  const turned = await frame(page);
+  const turned = await frame(page, 65, 141);
   await shot(page, "touch-6-turned");
   await drag(page, [[at.stick, [at.stick[0], at.stick[1] - 90]], [at.look, [at.look[0] + 150, at.look[1]]]], { holdMs: 800 });
-  const both = await frame(page);
+  const both = await frame(page, 65, 141);
   console.log(`view change (normalised): idle ${idle.toFixed(2)}, walk ${change(still1, walked).toFixed(2)}, ` +
               `turn ${change(walked, turned).toFixed(2)}, walk and turn ${change(turned, both).toFixed(2)}`);
   assert.ok(change(still1, walked) > 2 * idle + 0.1, "walking with the stick moves the view");

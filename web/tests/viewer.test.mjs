@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { collectLog, findChromium, shotDir, siteDir, start, stop, waitForLine } from "./browser.mjs";
+import { change, collectLog, findChromium, frame, settledFrame, shotDir, siteDir, start, stop, waitForLine } from "./browser.mjs";
 
 const ready = fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null;
 let env;
@@ -20,30 +20,6 @@ after(async () => {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function frame(page) {
-  return page.evaluate(() => {
-    const c = document.createElement("canvas");
-    c.width = 141;
-    c.height = 65;
-    const g = c.getContext("2d");
-    g.drawImage(document.getElementById("canvas"), 0, 0, c.width, c.height);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const out = [];
-    for (let i = 0; i < d.length; i += 4) out.push((d[i] + d[i + 1] + d[i + 2]) / 3);
-    return out;
-  });
-}
-// How different two views are, after each is brought to zero mean and unit spread: a flickering lamp
-// brightens or darkens the whole view, which this ignores; a view that moved changes its pattern.
-function normalise(v) {
-  const mean = v.reduce((a, b) => a + b, 0) / v.length;
-  const spread = Math.sqrt(v.reduce((a, b) => a + (b - mean) * (b - mean), 0) / v.length) || 1;
-  return v.map((x) => (x - mean) / spread);
-}
-function change(a, b) {
-  const [za, zb] = [normalise(a), normalise(b)];
-  return za.reduce((sum, v, i) => sum + Math.abs(v - zb[i]), 0) / za.length;
-}
 
 test("viewer: the phone's orientation turns the head", { skip: !ready && "needs the built page and chromium", timeout: 180000 }, async () => {
   const context = await env.browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true,
@@ -56,19 +32,16 @@ test("viewer: the phone's orientation turns the head", { skip: !ready && "needs 
   await orient(0);
   await page.goto(env.url + "?scheme=viewer&scene=Level_1");
   await waitForLine(log, /^Go To Stage 1$/, 90000);
-  await sleep(4000);
-  const a = await frame(page);
-  await sleep(1000);
-  const b = await frame(page);
+  const { view: b, moved: still } = await settledFrame(page, 141, 65);
   await page.screenshot({ path: path.join(shotDir, "viewer-1-ahead.png") });
   for (let alpha = 5; alpha <= 40; alpha += 5) {  // turning left, as a head turns, over about a second
     await orient(alpha);
     await sleep(120);
   }
   await sleep(800);
-  const c = await frame(page);
+  const c = await frame(page, 141, 65);
   await page.screenshot({ path: path.join(shotDir, "viewer-2-turned.png") });
-  console.log(`view change (normalised): held still ${change(a, b).toFixed(2)}, turned 40 degrees ${change(b, c).toFixed(2)}`);
-  assert.ok(change(b, c) > 2 * change(a, b) + 0.1, "turning the phone turns the view");
+  console.log(`view change (normalised): held still ${still.toFixed(2)}, turned 40 degrees ${change(b, c).toFixed(2)}`);
+  assert.ok(change(b, c) > 2 * still + 0.1, "turning the phone turns the view");
   await context.close();
 });

@@ -241,6 +241,8 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* v, void*) {
 
 EM_BOOL OnOrientation(int, const EmscriptenDeviceOrientationEvent* o, void*) {
     if (g_window == nullptr) return EM_FALSE;
+    // A browser without sensors sends empty readings, which arrive as zeros: they are not a pose.
+    if (o->alpha == 0 && o->beta == 0 && o->gamma == 0) return EM_FALSE;
     Canvas& w = *g_window;
     double heading = 0, pitch = 0;
     LookDirection(o->alpha, o->beta, o->gamma, heading, pitch);
@@ -326,8 +328,9 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+    // The window's own focus only: captured, the page's buttons taking focus from the canvas would pause the game.
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocus);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnFullscreen);
     emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnPointerLock);
