@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs every Debian package Nightward needs to build, run headless and test.
 # Idempotent: packages already present are skipped. Works as root or through sudo.
+# With --web it installs the browser build's tools instead (see docs/web.md):
+# Emscripten, Chromium and the Debian sources of Bullet, Recast/Detour and
+# libsodium, unpacked under build/web-deps/src, and web/'s npm packages.
 set -euo pipefail
+
+if [ "${1:-}" = "--web" ]; then
+  exec "$(dirname "$0")/setup-web.sh"
+fi
 
 packages=(
   build-essential cmake ninja-build pkg-config git

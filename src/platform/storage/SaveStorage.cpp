@@ -318,6 +318,9 @@ SaveStore::SaveStore(SaveStore&&) noexcept = default;
 SaveStore& SaveStore::operator=(SaveStore&&) noexcept = default;
 
 void SaveStore::SetBackground(bool on) {
+#ifdef __EMSCRIPTEN__
+    on = false;  // a page has no threads without cross-origin isolation: records are written as they are saved
+#endif
     if (on && !writer_) writer_ = std::make_unique<Writer>();
     if (!on) writer_.reset();  // waits for what is queued
 }
