@@ -102,7 +102,7 @@ struct Efx {
 };
 #endif
 
-constexpr int kSends = 2;  // reverb slots: the room faded in and the one fading out
+[[maybe_unused]] constexpr int kSends = 2;  // reverb slots: the room faded in and the one fading out
 
 // Context attributes: two sends per source for the rooms, binaural when asked.
 std::vector<ALCint> ContextAttributes(ALCdevice* device, bool hrtf, std::vector<ALCint> extra) {
@@ -386,16 +386,18 @@ private:
     std::vector<ALuint> sources_;  // 0 marks a free slot
     std::vector<ALuint> filters_;  // a source's occlusion filter, made when first needed
     bool loggedNoSource_ = false;
-    Efx efx_;
     bool effects_ = false;
+#if NW_HAVE_EFX
+    Efx efx_;
     bool eax_ = false;
     ALuint reverbs_[kSends] = {0, 0};
     ALuint slots_[kSends] = {0, 0};
+#endif
 };
 
 // One line saying what the player hears: binaural, or why not.
 void LogHrtf(ALCdevice* device, bool asked) {
-#ifndef ALC_HRTF_SOFT
+#ifndef ALC_HRTF_STATUS_SOFT
     if (asked) Log("audio: this OpenAL has no HRTF; plain stereo");
     (void)device;
 #else
