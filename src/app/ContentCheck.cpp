@@ -14,8 +14,8 @@
 #include <set>
 
 #include "autoplay/Walkthrough.h"
-#include "input/OculusTutorial.h"
-#include "interaction/Interactable.h"
+#include "ui/OculusTutorial.h"
+#include "world/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"

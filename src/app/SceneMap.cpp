@@ -10,7 +10,7 @@
 
 #include "app/ContentCheck.h"
 #include "autoplay/Walkthrough.h"
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"

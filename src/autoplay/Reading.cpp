@@ -39,9 +39,9 @@ Component* PlayerComponent(World& world, const char* typeName, bool inChildren) 
 
 std::optional<std::string> FieldText(const Component* component, const char* field) {
     if (!component) return std::nullopt;
-    const FieldInfo* info = component->Type().FindField(field);
-    if (!info) return std::nullopt;
-    return info->text(*component);
+    if (const FieldInfo* info = component->Type().FindField(field)) return info->text(*component);
+    if (const PropertyInfo* info = component->Type().FindProperty(field)) return info->text(*component);  // run-time state
+    return std::nullopt;
 }
 
 std::optional<float> FieldFloat(const Component* component, const char* field) {

@@ -327,7 +327,7 @@ std::string Walkthrough::CheckFrom(World& world, std::size_t first, const std::s
             const TypeInfo* type = TypeRegistry::Find(member.substr(0, dot));
             if (!type) return at + "no component type '" + member.substr(0, dot) + "'";
             const std::string field = member.substr(dot + 1);
-            if (field != "enabled" && !type->FindField(field))
+            if (field != "enabled" && !type->FindField(field) && !type->FindProperty(field))
                 return at + member.substr(0, dot) + " has no field '" + field + "'";
         }
     }

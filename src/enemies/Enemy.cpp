@@ -469,10 +469,11 @@ NW_COMPONENT(Enemy) {
     NW_FIELDS(type, wait, followDistance, followAngryDistance, attackDistance, lookSpeed, HP, hitStrength,
               waitBetweenAttack, destroyAfterDeath);
     NW_FIELDS(type, idleSnd, walkSnd, attackSnd1, attackSnd2, attackSnd3, damageSnd1, damageSnd2, deathSnd);
-    NW_FIELDS(type, alive, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
-    NW_FIELDS(type, audSource, idleSource, walkSource);
-    NW_FIELDS(type, isIdleRoutine, isFollowRoutine, isAttackRoutine, isLookAtRoutine);
-    NW_FIELDS(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG, _gotShot);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, alive, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
+    NW_PROPERTIES(type, audSource, idleSource, walkSource);
+    NW_PROPERTIES(type, isIdleRoutine, isFollowRoutine, isAttackRoutine, isLookAtRoutine);
+    NW_PROPERTIES(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG, _gotShot);
     NW_OPS(type, GetHit, AttackPlayer, LoadDead, NewSpeed);
 }
 

@@ -20,7 +20,7 @@ std::vector<Ref<T>> RefsOf(const std::vector<T*>& list) {
 
 void Eventer::Start() {
     SceneObject* self = Object();
-    SceneObject* management = GetWorld().Find("Management");
+    SceneObject* management = GetWorld().FindWithTag(tags::Management);
     myMan = management ? management->GetComponent<Management>() : nullptr;
     if (!myMan) {
         Log("Component Missing!");

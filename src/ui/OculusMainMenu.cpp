@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "input/OculusTutorial.h"
+#include "ui/OculusTutorial.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         Random::Seed(7);
+        floorSide = 80;  // every zombie and player position stays within 40 of the middle
     }
     static std::string Zombie(const std::string& name, Vec3 at, const std::string& enemyFields = "") {
         return R"(, {"prefab": "Zombie", "name": ")" + name + R"(", "position": [)" + std::to_string(at.x) + "," +

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "GameFixture.h"
-#include "input/OculusTutorial.h"
+#include "ui/OculusTutorial.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/TextMesh.h"

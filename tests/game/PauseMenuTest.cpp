@@ -2,7 +2,7 @@
 
 #include "GameFixture.h"
 #include "ads/AdService.h"
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 #include "interaction/Interactions.h"
 #include "platform/core/Routine.h"
 #include "platform/render/CameraComponent.h"

@@ -1,4 +1,4 @@
-#include "input/OculusTutorial.h"
+#include "ui/OculusTutorial.h"
 
 #include "input/OculusMovement.h"
 #include "platform/audio/AudioSource.h"
