@@ -307,8 +307,6 @@ void Player::InitControlsOculusVR() { SetUpControls(ControlScheme::OculusVR); }
 
 NW_COMPONENT(Player) {
     NW_FIELDS(type, HP);
-    NW_FIELDS(type, alive);
-    NW_FIELDS(type, _IsStanding);
     NW_FIELDS(type, _CrouchHeight);  // units
     NW_FIELDS(type, _Voice);
     NW_FIELDS(type, _Heartbeat);
@@ -316,7 +314,8 @@ NW_COMPONENT(Player) {
     NW_FIELDS(type, HitSound1);
     NW_FIELDS(type, HitSound2);
     NW_FIELDS(type, HitSound3);
-    NW_FIELDS(type, isMoving);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, alive, _IsStanding, isMoving);
     NW_OPS(type, GetHit);
     NW_OPS(type, OpenEyes);
     NW_OPS(type, OpenEyesFast);

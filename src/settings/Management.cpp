@@ -141,7 +141,7 @@ void Management::OnApplicationPause(bool paused) {
 NW_COMPONENT(Management) {
     NW_FIELDS(type, Stage);
     NW_FIELDS(type, loadableStage);
-    NW_FIELDS(type, _DevMode);
+    NW_PROPERTIES(type, _DevMode);  // run-time state: read-only
     NW_OPS(type, Save);
     NW_OPS(type, Load);
     NW_OPS(type, InitializeGame);

@@ -177,18 +177,15 @@ void Interactable::ReticleDeFocus() {
 NW_COMPONENT(Interactable) {
     NW_FIELDS(type, interactOnCollision);
     NW_FIELDS(type, _Name);
-    NW_FIELDS(type, _UnlockText);
     NW_FIELDS(type, locked);
-    NW_FIELDS(type, dependOnItem);
     NW_FIELDS(type, itemName);
     NW_FIELDS(type, _UseUpItem);
-    NW_FIELDS(type, dependOnStage);
     NW_FIELDS(type, stageNumber);
     NW_FIELDS(type, _PermanentUnlock);
-    NW_FIELDS(type, _used);
     NW_FIELDS(type, _DestroyAfter);
-    NW_FIELDS(type, avCollision);
     NW_FIELDS(type, actionEvent);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, _UnlockText, dependOnItem, dependOnStage, _used, avCollision);
     NW_OPS(type, Action);
     NW_OPS(type, ReticleFocus);
     NW_OPS(type, ReticleDeFocus);
