@@ -300,11 +300,7 @@ void Interactions::Action() {
     }
 }
 
-bool Interactions::CheckInvForItem(const std::string& UnlockItem) const {
-    const SceneObject* tray = _ItemTray.Get();
-    const SceneObject* item = tray ? tray->FindChild(UnlockItem) : nullptr;
-    return item && !item->IsDestroying();
-}
+bool Interactions::CheckInvForItem(const std::string& UnlockItem) const { return ItemInTray(_ItemTray.Get(), UnlockItem); }
 
 Routine Interactions::AutoClick(bool FastMode, bool _deselect) {
     const float wait = FastMode ? VRAutoClickWait / kEnemyDwellDivisor / speed : VRAutoClickWait / speed;

@@ -76,11 +76,12 @@ void Interactable::Start() {
     }
 }
 
-SceneObject* Interactable::TrayItem() const {
-    SceneObject* tray = myItems.Get();
+SceneObject* ItemInTray(const SceneObject* tray, const std::string& itemName) {
     SceneObject* item = tray ? tray->FindChild(itemName) : nullptr;
     return item && !item->IsDestroying() ? item : nullptr;
 }
+
+SceneObject* Interactable::TrayItem() const { return ItemInTray(myItems.Get(), itemName); }
 
 bool Interactable::StageReached() const {
     const Management* man = myMan.Get();

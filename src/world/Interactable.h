@@ -23,6 +23,10 @@ class Interactable_Animation;
 class Interactable_Audio;
 class Interactable_UnlockRemove;
 
+// The one tray check: the tray's child of that name, unless it is on its way
+// out; null without a tray.
+SceneObject* ItemInTray(const SceneObject* tray, const std::string& itemName);
+
 class Interactable : public Component {
 public:
     bool interactOnCollision = false;  // acts on body contact instead of the action input
