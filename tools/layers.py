@@ -13,7 +13,7 @@ import re
 import sys
 
 GAME_FOLDERS = ["settings", "ads", "world", "player", "enemies", "equipment", "input",
-                "interaction", "ui", "story", "sandbox"]
+                "interaction", "menus", "story", "sandbox"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 LOOKUPS = [
     (re.compile(r'\bGetComponent(?:InChildren|InParent|s)?\s*\(\s*"'), "component type by name"),

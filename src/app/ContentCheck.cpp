@@ -14,7 +14,7 @@
 #include <set>
 
 #include "autoplay/Walkthrough.h"
-#include "ui/OculusTutorial.h"
+#include "menus/OculusTutorial.h"
 #include "world/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -31,7 +31,7 @@
 #include "story/EventActions.h"
 #include "story/Eventer.h"
 #include "story/Stages.h"
-#include "ui/OculusMainMenu.h"
+#include "menus/OculusMainMenu.h"
 #include "world/Markers.h"
 #include "world/objDoor.h"
 
