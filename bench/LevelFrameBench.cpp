@@ -107,7 +107,7 @@ void BM_LevelFrame(benchmark::State& state) {
 
     int following = 0;
     for (SceneObject* o : world.FindObjectsWithTag(tags::Enemy))
-        if (Enemy* e = o->GetComponent<Enemy>(); e && e->isFollowRoutine) ++following;
+        if (Enemy* e = o->GetComponent<Enemy>(); e && e->isFollowRoutine()) ++following;
     state.counters["zombies"] = static_cast<double>(enemies.size());
     state.counters["following"] = following;
     state.counters["us_per_zombie"] = benchmark::Counter(

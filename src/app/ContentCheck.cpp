@@ -14,8 +14,8 @@
 #include <set>
 
 #include "autoplay/Walkthrough.h"
-#include "input/OculusTutorial.h"
-#include "interaction/Interactable.h"
+#include "menus/OculusTutorial.h"
+#include "world/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -31,7 +31,7 @@
 #include "story/EventActions.h"
 #include "story/Eventer.h"
 #include "story/Stages.h"
-#include "ui/OculusMainMenu.h"
+#include "menus/OculusMainMenu.h"
 #include "world/Markers.h"
 #include "world/objDoor.h"
 

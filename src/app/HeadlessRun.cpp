@@ -49,6 +49,20 @@ std::unique_ptr<Autoplay> StartAutoplay(World& world, const RunOptions& options,
     return bot;
 }
 
+int StartRun(World& world, const RunOptions& options, std::unique_ptr<Autoplay>& bot) {
+    if (std::string err = StartFirstScene(world, options); !err.empty()) {
+        std::cerr << err << "\n";
+        return kExitSceneFailed;
+    }
+    std::string botError;
+    bot = StartAutoplay(world, options, botError);
+    if (!botError.empty()) {
+        std::cerr << botError << "\n";
+        return kExitBadArguments;
+    }
+    return kExitOk;
+}
+
 int FinishAutoplay(World& world, Autoplay* bot, int status) {
     if (!bot) return status;
     bot->RunEnded(world);  // a failure when goals are left
@@ -66,16 +80,8 @@ int RunHeadless(const RunOptions& options) {
     }
     nw::World world({.contentDir = options.contentDir, .headless = true});
     world.GetInput().SetScreenSize(options.screenWidth, options.screenHeight);
-    if (std::string err = StartFirstScene(world, options); !err.empty()) {
-        std::cerr << err << "\n";
-        return kExitSceneFailed;
-    }
-    std::string botError;
-    std::unique_ptr<Autoplay> bot = StartAutoplay(world, options, botError);
-    if (!botError.empty()) {
-        std::cerr << botError << "\n";
-        return kExitBadArguments;
-    }
+    std::unique_ptr<Autoplay> bot;
+    if (const int status = StartRun(world, options, bot); status != kExitOk) return status;
     // The bot's goals have time limits of their own, so it plays until it is done.
     const long long frames = options.frames ? *options.frames
                              : options.seconds ? static_cast<long long>(*options.seconds * 60.0 + 0.5)

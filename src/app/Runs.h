@@ -24,6 +24,9 @@ int PrintReport(World& world, const RunOptions& options);
 // With --autoplay: the bot, its walkthrough read and checked against the first
 // scene; null without. A bad walkthrough sets error.
 std::unique_ptr<Autoplay> StartAutoplay(World& world, const RunOptions& options, std::string& error);
+// Starts the first scene and, with --autoplay, the bot (both runs start so);
+// kExitOk, or the exit status after printing why it could not start.
+int StartRun(World& world, const RunOptions& options, std::unique_ptr<Autoplay>& bot);
 // The run's exit status once the bot is done with it (a walkthrough left
 // unfinished fails).
 int FinishAutoplay(World& world, Autoplay* bot, int status);

@@ -10,7 +10,8 @@
 
 #include "app/ContentCheck.h"
 #include "autoplay/Walkthrough.h"
-#include "interaction/Interactable.h"
+#include "enemies/Enemy.h"
+#include "world/Interactable.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -127,24 +128,32 @@ constexpr Rgb kWall{55, 55, 60}, kOffMesh{190, 190, 190}, kDoor{150, 90, 30}, kO
 
 }  // namespace
 
-int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err) {
-    ScopedLogSink quiet([](std::string_view) {});
-    World world({.contentDir = "", .headless = true});
-    if (std::string e = world.LoadSceneNow(scene); !e.empty()) {
-        err << e << "\n";
-        return 1;
-    }
-    world.Step(1.0f / 60.0f);
-    NavMeshSystem* navSystem = world.GetSystem<NavMeshSystem>();
-    const NavMesh* nav = navSystem ? navSystem->Mesh() : nullptr;
+namespace {
 
-    // The plan's extent: the level geometry, else every object.
+// The plan's frame: its extent in the world and its pixels.
+struct Plan {
+    Vec3 lo, hi;
+    int planW = 0, planH = 0, height = 0;
+    float px = 0, pz = 0;  // metres a pixel, after clamping
+    float floorLo = 1e9f, floorHi = -1e9f;
+    // World x to the right, world z up the image.
+    float X(float wx) const { return kMargin + (wx - lo.x) / px; }
+    float Y(float wz) const { return kMargin + (wz - lo.z) / pz; }
+};
+
+std::vector<SceneObject*> AllObjects(World& world) {
     std::vector<SceneObject*> all;
     std::function<void(SceneObject*)> visit = [&](SceneObject* o) {
         all.push_back(o);
         for (SceneObject* c : o->Children()) visit(c);
     };
     for (SceneObject* r : world.Roots()) visit(r);
+    return all;
+}
+
+// The plan's extent: the level geometry, else every object.
+Plan PlanFor(NavMeshSystem* navSystem, const std::vector<SceneObject*>& all) {
+    Plan plan;
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     auto grow = [&](Vec3 p) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
@@ -155,126 +164,140 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
     if (lo.x > hi.x)
         for (SceneObject* o : all) grow(o->transform.Position());
     if (lo.x > hi.x) grow({0, 0, 0});
-    lo = lo - Vec3{1, 0, 1};
-    hi = hi + Vec3{1, 0, 1};
+    plan.lo = lo - Vec3{1, 0, 1};
+    plan.hi = hi + Vec3{1, 0, 1};
     // About 900 pixels on the longer side, but no finer than 2 cm nor coarser than 10 cm.
-    const float pixel = std::clamp(std::max(hi.x - lo.x, hi.z - lo.z) / 900.0f, 0.02f, kPixel);
-    const int planW = std::clamp(static_cast<int>((hi.x - lo.x) / pixel), 50, 2400);
-    const int planH = std::clamp(static_cast<int>((hi.z - lo.z) / pixel), 50, 2400);
-    const float px = (hi.x - lo.x) / planW;  // metres a pixel, after clamping
-    const float pz = (hi.z - lo.z) / planH;
-    const int height = std::max(planH + 2 * kMargin, 520);
-    Canvas2D c(planW + 2 * kMargin + kLegendWidth, height);
-    // World x to the right, world z up the image.
-    auto X = [&](float wx) { return kMargin + (wx - lo.x) / px; };
-    auto Y = [&](float wz) { return kMargin + (wz - lo.z) / pz; };
+    const float pixel = std::clamp(std::max(plan.hi.x - plan.lo.x, plan.hi.z - plan.lo.z) / 900.0f, 0.02f, kPixel);
+    plan.planW = std::clamp(static_cast<int>((plan.hi.x - plan.lo.x) / pixel), 50, 2400);
+    plan.planH = std::clamp(static_cast<int>((plan.hi.z - plan.lo.z) / pixel), 50, 2400);
+    plan.px = (plan.hi.x - plan.lo.x) / plan.planW;
+    plan.pz = (plan.hi.z - plan.lo.z) / plan.planH;
+    plan.height = std::max(plan.planH + 2 * kMargin, 520);
+    return plan;
+}
 
-    // Floors, walls and furniture, column by column.
-    const float top = hi.y + 5;
-    float floorLo = 1e9f, floorHi = -1e9f;
-    std::vector<float> cell(static_cast<std::size_t>(planW * planH), NAN);
-    std::vector<int> kind(static_cast<std::size_t>(planW * planH), 0);  // 0 nothing, 1 walk, 2 off-mesh floor, 3 blocked
-    for (int j = 0; j < planH; ++j)
-        for (int i = 0; i < planW; ++i) {
-            const float wx = lo.x + (i + 0.5f) * px, wz = lo.z + (j + 0.5f) * pz;
-            // The surfaces under this point, from the top, one cast at a time (a cast
-            // that starts inside a box passes out of it).
-            std::vector<Vec3> surfaces;
-            Vec3 from{wx, top, wz};
-            for (int n = 0; n < 12; ++n) {
-                const auto hit = Physics::Raycast(world, from, {0, -1, 0}, from.y - lo.y + 5);
-                if (!hit) break;
-                if (hit->normal.y > 0.5f) surfaces.push_back(hit->point);
-                from = hit->point - Vec3{0, 0.02f, 0};
-            }
-            int k = surfaces.empty() ? 0 : 2;
-            float h = surfaces.empty() ? NAN : surfaces.back().y;
-            for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {  // the lowest floor with headroom
-                const Vec3& s = *it;
-                if (Physics::Raycast(world, s + Vec3{0, 0.05f, 0}, {0, 1, 0}, 1.6f)) continue;
-                const auto onMesh = nav ? nav->SamplePosition(s, 0.4f) : std::nullopt;
-                if (onMesh && std::hypot(onMesh->x - wx, onMesh->z - wz) < 0.2f && std::abs(onMesh->y - s.y) < 0.4f) {
-                    k = 1, h = s.y;
-                }
-                break;
-            }
-            // Stairs: the floor under a solid step is buried in it, and the step's top is the
-            // floor there (not the top of a wall: that is a storey higher).
-            if (k != 1)
-                for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
-                    const Vec3& s = *it;
-                    if (s.y - surfaces.back().y > 2.8f) break;
-                    if (Physics::CheckSphere(world, s + Vec3{0, 0.1f, 0}, 0.04f, kDefaultRaycastLayers)) continue;
-                    if (Physics::Raycast(world, s + Vec3{0, 0.05f, 0}, {0, 1, 0}, 1.6f)) break;
-                    const auto onMesh = nav ? nav->SamplePosition(s, 0.4f) : std::nullopt;
-                    if (onMesh && std::hypot(onMesh->x - wx, onMesh->z - wz) < 0.2f && std::abs(onMesh->y - s.y) < 0.4f)
-                        k = 1, h = s.y;
-                    break;
-                }
-            // Not walkable: a wall or furniture when something solid stands at body height.
-            if (k == 2 && Physics::CheckSphere(world, surfaces.back() + Vec3{0, 1.0f, 0}, 0.04f, kDefaultRaycastLayers))
-                k = 3;
-            if (k == 2)
-                for (const Vec3& s : surfaces)
-                    if (s.y - surfaces.back().y > 0.3f && s.y - surfaces.back().y < 2.0f) k = 3;
-            cell[static_cast<std::size_t>(j * planW + i)] = h;
-            kind[static_cast<std::size_t>(j * planW + i)] = k;
-            if (k == 1) floorLo = std::min(floorLo, h), floorHi = std::max(floorHi, h);
+// A floor point counts as walk mesh when the mesh lies right under it.
+bool OnWalkMesh(const NavMesh* nav, Vec3 s, float wx, float wz) {
+    const auto onMesh = nav ? nav->SamplePosition(s, 0.4f) : std::nullopt;
+    return onMesh && std::hypot(onMesh->x - wx, onMesh->z - wz) < 0.2f && std::abs(onMesh->y - s.y) < 0.4f;
+}
+
+struct Column {
+    int kind = 0;  // 0 nothing, 1 walk, 2 off-mesh floor, 3 blocked
+    float height = NAN;
+};
+
+// What stands at one point of the plan, from the top down.
+Column ClassifyColumn(World& world, const NavMesh* nav, const Plan& plan, float wx, float wz) {
+    const float top = plan.hi.y + 5;
+    // The surfaces under this point, from the top, one cast at a time (a cast
+    // that starts inside a box passes out of it).
+    std::vector<Vec3> surfaces;
+    Vec3 from{wx, top, wz};
+    for (int n = 0; n < 12; ++n) {
+        const auto hit = Physics::Raycast(world, from, {0, -1, 0}, from.y - plan.lo.y + 5);
+        if (!hit) break;
+        if (hit->normal.y > 0.5f) surfaces.push_back(hit->point);
+        from = hit->point - Vec3{0, 0.02f, 0};
+    }
+    Column col{surfaces.empty() ? 0 : 2, surfaces.empty() ? NAN : surfaces.back().y};
+    for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {  // the lowest floor with headroom
+        const Vec3& s = *it;
+        if (Physics::Raycast(world, s + Vec3{0, 0.05f, 0}, {0, 1, 0}, 1.6f)) continue;
+        if (OnWalkMesh(nav, s, wx, wz)) col = {1, s.y};
+        break;
+    }
+    // Stairs: the floor under a solid step is buried in it, and the step's top is the
+    // floor there (not the top of a wall: that is a storey higher).
+    if (col.kind != 1)
+        for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
+            const Vec3& s = *it;
+            if (s.y - surfaces.back().y > 2.8f) break;
+            if (Physics::CheckSphere(world, s + Vec3{0, 0.1f, 0}, 0.04f, kDefaultRaycastLayers)) continue;
+            if (Physics::Raycast(world, s + Vec3{0, 0.05f, 0}, {0, 1, 0}, 1.6f)) break;
+            if (OnWalkMesh(nav, s, wx, wz)) col = {1, s.y};
+            break;
         }
-    const float span = std::max(0.5f, floorHi - floorLo);
+    // Not walkable: a wall or furniture when something solid stands at body height.
+    if (col.kind == 2 && Physics::CheckSphere(world, surfaces.back() + Vec3{0, 1.0f, 0}, 0.04f, kDefaultRaycastLayers))
+        col.kind = 3;
+    if (col.kind == 2)
+        for (const Vec3& s : surfaces)
+            if (s.y - surfaces.back().y > 0.3f && s.y - surfaces.back().y < 2.0f) col.kind = 3;
+    return col;
+}
+
+// Floors, walls and furniture, column by column, shaded by height.
+void DrawFloors(World& world, const NavMesh* nav, Plan& plan, Canvas2D& c) {
+    const int planW = plan.planW, planH = plan.planH;
+    std::vector<Column> cells(static_cast<std::size_t>(planW * planH));
     for (int j = 0; j < planH; ++j)
         for (int i = 0; i < planW; ++i) {
-            const int k = kind[static_cast<std::size_t>(j * planW + i)];
-            const float h = cell[static_cast<std::size_t>(j * planW + i)];
-            Rgb col = k == 1 ? HeightColour((h - floorLo) / span) : k == 2 ? kOffMesh : k == 3 ? kWall : Rgb{250, 250, 250};
+            const float wx = plan.lo.x + (i + 0.5f) * plan.px, wz = plan.lo.z + (j + 0.5f) * plan.pz;
+            const Column col = ClassifyColumn(world, nav, plan, wx, wz);
+            cells[static_cast<std::size_t>(j * planW + i)] = col;
+            if (col.kind == 1) plan.floorLo = std::min(plan.floorLo, col.height), plan.floorHi = std::max(plan.floorHi, col.height);
+        }
+    const float span = std::max(0.5f, plan.floorHi - plan.floorLo);
+    for (int j = 0; j < planH; ++j)
+        for (int i = 0; i < planW; ++i) {
+            const int k = cells[static_cast<std::size_t>(j * planW + i)].kind;
+            const float h = cells[static_cast<std::size_t>(j * planW + i)].height;
+            Rgb col = k == 1 ? HeightColour((h - plan.floorLo) / span) : k == 2 ? kOffMesh : k == 3 ? kWall : Rgb{250, 250, 250};
             // A step in the floor shows as a thin line.
             if (k == 1 && i > 0 && j > 0) {
-                const float l = cell[static_cast<std::size_t>(j * planW + i - 1)];
-                const float d = cell[static_cast<std::size_t>((j - 1) * planW + i)];
+                const float l = cells[static_cast<std::size_t>(j * planW + i - 1)].height;
+                const float d = cells[static_cast<std::size_t>((j - 1) * planW + i)].height;
                 if ((!std::isnan(l) && std::abs(l - h) > 0.12f) || (!std::isnan(d) && std::abs(d - h) > 0.12f))
                     col = {static_cast<std::uint8_t>(col.r * 0.7f), static_cast<std::uint8_t>(col.g * 0.7f),
                            static_cast<std::uint8_t>(col.b * 0.7f)};
             }
             c.Put(kMargin + i, kMargin + j, col);
         }
+}
 
-    // The player's start and the walkthrough's route.
-    const SceneObject* player = world.FindWithTag(tags::Playr);
-    Walkthrough w;
+// The walkthrough's route from the player's start; returns the goals' marks.
+std::vector<std::pair<Vec3, int>> DrawRoute(World& world, const NavMesh* nav, const std::string& scene,
+                                            const SceneObject* player, const Plan& plan, Canvas2D& c) {
     std::vector<std::pair<Vec3, int>> marks;
+    Walkthrough w;
     const std::filesystem::path walk = std::filesystem::path(NW_CONTENT_DIR) / "walkthroughs" / (scene + ".txt");
-    if (player && std::filesystem::exists(walk) && w.LoadFile(walk.string()).empty()) {
-        Vec3 from = player->transform.Position();
-        int n = 0;
-        for (const Goal& g : w.Goals()) {
-            ++n;
-            if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
-            if (g.kind != GoalKind::GoTo && g.kind != GoalKind::Act && g.kind != GoalKind::Look) continue;
-            Vec3 to;
-            if (g.point) to = *g.point;
-            else if (const SceneObject* o = FindAnyObject(world, g.object)) to = o->transform.Position();
-            else continue;
-            if (g.kind == GoalKind::GoTo) {
-                std::vector<Vec3> corners{from, to};
-                if (nav) {
-                    const auto a = nav->SamplePosition(from, 2.5f);
-                    const auto b = nav->SamplePosition(to, 3.0f);
-                    if (a && b) {
-                        const NavPath path = nav->FindPath(*a, *b);
-                        if (path.status != NavPathStatus::Invalid && !path.corners.empty()) corners = path.corners;
-                    }
+    if (!player || !std::filesystem::exists(walk) || !w.LoadFile(walk.string()).empty()) return marks;
+    Vec3 from = player->transform.Position();
+    int n = 0;
+    for (const Goal& g : w.Goals()) {
+        ++n;
+        if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
+        if (g.kind != GoalKind::GoTo && g.kind != GoalKind::Act && g.kind != GoalKind::Look) continue;
+        Vec3 to;
+        if (g.point) to = *g.point;
+        else if (const SceneObject* o = FindAnyObject(world, g.object)) to = o->transform.Position();
+        else continue;
+        if (g.kind == GoalKind::GoTo) {
+            std::vector<Vec3> corners{from, to};
+            if (nav) {
+                const auto a = nav->SamplePosition(from, 2.5f);
+                const auto b = nav->SamplePosition(to, 3.0f);
+                if (a && b) {
+                    const NavPath path = nav->FindPath(*a, *b);
+                    if (path.status != NavPathStatus::Invalid && !path.corners.empty()) corners = path.corners;
                 }
-                for (std::size_t k = 1; k < corners.size(); ++k)
-                    c.Line(X(corners[k - 1].x), Y(corners[k - 1].z), X(corners[k].x), Y(corners[k].z), 2.5f, kRoute);
-                from = to;
-            } else {
-                c.Line(X(from.x), Y(from.z), X(to.x), Y(to.z), 1, {220, 120, 120});  // a look or an act
             }
-            marks.emplace_back(to, n);
+            for (std::size_t k = 1; k < corners.size(); ++k)
+                c.Line(plan.X(corners[k - 1].x), plan.Y(corners[k - 1].z), plan.X(corners[k].x), plan.Y(corners[k].z), 2.5f,
+                       kRoute);
+            from = to;
+        } else {
+            c.Line(plan.X(from.x), plan.Y(from.z), plan.X(to.x), plan.Y(to.z), 1, {220, 120, 120});  // a look or an act
         }
+        marks.emplace_back(to, n);
     }
+    return marks;
+}
+
+// Triggers: their volumes, and the stage they wait for.
+void DrawTriggers(const std::vector<SceneObject*>& all, const Plan& plan, Canvas2D& c) {
     const float labelSize = 13;
-    // Triggers: their volumes, and the stage they wait for.
     for (SceneObject* o : all) {
         const Eventer* e = o->GetComponent<Eventer>();
         if (!e) continue;
@@ -284,19 +307,22 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
                 const Vec3 s = box->size * 0.5f;
                 const Vec3 a = v->Object()->transform.TransformPoint(box->center - Vec3{s.x, 0, s.z});
                 const Vec3 b = v->Object()->transform.TransformPoint(box->center + Vec3{s.x, 0, s.z});
-                c.Rect(X(a.x), Y(a.z), X(b.x), Y(b.z), kTrigger, 0.25f);
-                c.Frame(X(a.x), Y(a.z), X(b.x), Y(b.z), 2, kTrigger);
+                c.Rect(plan.X(a.x), plan.Y(a.z), plan.X(b.x), plan.Y(b.z), kTrigger, 0.25f);
+                c.Frame(plan.X(a.x), plan.Y(a.z), plan.X(b.x), plan.Y(b.z), 2, kTrigger);
             }
         for (const EventerRaycast* g : o->GetComponentsInChildren<EventerRaycast>(true)) {
             const Vec3 q = g->Object()->transform.Position();
-            c.Disc(X(q.x), Y(q.z), 4, kTrigger);
+            c.Disc(plan.X(q.x), plan.Y(q.z), 4, kTrigger);
         }
         std::string label = e->atStage > 0 ? "T" + std::to_string(e->atStage) : "T*";
         if (e->goToNextStage && e->atStage > 0) label += ">" + std::to_string(e->atStage + 1);
-        c.Disc(X(p.x), Y(p.z), 3, kTrigger);
-        c.Text(X(p.x) + 5, Y(p.z) + 4, label, labelSize, kTrigger);
+        c.Disc(plan.X(p.x), plan.Y(p.z), 3, kTrigger);
+        c.Text(plan.X(p.x) + 5, plan.Y(p.z) + 4, label, labelSize, kTrigger);
     }
-    // Doors: the leaf as it stands, coloured by its state.
+}
+
+// Doors (the leaf as it stands, coloured by its state), items, markers and zombies.
+void DrawThings(const std::vector<SceneObject*>& all, const Plan& plan, Canvas2D& c) {
     for (SceneObject* o : all) {
         const objDoor* d = o->GetComponent<objDoor>();
         if (!d) continue;
@@ -305,9 +331,10 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
         const Vec3 hinge = o->transform.Position();
         const Vec3 tip = o->transform.TransformPoint({0.9f, 0, 0});
         const Rgb col = locked ? kLocked : d->doorStatus != 0 ? kOpen : kDoor;
-        c.Line(X(hinge.x), Y(hinge.z), X(tip.x), Y(tip.z), 5, col);
-        c.Disc(X(hinge.x), Y(hinge.z), 4, kInk);
-        if (lock && !lock->itemName.empty()) c.Text(X(tip.x) + 4, Y(tip.z) + 4, "key: " + lock->itemName, 11, kLocked);
+        c.Line(plan.X(hinge.x), plan.Y(hinge.z), plan.X(tip.x), plan.Y(tip.z), 5, col);
+        c.Disc(plan.X(hinge.x), plan.Y(hinge.z), 4, kInk);
+        if (lock && !lock->itemName.empty())
+            c.Text(plan.X(tip.x) + 4, plan.Y(tip.z) + 4, "key: " + lock->itemName, 11, kLocked);
     }
     // Items and the gun, ammunition, stage markers.
     for (SceneObject* o : all) {
@@ -315,18 +342,21 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
         const bool marker = o->GetComponent<objStage>() != nullptr;
         if (!item && !marker) continue;
         const Vec3 p = o->transform.Position();
-        c.Rect(X(p.x) - 4, Y(p.z) - 4, X(p.x) + 4, Y(p.z) + 4, marker ? kTrigger : kItem, 1);
-        c.Text(X(p.x) + 6, Y(p.z) - 10, o->Name(), 11, marker ? kTrigger : kItem);
+        c.Rect(plan.X(p.x) - 4, plan.Y(p.z) - 4, plan.X(p.x) + 4, plan.Y(p.z) + 4, marker ? kTrigger : kItem, 1);
+        c.Text(plan.X(p.x) + 6, plan.Y(p.z) - 10, o->Name(), 11, marker ? kTrigger : kItem);
     }
-    // Zombies.
+    auto isZombie = [](const SceneObject* o) { return o->CompareTag(tags::Enemy) || o->GetComponent<Enemy>(); };
     for (SceneObject* o : all) {
-        if (!o->CompareTag(tags::Enemy) && !o->GetComponent("Enemy")) continue;
-        if (o->Parent() && (o->Parent()->CompareTag(tags::Enemy) || o->Parent()->GetComponent("Enemy"))) continue;
+        if (!isZombie(o) || (o->Parent() && isZombie(o->Parent()))) continue;
         const Vec3 p = o->transform.Position();
-        c.Disc(X(p.x), Y(p.z), 6, kZombie);
-        c.Text(X(p.x) + 7, Y(p.z) + 6, "Z", 13, kZombie);
+        c.Disc(plan.X(p.x), plan.Y(p.z), 6, kZombie);
+        c.Text(plan.X(p.x) + 7, plan.Y(p.z) + 6, "Z", 13, kZombie);
     }
-    // Landing spots of the stage scripts (those the content contract fixes).
+}
+
+// Landing spots of the stage scripts (those the content contract fixes), the goals and the start.
+void DrawMarks(const std::string& scene, const std::vector<std::pair<Vec3, int>>& marks, const SceneObject* player,
+               const Plan& plan, Canvas2D& c) {
     struct Spot {
         const char* scene;
         Vec3 at;
@@ -336,23 +366,26 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
                           {"Level_1", {-16.1f, -24.76f, -107.3f}, "stage 3 landing"}};
     for (const Spot& s : spots) {
         if (s.scene != scene) continue;
-        c.Disc(X(s.at.x), Y(s.at.z), 7, kLanding);
-        c.Disc(X(s.at.x), Y(s.at.z), 3, {255, 255, 255});
-        c.Text(X(s.at.x) + 9, Y(s.at.z) - 4, s.label, 12, kLanding);
+        c.Disc(plan.X(s.at.x), plan.Y(s.at.z), 7, kLanding);
+        c.Disc(plan.X(s.at.x), plan.Y(s.at.z), 3, {255, 255, 255});
+        c.Text(plan.X(s.at.x) + 9, plan.Y(s.at.z) - 4, s.label, 12, kLanding);
     }
     for (const auto& [p, number] : marks) {
-        c.Disc(X(p.x), Y(p.z), 8, kRoute);
-        c.Text(X(p.x) - (number >= 10 ? 7 : 4), Y(p.z) - 4, std::to_string(number), 11, {255, 255, 255}, false);
+        c.Disc(plan.X(p.x), plan.Y(p.z), 8, kRoute);
+        c.Text(plan.X(p.x) - (number >= 10 ? 7 : 4), plan.Y(p.z) - 4, std::to_string(number), 11, {255, 255, 255}, false);
     }
     if (player) {
         const Vec3 p = player->transform.Position();
-        c.Disc(X(p.x), Y(p.z), 7, kInk);
-        c.Text(X(p.x) + 9, Y(p.z) - 4, "start", 12, kInk);
+        c.Disc(plan.X(p.x), plan.Y(p.z), 7, kInk);
+        c.Text(plan.X(p.x) + 9, plan.Y(p.z) - 4, "start", 12, kInk);
     }
+}
 
-    // Legend and scale.
-    const float lx = static_cast<float>(planW + 2 * kMargin);
-    float ly = static_cast<float>(height - kMargin - 10);
+// Legend and scale.
+void DrawLegend(const std::string& scene, const Plan& plan, Canvas2D& c) {
+    const float span = std::max(0.5f, plan.floorHi - plan.floorLo);
+    const float lx = static_cast<float>(plan.planW + 2 * kMargin);
+    float ly = static_cast<float>(plan.height - kMargin - 10);
     c.Text(lx, ly, scene, 20, kInk, false);
     ly -= 30;
     auto entry = [&](Rgb col, const std::string& text, int shape) {
@@ -362,8 +395,8 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
         c.Text(lx + 26, ly, text, 13, kInk, false);
         ly -= 22;
     };
-    entry(HeightColour(0), "walk mesh, low (" + Metres(floorLo) + ")", 0);
-    entry(HeightColour(1), "walk mesh, high (" + Metres(floorLo + span) + ")", 0);
+    entry(HeightColour(0), "walk mesh, low (" + Metres(plan.floorLo) + ")", 0);
+    entry(HeightColour(1), "walk mesh, high (" + Metres(plan.floorLo + span) + ")", 0);
     entry(kOffMesh, "floor off the walk mesh", 0);
     entry(kWall, "wall, furniture", 0);
     entry(kDoor, "door, closed", 1);
@@ -376,11 +409,36 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
     entry(kRoute, "walkthrough goal N", 2);
     entry(kInk, "player start", 2);
     ly -= 10;
-    const float tenMetres = 10 / px;
-    const float bar = tenMetres < kLegendWidth - 40 ? tenMetres : 5 / px;
+    const float tenMetres = 10 / plan.px;
+    const float bar = tenMetres < kLegendWidth - 40 ? tenMetres : 5 / plan.px;
     c.Rect(lx, ly, lx + bar, ly + 6, kInk, 1);
     c.Text(lx, ly - 18, tenMetres < kLegendWidth - 40 ? "10 m" : "5 m", 13, kInk, false);
     c.Text(lx, static_cast<float>(kMargin) - 20, "north (+z) is up", 11, kInk, false);
+}
+
+}  // namespace
+
+int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err) {
+    ScopedLogSink quiet([](std::string_view) {});
+    World world({.contentDir = "", .headless = true});
+    if (std::string e = world.LoadSceneNow(scene); !e.empty()) {
+        err << e << "\n";
+        return 1;
+    }
+    world.Step(1.0f / 60.0f);
+    NavMeshSystem* navSystem = world.GetSystem<NavMeshSystem>();
+    const NavMesh* nav = navSystem ? navSystem->Mesh() : nullptr;
+    const std::vector<SceneObject*> all = AllObjects(world);
+    Plan plan = PlanFor(navSystem, all);
+    Canvas2D c(plan.planW + 2 * kMargin + kLegendWidth, plan.height);
+
+    DrawFloors(world, nav, plan, c);
+    const SceneObject* player = world.FindWithTag(tags::Playr);
+    const auto marks = DrawRoute(world, nav, scene, player, plan, c);
+    DrawTriggers(all, plan, c);
+    DrawThings(all, plan, c);
+    DrawMarks(scene, marks, player, plan, c);
+    DrawLegend(scene, plan, c);
 
     if (!WritePng(outFile, c.img)) {
         err << "map: cannot write " << outFile << "\n";

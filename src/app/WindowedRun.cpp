@@ -85,16 +85,8 @@ int RunWindowed(const RunOptions& options) {
     World world({.contentDir = options.contentDir, .headless = false});
     WindowInput windowInput;
     windowInput.SetViewSize(window->Width(), window->Height(), world.GetInput());
-    if (std::string err = StartFirstScene(world, options); !err.empty()) {
-        std::cerr << err << "\n";
-        return kExitSceneFailed;
-    }
-    std::string botError;
-    std::unique_ptr<Autoplay> bot = StartAutoplay(world, options, botError);
-    if (!botError.empty()) {
-        std::cerr << botError << "\n";
-        return kExitBadArguments;
-    }
+    std::unique_ptr<Autoplay> bot;
+    if (const int status = StartRun(world, options, bot); status != kExitOk) return status;
     RenderSystem* render = RenderSystem::Of(world);
     if (render != nullptr) {
         render->Attach(renderer, window.get());

@@ -10,6 +10,7 @@
 #include "platform/core/Inspector.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
+#include "platform/services/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -253,7 +254,13 @@ std::unique_ptr<NavMesh> BuildPlayerMesh(World& world) {
     }
     settings.cellSize = std::min(settings.cellSize, 0.1f);
     settings.detailSampleDistance = std::max(settings.detailSampleDistance, settings.cellSize);
-    NavMeshBuildResult built = NavMesh::Build(nav->CollectInput(), settings);
+    // Kept on disk by content hash: the next run of the same scene reads it back.
+    // NW_WALKMESH_CACHE names another folder (the tests share one across their runs).
+    NavMeshCacheOptions cache;
+    const char* shared = std::getenv("NW_WALKMESH_CACHE");
+    cache.cacheDir = shared != nullptr && *shared != '\0' ? std::string(shared)
+                                                          : (Application::PersistentDataPath() / "walkmesh-cache").string();
+    NavMeshBuildResult built = NavMesh::Build(nav->CollectInput(), settings, cache);
     if (!built.mesh) Log("Walkthrough: no walk mesh for the player (" + built.error + "); walking straight on");
     return std::move(built.mesh);
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "input/ControllerMovement.h"
 #include "platform/core/Reflection.h"
@@ -12,17 +14,14 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
 #include "player/PlayerView.h"
+#include "settings/Tags.h"
 
 namespace nw::autoplay {
 
-SceneObject* PlayerObject(World& world) { return world.FindWithTag("Playr"); }
-
-Camera* PlayerCamera(World& world) {
-    SceneObject* player = PlayerObject(world);
-    return player ? FindPlayerCamera(player) : Camera::Main(world);
-}
+SceneObject* PlayerObject(World& world) { return world.FindWithTag(tags::Playr); }
 
 namespace {
+
 Component* FindByType(SceneObject* object, const char* typeName, bool inChildren) {
     if (Component* c = object->GetComponent(typeName)) return c;
     if (!inChildren) return nullptr;
@@ -30,18 +29,52 @@ Component* FindByType(SceneObject* object, const char* typeName, bool inChildren
         if (Component* c = FindByType(child, typeName, true)) return c;
     return nullptr;
 }
+
+// The bot asks for the player's camera and parts every frame: each is found
+// once per player object and kept while both live (a new scene brings a new
+// player, and a destroyed part reads as empty and is looked for again).
+struct PlayerFinds {
+    Ref<SceneObject> player;
+    Ref<Camera> camera;
+    std::unordered_map<std::string, Ref<Component>> parts;  // type name, "+" when searched in children
+};
+
+PlayerFinds& FindsFor(SceneObject* player) {
+    static PlayerFinds finds;
+    if (finds.player.Get() != player) finds = PlayerFinds{player, nullptr, {}};
+    return finds;
+}
+
 }  // namespace
+
+Camera* PlayerCamera(World& world) {
+    SceneObject* player = PlayerObject(world);
+    if (!player) return Camera::Main(world);
+    PlayerFinds& finds = FindsFor(player);
+    if (Camera* kept = finds.camera.Get(); kept && !kept->IsDestroying()) return kept;
+    Camera* camera = FindPlayerCamera(player);
+    // Only a camera of the player's own is kept: the scene's main camera may change.
+    if (camera && camera->Object()->IsChildOf(player)) finds.camera = camera;
+    return camera;
+}
 
 Component* PlayerComponent(World& world, const char* typeName, bool inChildren) {
     SceneObject* player = PlayerObject(world);
-    return player ? FindByType(player, typeName, inChildren) : nullptr;
+    if (!player) return nullptr;
+    PlayerFinds& finds = FindsFor(player);
+    const std::string key = std::string(typeName) + (inChildren ? "+" : "");
+    if (auto it = finds.parts.find(key); it != finds.parts.end())
+        if (Component* kept = it->second.Get(); kept && !kept->IsDestroying()) return kept;
+    Component* found = FindByType(player, typeName, inChildren);
+    if (found) finds.parts[key] = found;
+    return found;
 }
 
 std::optional<std::string> FieldText(const Component* component, const char* field) {
     if (!component) return std::nullopt;
-    const FieldInfo* info = component->Type().FindField(field);
-    if (!info) return std::nullopt;
-    return info->text(*component);
+    if (const FieldInfo* info = component->Type().FindField(field)) return info->text(*component);
+    if (const PropertyInfo* info = component->Type().FindProperty(field)) return info->text(*component);  // run-time state
+    return std::nullopt;
 }
 
 std::optional<float> FieldFloat(const Component* component, const char* field) {

@@ -11,6 +11,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/core/ScriptLines.h"
 
 namespace nw {
 namespace {
@@ -151,16 +152,10 @@ std::string Walkthrough::Include(const std::string& name, const std::string& at,
 }
 
 std::string Walkthrough::ParseInto(const std::string& text, const std::string& file, int depth) {
-    std::istringstream lines(text);
-    std::string raw;
-    int lineNo = 0;
-    while (std::getline(lines, raw)) {
-        ++lineNo;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-        std::istringstream words(raw);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
+    ScriptLines lines(text);
+    std::vector<std::string> w;
+    while (lines.Next(w)) {
+        const int lineNo = lines.Number();
         const std::string at = file + ":" + std::to_string(lineNo) + ": ";
 
         if (w[0] == "include") {
@@ -327,7 +322,7 @@ std::string Walkthrough::CheckFrom(World& world, std::size_t first, const std::s
             const TypeInfo* type = TypeRegistry::Find(member.substr(0, dot));
             if (!type) return at + "no component type '" + member.substr(0, dot) + "'";
             const std::string field = member.substr(dot + 1);
-            if (field != "enabled" && !type->FindField(field))
+            if (field != "enabled" && !type->FindField(field) && !type->FindProperty(field))
                 return at + member.substr(0, dot) + " has no field '" + field + "'";
         }
     }

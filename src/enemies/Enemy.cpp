@@ -145,25 +145,25 @@ void Enemy::StopIfPlaying(AudioSource* source) {
 void Enemy::StartIdle() {
     StopAttack();
     StopFollow();
-    if (!isIdleRoutine) idleRoutine = StartRoutine(IdleRoutine());
+    if (!isIdleRoutine()) idleRoutine = StartRoutine(IdleRoutine());
 }
 
 void Enemy::StopIdle() {
     if (idleRoutine != RoutineHandle{}) StopRoutine(idleRoutine);
     idleRoutine = {};
-    isIdleRoutine = false;
+    LeaveMode(Mode::Idle);
 }
 
 void Enemy::StopFollow() {
     if (followRoutine != RoutineHandle{}) StopRoutine(followRoutine);
     followRoutine = {};
-    isFollowRoutine = false;
+    LeaveMode(Mode::Following);
 }
 
 void Enemy::StopAttack() {
     if (attackRoutine != RoutineHandle{}) StopRoutine(attackRoutine);
     attackRoutine = {};
-    isAttackRoutine = false;
+    LeaveMode(Mode::Attacking);
 }
 
 Routine Enemy::EnemyRoutine() {
@@ -189,23 +189,23 @@ Routine Enemy::EnemyRoutine() {
             } else if (d <= static_cast<float>(followDistance) && d > attackDistance) {
                 StopAttack();
                 StopIdle();
-                if (!isFollowRoutine) followRoutine = StartRoutine(FollowPlayerRoutine());
+                if (!isFollowRoutine()) followRoutine = StartRoutine(FollowPlayerRoutine());
             } else if (d <= attackDistance) {
                 StopIdle();
                 StopFollow();
-                if (!isAttackRoutine) attackRoutine = StartRoutine(AttackPlayerRoutine());
+                if (!isAttackRoutine()) attackRoutine = StartRoutine(AttackPlayerRoutine());
             } else {
                 StartIdle();
             }
             // The music follows: an alert zombie hunts, one closing in chases.
-            AudioSystem::ReportThreat(GetWorld(), isFollowRoutine || isAttackRoutine ? Threat::Chase : Threat::Hunted);
+            AudioSystem::ReportThreat(GetWorld(), isFollowRoutine() || isAttackRoutine() ? Threat::Chase : Threat::Hunted);
         }
         co_await NextFrame();
     }
 }
 
 Routine Enemy::IdleRoutine() {
-    isIdleRoutine = true;
+    mode = Mode::Idle;
     attackDistance = _InitAttackDistance;
     StopIfPlaying(walkSource.Get());
     PlayIfSilent(idleSource.Get());
@@ -239,7 +239,7 @@ Routine Enemy::IdleRoutine() {
 }
 
 Routine Enemy::FollowPlayerRoutine() {
-    isFollowRoutine = true;
+    mode = Mode::Following;
     attackDistance = _InitAttackDistance;
     StopIfPlaying(idleSource.Get());
     PlayIfSilent(walkSource.Get());
@@ -341,7 +341,7 @@ Routine Enemy::CloseDoor() {
 }
 
 Routine Enemy::AttackPlayerRoutine() {
-    isAttackRoutine = true;
+    mode = Mode::Attacking;
     attackDistance = _InitAttackDistance + kAttackRangeGrowth;
     StopIfPlaying(idleSource.Get());
     StopIfPlaying(walkSource.Get());
@@ -450,7 +450,8 @@ void Enemy::LoadDead() {
     alive = false;
     StopAllRoutines();
     enemyRoutine = idleRoutine = followRoutine = attackRoutine = lookAtRoutine = getHitRoutine = closeDoorRoutine = {};
-    isIdleRoutine = isFollowRoutine = isAttackRoutine = isLookAtRoutine = false;
+    mode = Mode::None;
+    isLookAtRoutine = false;
     StopIfPlaying(walkSource.Get());
     StopIfPlaying(idleSource.Get());
     if (NavMeshAgent* a = agent.Get()) GetWorld().Destroy(a);
@@ -472,10 +473,14 @@ NW_COMPONENT(Enemy) {
     NW_FIELDS(type, wait, followDistance, followAngryDistance, attackDistance, lookSpeed, HP, hitStrength,
               waitBetweenAttack, destroyAfterDeath);
     NW_FIELDS(type, idleSnd, walkSnd, attackSnd1, attackSnd2, attackSnd3, damageSnd1, damageSnd2, deathSnd);
-    NW_FIELDS(type, alive, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
-    NW_FIELDS(type, audSource, idleSource, walkSource);
-    NW_FIELDS(type, isIdleRoutine, isFollowRoutine, isAttackRoutine, isLookAtRoutine);
-    NW_FIELDS(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG, _gotShot);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, alive, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
+    NW_PROPERTIES(type, audSource, idleSource, walkSource);
+    type.Property("isIdleRoutine", &Enemy::isIdleRoutine)
+        .Property("isFollowRoutine", &Enemy::isFollowRoutine)
+        .Property("isAttackRoutine", &Enemy::isAttackRoutine);
+    NW_PROPERTIES(type, isLookAtRoutine);
+    NW_PROPERTIES(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG, _gotShot);
     NW_OPS(type, GetHit, AttackPlayer, LoadDead, NewSpeed);
 }
 

@@ -65,7 +65,14 @@ public:
     Ref<Animator> myAnim;
     Ref<NavMeshAgent> agent;
     Ref<AudioSource> audSource, idleSource, walkSource;
-    bool isIdleRoutine = false, isFollowRoutine = false, isAttackRoutine = false, isLookAtRoutine = false;
+    // What the decision loop has the zombie do: one routine at a time (the
+    // look-at turn runs beside an attack). The flags are read off it.
+    enum class Mode { None, Idle, Following, Attacking };
+    Mode mode = Mode::None;
+    bool isIdleRoutine() const { return mode == Mode::Idle; }
+    bool isFollowRoutine() const { return mode == Mode::Following; }
+    bool isAttackRoutine() const { return mode == Mode::Attacking; }
+    bool isLookAtRoutine = false;
     RoutineHandle enemyRoutine, idleRoutine, followRoutine, attackRoutine, lookAtRoutine, getHitRoutine,
         closeDoorRoutine;
     NavPath _LastPath;
@@ -99,6 +106,9 @@ public:
     Routine Death();
 
 private:
+    void LeaveMode(Mode left) {
+        if (mode == left) mode = Mode::None;
+    }
     void StartIdle();
     void StopIdle();
     void StopFollow();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "settings/GameParts.h"
 
 namespace nw {
 
@@ -18,7 +19,7 @@ class MeshRenderer;
 class MuzzleFlash;
 class UiText;
 
-class Gun : public Component {
+class Gun : public Component, public AmmoStore {
 public:
     static constexpr int kMagazine = 8;
     static constexpr float kAlarmDistance = 18.0f;  // units from the gun
@@ -48,9 +49,9 @@ public:
     // True when a bullet was fired at the enemy (null for a bare "Enemy"-tagged target).
     bool Shoot(Enemy* _Enemy);
     void AddAmmo(int _Amount);
-    int GetAmmo() const { return _Ammo + _AmmoBackup; }
+    int GetAmmo() const override { return _Ammo + _AmmoBackup; }
     // Everything into the reserve, then the magazine refills from it.
-    void SetAmmo(int _Amount);
+    void SetAmmo(int _Amount) override;
     // The refill rule (an empty magazine takes up to 8 from the reserve), then the text.
     void UpdateAmmo();
     void UpdateAmmoText();

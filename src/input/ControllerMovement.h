@@ -6,13 +6,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/KeyCode.h"
+#include "settings/GameParts.h"
 
 namespace nw {
 
 class RBCharacterController;
 class Player;
 
-class ControllerMovement : public Component {
+class ControllerMovement : public Component, public MoveKeysUser {
 public:
     std::string xAxis, yAxis;  // input axis names
     bool xAxisInv = false, yAxisInv = false;
@@ -28,6 +29,12 @@ public:
 
     void Awake() override;
     void Update() override;
+    void SetMoveKeys(KeyCode up, KeyCode down, KeyCode left, KeyCode right) override {
+        btnUp = up;
+        btnDown = down;
+        btnLeft = left;
+        btnRight = right;
+    }
 };
 
 }  // namespace nw

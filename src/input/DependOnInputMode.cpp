@@ -1,8 +1,8 @@
 #include "input/DependOnInputMode.h"
 
-#include "interaction/Interactions.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "settings/GameParts.h"
 #include "settings/Tags.h"
 
 namespace nw {
@@ -15,9 +15,9 @@ void DependOnInputMode::Start() { StartRoutine(Check()); }
 Routine DependOnInputMode::Check() {
     co_await EndOfFrame();
     if (SceneObject* player = GetWorld().FindWithTag(tags::Playr))
-        _Interactions = player->GetComponentInChildren<Interactions>(true);
-    const Interactions* interactions = _Interactions.Get();
-    if (!interactions || interactions->InputMode != _InputMode) Deactivate();
+        _Interactions = dynamic_cast<Component*>(player->GetComponentInChildren<InputModeHolder>(true));
+    const auto* interactions = dynamic_cast<const InputModeHolder*>(_Interactions.Get());
+    if (!interactions || interactions->CurrentInputMode() != _InputMode) Deactivate();
 }
 
 void DependOnInputMode::Deactivate() { Object()->SetActive(false); }

@@ -6,12 +6,10 @@
 
 namespace nw {
 
-class Interactions;
-
 class DependOnInputMode : public Component {
 public:
     ControlScheme _InputMode = ControlScheme::Developer;
-    Ref<Interactions> _Interactions;
+    Ref<Component> _Interactions;  // the player's InputModeHolder
 
     void Start() override;
     void Deactivate();

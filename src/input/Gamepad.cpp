@@ -17,10 +17,10 @@ constexpr int kFinished = 7;
 // Mouse buttons are left out: a click on the panel's Back button is no answer.
 bool IsMouseKey(KeyCode key) { return key == KeyCode::Mouse0 || key == KeyCode::Mouse1 || key == KeyCode::Mouse2; }
 
-// The MainMenu above this object, by its registered name (the menu owns this panel).
+// The menu above this object (the menu owns this panel).
 Component* MenuAbove(SceneObject* object) {
     for (SceneObject* o = object; o; o = o->Parent())
-        if (Component* menu = o->GetComponent("MainMenu")) return menu;
+        if (GamepadMenu* menu = o->GetComponent<GamepadMenu>()) return dynamic_cast<Component*>(menu);
     return nullptr;
 }
 
@@ -158,8 +158,8 @@ void Gamepad::Done() {
             settings->btnRight = btnRight;
         }
     }
-    if (Component* menu = myMenu.Get()) {
-        menu->Call("GamepadMenu_Done");
+    if (auto* menu = dynamic_cast<GamepadMenu*>(myMenu.Get())) {
+        menu->GamepadMenu_Done();
     } else {
         Log("Gamepad: no MainMenu above " + ObjectPath(Object()));
     }

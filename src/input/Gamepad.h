@@ -15,6 +15,14 @@ namespace nw {
 class UiText;
 class UiImage;
 
+// The menu that owns the gamepad panel (the main menu, a folder above this
+// one): told when the panel has its answers.
+class GamepadMenu {
+public:
+    virtual ~GamepadMenu() = default;
+    virtual void GamepadMenu_Done() = 0;
+};
+
 class Gamepad : public Component {
 public:
     std::string xAxis;  // "Horizontal", "Vertical" or "" (none)
@@ -36,7 +44,7 @@ public:
     Ref<UiText> tex;         // child "Description"
     Ref<UiImage> actImage;   // child "GamepadImage"
     TextureRef img1, img2, img3, img4, img5, img6;  // a picture per prompt (optional)
-    Ref<Component> myMenu;   // the MainMenu above this object
+    Ref<Component> myMenu;   // the GamepadMenu (MainMenu) above this object
     int prompt = 0;          // 1..6 while asking, 7 once done
 
     void Start() override;

@@ -6,8 +6,8 @@
 #include "input/TouchControls.h"
 #include "input/VRMovement.h"
 #include "interaction/ActionInput.h"
-#include "interaction/Interactable.h"
-#include "interaction/InteractionHint.h"
+#include "world/Interactable.h"
+#include "world/InteractionHint.h"
 #include "interaction/Reticle.h"
 #include "interaction/ReticleSprite.h"
 #include "platform/core/Log.h"
@@ -66,17 +66,17 @@ void Interactions::Start() {
 
     layerMasks = NormalLayers();
 
-    _ItemTray = world.FindWithTag("ItemTray");
+    _ItemTray = world.FindWithTag(tags::ItemTray);
     _PostProcessing = cam->Object()->GetComponent<PostEffectSettings>();
 
     if (player) _TouchControls = player->GetComponentInChildren<TouchControls>(true);
     if (TouchControls* touch = _TouchControls.Get()) touch->Mode_Standard();
 
-    _PickupParent = world.FindWithTag("Pickupables");
+    _PickupParent = world.FindWithTag(tags::Pickupables);
     SetUpWatchSlot();
 
-    if (SceneObject* man = world.FindWithTag("Management")) _Management = man->GetComponent<Management>();
-    if (SceneObject* settings = world.FindWithTag("Settings")) {
+    if (SceneObject* man = world.FindWithTag(tags::Management)) _Management = man->GetComponent<Management>();
+    if (SceneObject* settings = world.FindWithTag(tags::Settings)) {
         _Settings = settings->GetComponent<Settings>();
         // A settings object without an action key (no gamepad set up yet) keeps
         // the scene's key rather than leaving the scheme with no way to act.
@@ -100,7 +100,7 @@ void Interactions::Update() {
         // contact object's own volume does, so that it shows as usable.
         for (const Physics::RaycastHit& h :
              Physics::RaycastAll(world, ray.origin, ray.direction, kRayLength, layerMasks, QueryTriggers::Collide)) {
-            if (h.collider && h.collider->isTrigger && !(h.object && h.object->CompareTag("Interactable"))) continue;
+            if (h.collider && h.collider->isTrigger && !(h.object && h.object->CompareTag(tags::Interactable))) continue;
             hitObject = h.object;
             hitDistance = h.distance;
             break;
@@ -110,7 +110,7 @@ void Interactions::Update() {
     SceneObject* hit = hitObject.Get();
     if (!hit || carriedObject) {
         Deselect();
-    } else if (hit->CompareTag("Interactable") && hitDistance <= rayDistance) {
+    } else if (hit->CompareTag(tags::Interactable) && hitDistance <= rayDistance) {
         const ReticleSprite* sprite = _ReticleSprite.Get();
         if (!lastRecognized || lastRecognized.Get() != hit || (sprite && sprite->_Status == 1)) Recognize(hit);
     } else if (hit->CompareTag(tags::Enemy) && hitDistance <= enemyDistance) {
@@ -137,7 +137,7 @@ void Interactions::Recognize(SceneObject* trans) {
     if (interactable && !interactable->Enabled()) interactable = nullptr;  // a used placement
     if (interactable) {
         // Look-at objects are not offered under head-gaze auto-click.
-        if (!(VRAutoClick && interactable->Object()->GetComponent("objWatchable"))) Recognition(interactable);
+        if (!(VRAutoClick && interactable->Object()->GetComponent<objWatchable>())) Recognition(interactable);
         return;
     }
     if (trans->CompareTag(tags::Enemy)) {
@@ -300,11 +300,7 @@ void Interactions::Action() {
     }
 }
 
-bool Interactions::CheckInvForItem(const std::string& UnlockItem) const {
-    const SceneObject* tray = _ItemTray.Get();
-    const SceneObject* item = tray ? tray->FindChild(UnlockItem) : nullptr;
-    return item && !item->IsDestroying();
-}
+bool Interactions::CheckInvForItem(const std::string& UnlockItem) const { return ItemInTray(_ItemTray.Get(), UnlockItem); }
 
 Routine Interactions::AutoClick(bool FastMode, bool _deselect) {
     const float wait = FastMode ? VRAutoClickWait / kEnemyDwellDivisor / speed : VRAutoClickWait / speed;

@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/KeyCode.h"
 #include "settings/ControlScheme.h"
+#include "settings/GameParts.h"
 
 namespace nw {
 
@@ -32,7 +33,7 @@ class objPickup;
 class Collider;
 class MeshRenderer;
 
-class Interactions : public Component {
+class Interactions : public Component, public InputModeHolder {
 public:
     Ref<Camera> cam;
     float rayDistance = 1.85f;    // units: longest reach to an "Interactable"
@@ -78,6 +79,7 @@ public:
     Ref<TouchControls> _TouchControls;
     Ref<Settings> _Settings;
     ControlScheme InputMode = ControlScheme::Developer;  // the scheme being played
+    ControlScheme CurrentInputMode() const override { return InputMode; }
     // What is aimed at, for inspection: the recognised object's path ("" when none).
     std::string target;
     // Progress of the gaze dwell toward an automatic action, 0..1 (0 when none runs).

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "player/Player.h"
 
 namespace nw {
 
 class ReticleSprite;
 
-class Reticle : public Component {
+class Reticle : public Component, public EyesFollower {
 public:
     Ref<ReticleSprite> _ReticleSprite;
     float _HitDistance = 0;  // of the last hit; 0 without one
@@ -27,6 +28,10 @@ public:
     // _active off and the mark's renderer off until ShowReticle.
     void HideReticle();
     void ShowReticle() { _active = true; }
+    void EyesChanged(bool open) override {
+        if (open) ShowReticle();
+        else HideReticle();
+    }
 };
 
 }  // namespace nw

@@ -1,13 +1,5 @@
 #include "player/Player.h"
 
-#include "input/ControllerMovement.h"
-#include "input/EditorMouseLook.h"
-#include "input/OculusMovement.h"
-#include "input/TouchMovement.h"
-#include "input/VRMovement.h"
-#include "interaction/Interactions.h"
-#include "interaction/Reticle.h"
-#include "interaction/ReticleSprite.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -22,7 +14,7 @@
 #include "player/PlayerView.h"
 #include "player/RBCharacterController.h"
 #include "settings/Settings.h"
-#include "story/Stages.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -58,7 +50,6 @@ void Player::Awake() {
 
     _CC = self->GetComponent<CharacterController>();
     _RBCC = self->GetComponent<RBCharacterController>();
-    _Interactions = self->GetComponentInChildren<Interactions>(true);
     SceneObject* body = self->FindChild("Body");
     SceneObject* upperBody = self->Find("Body/UpperBody");
     _Interface = self->FindChild("Interface");
@@ -80,10 +71,9 @@ void Player::Awake() {
 
     _ScreenFades.clear();
     for (ScreenFade* fade : self->GetComponentsInChildren<ScreenFade>(true)) _ScreenFades.emplace_back(fade);
-    _Reticle = self->GetComponentInChildren<Reticle>(true);
-    if (Reticle* reticle = _Reticle.Get()) _ReticleSprite = reticle->Object()->GetComponentInChildren<ReticleSprite>(true);
+    _Reticle = dynamic_cast<Component*>(self->GetComponentInChildren<EyesFollower>(true));
 
-    if (SceneObject* s = GetWorld().FindWithTag("Settings")) _Settings = s->GetComponent<Settings>();
+    if (SceneObject* s = GetWorld().FindWithTag(tags::Settings)) _Settings = s->GetComponent<Settings>();
     if (const Settings* settings = _Settings.Get(); settings && !settings->useVR) {
         playrAnimator = AnimatorOf(body);
         camAnimator = AnimatorOf(upperBody);
@@ -158,14 +148,14 @@ void Player::Die() {
         body->CrossFade("CamDeath", 0.2f);
     }
     CloseEyes();
-    SceneObject* management = GetWorld().FindWithTag("Management");
-    Stages* stages = management ? management->GetComponent<Stages>() : nullptr;
+    SceneObject* management = GetWorld().FindWithTag(tags::Management);
+    StageDirector* stages = management ? management->GetComponent<StageDirector>() : nullptr;
     if (!stages) {
         Log("Player: no Stages on the object tagged Management; no death sequence");
         return;
     }
     // On the director, not the player: deactivating the body must not cut the sequence short.
-    stages->StartRoutine(stages->Death());
+    stages->PlayerDied();
 }
 
 Routine Player::HealthRegeneration() {
@@ -203,10 +193,7 @@ void Player::SetEyes(bool open, float seconds) {
         if (open) fade->FadeIn();
         else fade->FadeOut();
     }
-    if (Reticle* reticle = _Reticle.Get()) {
-        if (open) reticle->ShowReticle();
-        else reticle->HideReticle();
-    }
+    if (auto* reticle = dynamic_cast<EyesFollower*>(_Reticle.Get())) reticle->EyesChanged(open);
 }
 
 void Player::DisableControls(bool _disableInterface) {
@@ -294,95 +281,32 @@ void Player::RemovePostProcessing() {
         GetWorld().Destroy(effect);
 }
 
-void Player::SetInputMode(ControlScheme mode) {
-    if (Interactions* interactions = _Interactions.Get()) interactions->InputMode = mode;
-    else Log(std::string("Player: no Interactions beneath the player; input mode ") + ControlSchemeName(mode) + " not recorded");
-}
-
 void Player::ShowInterfaceChild(const char* name) {
     if (SceneObject* child = _Interface ? _Interface->FindChild(name) : nullptr) child->SetActive(true);
 }
 
-template <class M>
-M* Player::EnableMovement() {
-    M* movement = Object()->GetComponent<M>();
-    if (!movement) {
-        Log("Player: no " + TypeRegistry::Of<M>().name + " on the player; this scheme cannot walk");
-        return nullptr;
-    }
-    movement->SetEnabled(true);
-    return movement;
+namespace {
+Player::ControlSetup controlSetups[6] = {};
+}  // namespace
+
+void Player::InstallControlSetup(ControlScheme scheme, ControlSetup setup) {
+    controlSetups[static_cast<int>(scheme)] = setup;
 }
 
-void Player::InitControlsDeveloper() {
-    RemovePostProcessing();
-    SetInputMode(ControlScheme::Developer);
-    EnableMovement<ControllerMovement>();
-    if (SceneObject* head = _HeadTransform.Get(); head && !head->GetComponent<EditorMouseLook>())
-        head->AddComponent<EditorMouseLook>();
+void Player::SetUpControls(ControlScheme scheme) {
+    if (ControlSetup setup = controlSetups[static_cast<int>(scheme)]) setup(*this);
+    else Log(std::string("Player: no control set-up installed for ") + ControlSchemeName(scheme));
 }
 
-void Player::InitControlsTouchscreen() {
-    SetInputMode(ControlScheme::Touchscreen);
-    EnableMovement<TouchMovement>();
-    ShowInterfaceChild("TouchControls");
-}
-
-void Player::InitControlsVR() {
-    RemovePostProcessing();
-    SetInputMode(ControlScheme::VR);
-    if (auto* vr = EnableMovement<VRMovement>()) vr->UseTouchButton = false;
-    // Head gaze acts by resting on a target: every reticle blend takes 3.5 times as long.
-    if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->speed /= 3.5f;
-    ShowInterfaceChild("VRMenu");
-}
-
-void Player::InitControlsVRTouch() {
-    RemovePostProcessing();
-    SetInputMode(ControlScheme::VRTouch);
-    if (auto* vr = EnableMovement<VRMovement>()) vr->UseTouchButton = false;
-    ShowInterfaceChild("VRMenu");
-}
-
-void Player::InitControlsVRGamepad() {
-    RemovePostProcessing();
-    SetInputMode(ControlScheme::VRGamepad);
-    auto* pad = EnableMovement<ControllerMovement>();
-    if (RBCharacterController* mover = _RBCC.Get()) mover->_dampXMovement = true;
-    if (const Settings* s = _Settings.Get(); pad && s) {
-        if (!s->yAxis.empty()) {
-            pad->useAxis = true;
-            pad->xAxis = s->xAxis;
-            pad->xAxisInv = s->xAxisInv;
-            pad->yAxis = s->yAxis;
-            pad->yAxisInv = s->yAxisInv;
-        } else {
-            pad->useAxis = false;
-            pad->btnUp = s->btnUp;
-            pad->btnLeft = s->btnLeft;
-            pad->btnDown = s->btnDown;
-            pad->btnRight = s->btnRight;
-        }
-        pad->btnFire1 = s->btnFire1;
-        pad->btnFire2 = s->btnFire2;
-    } else if (pad) {
-        Log("Player.InitControlsVRGamepad: no settings object; the scene's gamepad mapping stays");
-    }
-    ShowInterfaceChild("VRMenu");
-}
-
-void Player::InitControlsOculusVR() {
-    RemovePostProcessing();
-    SetInputMode(ControlScheme::OculusVR);
-    EnableMovement<OculusMovement>();
-    if (RBCharacterController* mover = _RBCC.Get()) mover->_dampXMovement = true;
-    ShowInterfaceChild("VRMenu");
-}
+void Player::InitControlsDeveloper() { SetUpControls(ControlScheme::Developer); }
+void Player::InitControlsTouchscreen() { SetUpControls(ControlScheme::Touchscreen); }
+void Player::InitControlsVR() { SetUpControls(ControlScheme::VR); }
+void Player::InitControlsVRTouch() { SetUpControls(ControlScheme::VRTouch); }
+void Player::InitControlsVRGamepad() { SetUpControls(ControlScheme::VRGamepad); }
+void Player::InitControlsOculusVR() { SetUpControls(ControlScheme::OculusVR); }
 
 NW_COMPONENT(Player) {
     NW_FIELDS(type, HP);
-    NW_FIELDS(type, alive);
-    NW_FIELDS(type, _IsStanding);
     NW_FIELDS(type, _CrouchHeight);  // units
     NW_FIELDS(type, _Voice);
     NW_FIELDS(type, _Heartbeat);
@@ -390,7 +314,8 @@ NW_COMPONENT(Player) {
     NW_FIELDS(type, HitSound1);
     NW_FIELDS(type, HitSound2);
     NW_FIELDS(type, HitSound3);
-    NW_FIELDS(type, isMoving);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, alive, _IsStanding, isMoving);
     NW_OPS(type, GetHit);
     NW_OPS(type, OpenEyes);
     NW_OPS(type, OpenEyesFast);

@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
 #include "settings/ControlScheme.h"
+#include "settings/GameParts.h"
 
 namespace nw {
 
@@ -21,14 +22,19 @@ class AudioSource;
 class Camera;
 class CharacterController;
 class ImageFade;
-class Interactions;
 class RBCharacterController;
-class Reticle;
-class ReticleSprite;
 class ScreenFade;
 class Settings;
 
-class Player : public Component {
+// Follows the player's eyes: shown while they are open (the reticle, in a
+// folder above the body).
+class EyesFollower {
+public:
+    virtual ~EyesFollower() = default;
+    virtual void EyesChanged(bool open) = 0;
+};
+
+class Player : public Component, public PlayerBody {
 public:
     int HP = 4;  // 4 is full health, 0 or less is death
     bool alive = true;
@@ -40,12 +46,10 @@ public:
     Ref<Camera> cam;
     Ref<CharacterController> _CC;
     Ref<RBCharacterController> _RBCC;
-    Ref<Interactions> _Interactions;
     Ref<SceneObject> _Interface;
     Ref<ImageFade> _DmgFX1, _DmgFX2, _DmgFX3;  // light .. heaviest
     std::vector<Ref<ScreenFade>> _ScreenFades;
-    Ref<Reticle> _Reticle;
-    Ref<ReticleSprite> _ReticleSprite;
+    Ref<Component> _Reticle;  // an EyesFollower beneath the player
     Ref<Settings> _Settings;
     Ref<AudioSource> _Voice;      // hit and death cries
     Ref<AudioSource> _Heartbeat;  // looping; volume steps of 0.2
@@ -87,6 +91,22 @@ public:
     void InitControlsVRGamepad();
     void InitControlsOculusVR();
 
+    // PlayerBody: what the game manager saves and sets up.
+    int Health() const override { return HP; }
+    void SetHealth(int hp) override { HP = hp; }
+    void SetUpControls(ControlScheme scheme) override;
+
+    // The one-time control set-up of a scheme enables movement components
+    // (input) and sets the reticle and the input mode (interaction), folders
+    // above the body; the interaction folder installs the set-ups here at
+    // program start-up.
+    using ControlSetup = void (*)(Player&);
+    static void InstallControlSetup(ControlScheme scheme, ControlSetup setup);
+
+    // Helpers of the set-ups.
+    void RemovePostProcessing();
+    void ShowInterfaceChild(const char* name);
+
     Routine HealthRegeneration();
     Routine CrouchTeleportRoutine(Vec3 _StandPosition, Vec3 _CrouchPosition, bool _ModifyYForStand,
                                   bool _ModifyYForCrouch);
@@ -95,12 +115,6 @@ private:
     void SetEyes(bool open, float seconds);
     void Die();
     void CrossFadeWalk(const char* state, float seconds);
-    void RemovePostProcessing();
-    void SetInputMode(ControlScheme mode);
-    void ShowInterfaceChild(const char* name);
-    // Enables the player object's movement component of type M; null (logged) when it has none.
-    template <class M>
-    M* EnableMovement();
 };
 
 }  // namespace nw

@@ -1,32 +1,41 @@
 #include "settings/Management.h"
 
-#include "equipment/Gun.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/services/Application.h"
 #include "platform/storage/SaveStorage.h"
 #include "platform/vr/VRRuntime.h"
-#include "player/Player.h"
 #include "settings/ControlScheme.h"
+#include "settings/GameParts.h"
 #include "settings/SaveRecords.h"
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
-#include "story/Stages.h"
 
 namespace nw {
 namespace {
-Gun* PlayerGun(SceneObject* player) { return player ? player->GetComponentInChildren<Gun>(true) : nullptr; }
+AmmoStore* PlayerGun(SceneObject* player) { return player ? player->GetComponentInChildren<AmmoStore>(true) : nullptr; }
+
+// The first component of the object implementing I, or null.
+template <class I>
+Component* FirstAs(SceneObject* object) {
+    return object ? dynamic_cast<Component*>(object->GetComponent<I>()) : nullptr;
+}
+
+template <class I>
+I* As(const Ref<Component>& ref) {
+    return dynamic_cast<I*>(ref.Get());
+}
 }  // namespace
 
 void Management::Awake() {
     World& world = GetWorld();
     world.GetTime().timeScale = 1.0f;
     _GoPlayer = world.FindWithTag(tags::Playr);
-    _Player = world.FindWithTag<Player>(tags::Playr);
+    _Player = FirstAs<PlayerBody>(_GoPlayer.Get());
     _Objects = world.FindWithTag(tags::Objects);
-    _Stages = Object()->GetComponent<Stages>();
+    _Stages = FirstAs<StageDirector>(Object());
     _Settings = world.FindWithTag<Settings>(tags::Settings);
     Log(Application::PersistentDataPath().string());
 }
@@ -35,8 +44,8 @@ void Management::Start() {
     if (!_Settings) {
         Log("DevMode");
         _DevMode = true;
-        if (Player* p = _Player.Get()) p->InitControlsDeveloper();
-        if (Stages* s = _Stages.Get()) s->NextStage(Stage);
+        if (PlayerBody* p = As<PlayerBody>(_Player)) p->SetUpControls(ControlScheme::Developer);
+        if (StageDirector* s = As<StageDirector>(_Stages)) s->NextStage(Stage);
         return;
     }
     InitializeGame();
@@ -48,21 +57,12 @@ void Management::InitializeGame() {
     if (!settings) return;
     const SchemeSetup setup = ChooseScheme(settings->OculusVR, settings->useVR, settings->useController, settings->useVRTouch);
     StartRoutine(LoadDevice(setup.device, setup.display));
-    if (Player* p = _Player.Get(); p && setup.hasPlayerSetup) {
-        switch (setup.scheme) {
-            case ControlScheme::OculusVR: p->InitControlsOculusVR(); break;
-            case ControlScheme::Touchscreen: p->InitControlsTouchscreen(); break;
-            case ControlScheme::VR: p->InitControlsVR(); break;
-            case ControlScheme::VRTouch: p->InitControlsVRTouch(); break;
-            case ControlScheme::VRGamepad: p->InitControlsVRGamepad(); break;
-            case ControlScheme::Developer: p->InitControlsDeveloper(); break;
-        }
-    }
+    if (PlayerBody* p = As<PlayerBody>(_Player); p && setup.hasPlayerSetup) p->SetUpControls(setup.scheme);
     if (settings->loadNextStage && loadableStage) {
         Load();
         settings->loadNextStage = false;
     }
-    if (Stages* s = _Stages.Get()) s->NextStage(Stage);
+    if (StageDirector* s = As<StageDirector>(_Stages)) s->NextStage(Stage);
 }
 
 Routine Management::LoadDevice(std::string newDevice, bool vr) {
@@ -93,9 +93,9 @@ void Management::Save() {
         player._PlayerPosition = p->transform.Position();
         if (SceneObject* body = p->FindChild("Body")) player._BodyRotation = body->transform.EulerAngles();
         if (SceneObject* head = p->Find("Body/UpperBody/Head")) player._HeadRotation = head->transform.EulerAngles();
-        if (Gun* gun = PlayerGun(p)) player.Ammunition = gun->GetAmmo();
+        if (AmmoStore* gun = PlayerGun(p)) player.Ammunition = gun->GetAmmo();
     }
-    if (Player* p = _Player.Get()) player.HP = p->HP;
+    if (const PlayerBody* p = As<PlayerBody>(_Player)) player.HP = p->Health();
     SaveTypeGame game;
     game._Scene = GetWorld().ActiveSceneName();
     game._Stage = Stage;
@@ -122,8 +122,8 @@ void Management::Load() {
     }
     const auto player = SaveStorage::Load<SaveTypePlayer>(SlotId(slot, "/Player"));
     if (!player) return;
-    if (Player* p = _Player.Get()) p->HP = player->HP;
-    if (Gun* gun = PlayerGun(_GoPlayer.Get())) gun->SetAmmo(player->Ammunition);
+    if (PlayerBody* p = As<PlayerBody>(_Player)) p->SetHealth(player->HP);
+    if (AmmoStore* gun = PlayerGun(_GoPlayer.Get())) gun->SetAmmo(player->Ammunition);
     Log("Loaded!");
 }
 
@@ -131,7 +131,7 @@ void Management::GoToNextStage() { GoToStage(Stage + 1); }
 
 void Management::GoToStage(int nextStage) {
     Stage = nextStage;
-    if (Stages* s = _Stages.Get()) s->NextStage(Stage);
+    if (StageDirector* s = As<StageDirector>(_Stages)) s->NextStage(Stage);
 }
 
 void Management::OnApplicationPause(bool paused) {
@@ -141,7 +141,7 @@ void Management::OnApplicationPause(bool paused) {
 NW_COMPONENT(Management) {
     NW_FIELDS(type, Stage);
     NW_FIELDS(type, loadableStage);
-    NW_FIELDS(type, _DevMode);
+    NW_PROPERTIES(type, _DevMode);  // run-time state: read-only
     NW_OPS(type, Save);
     NW_OPS(type, Load);
     NW_OPS(type, InitializeGame);

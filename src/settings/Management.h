@@ -6,17 +6,17 @@
 
 namespace nw {
 
-class Player;
+class PlayerBody;
 class Settings;
-class Stages;
+class StageDirector;
 
 class Management : public Component {
 public:
     Ref<SceneObject> _GoPlayer;
-    Ref<Player> _Player;
+    Ref<Component> _Player;  // the body (a PlayerBody) on the object tagged "Playr"
     int Stage = -1;  // the scene gives each level its opening stage
     Ref<Settings> _Settings;
-    Ref<Stages> _Stages;
+    Ref<Component> _Stages;  // the stage director (a StageDirector) on this object
     Ref<SceneObject> _Objects;
     bool loadableStage = false;  // this scene takes part in saving and continuing
     bool _DevMode = false;       // no settings object: a developer started the scene directly

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <iterator>
 
-#include "input/ControllerMovement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/SaveStorage.h"
+#include "settings/GameParts.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
 
@@ -95,12 +95,9 @@ void Options::ApplyTo(World& world) {
     for (Camera* camera : player->GetComponentsInChildren<Camera>(true)) camera->fieldOfView = o._FieldOfView;
     // Developer play (no settings object) walks with the player rig's keys.
     if (world.FindWithTag<Settings>(tags::Settings)) return;
-    for (ControllerMovement* walk : player->GetComponentsInChildren<ControllerMovement>(true)) {
-        walk->btnUp = Key(o._KeyForward, KeyCode::W);
-        walk->btnDown = Key(o._KeyBack, KeyCode::S);
-        walk->btnLeft = Key(o._KeyLeft, KeyCode::A);
-        walk->btnRight = Key(o._KeyRight, KeyCode::D);
-    }
+    for (MoveKeysUser* walk : player->GetComponentsInChildren<MoveKeysUser>(true))
+        walk->SetMoveKeys(Key(o._KeyForward, KeyCode::W), Key(o._KeyBack, KeyCode::S), Key(o._KeyLeft, KeyCode::A),
+                          Key(o._KeyRight, KeyCode::D));
 }
 
 }  // namespace nw

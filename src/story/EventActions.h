@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
+#include "world/UseAction.h"
 
 namespace nw {
 
@@ -32,44 +33,48 @@ struct FieldCodec<Direction> {
     static std::string Text(const Direction& d);
 };
 
-class Event_Animation : public Component {
+class Event_Animation : public Component, public UseAction {
 public:
     Ref<SceneObject> _AnimationObject;
     ClipRef _AnimationClip;
     Ref<LegacyAnimation> _Animation;
 
     void Start() override;
-    void Action();
+    UseKind Kind() const override { return UseKind::Animation; }
+    void Action() override;
 };
 
-class Event_Audio : public Component {
+class Event_Audio : public Component, public UseAction {
 public:
     float _Volume = 1.0f;
     SoundRef _AudioClip;
     Ref<AudioSource> _AudioSource;
 
     void Start() override;
-    void Action();
+    UseKind Kind() const override { return UseKind::Audio; }
+    void Action() override;
 };
 
-class Event_Door : public Component {
+class Event_Door : public Component, public UseAction {
 public:
     Ref<objDoor> _Door;
     bool _Open = false;
     bool _Lock = false;
 
-    void Action();
+    UseKind Kind() const override { return UseKind::Door; }
+    void Action() override;
 };
 
-class Event_GameObject : public Component {
+class Event_GameObject : public Component, public UseAction {
 public:
     bool _State = true;
     Ref<SceneObject> _GameObject;
 
-    void Action();
+    UseKind Kind() const override { return UseKind::GameObject; }
+    void Action() override;
 };
 
-class Event_MoveObject : public Component {
+class Event_MoveObject : public Component, public UseAction {
 public:
     float _MovePower = 0;
     Ref<SceneObject> _GameObject;
@@ -77,10 +82,11 @@ public:
     Direction selectDirection;
 
     void Start() override;
-    void Action();
+    UseKind Kind() const override { return UseKind::MoveObject; }
+    void Action() override;
 };
 
-class Event_SpawnAmmo : public Component {
+class Event_SpawnAmmo : public Component, public UseAction {
 public:
     int TargetAmmo = 16;
     Ref<SceneObject> _TargetAmmoBox;
@@ -91,12 +97,13 @@ public:
     Ref<TextMesh> _TextMesh;
 
     void Start() override;
-    void Action();
+    UseKind Kind() const override { return UseKind::SpawnAmmo; }
+    void Action() override;
     // The texture for a box of this many rounds.
     const AssetRef& TextureFor(int rounds) const;
 };
 
-class Event_Teleport : public Component {
+class Event_Teleport : public Component, public UseAction {
 public:
     // The eyes' blink on either side of a jump.
     static constexpr float kBlink = 0.1f;  // seconds
@@ -111,7 +118,8 @@ public:
     Ref<Player> _Player;
 
     void Start() override;
-    void Action();
+    UseKind Kind() const override { return UseKind::Teleport; }
+    void Action() override;
 
 private:
     Routine Teleport();

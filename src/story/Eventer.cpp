@@ -9,18 +9,9 @@
 #include "story/EventActions.h"
 
 namespace nw {
-namespace {
-
-template <class T>
-std::vector<Ref<T>> RefsOf(const std::vector<T*>& list) {
-    return {list.begin(), list.end()};
-}
-
-}  // namespace
-
 void Eventer::Start() {
     SceneObject* self = Object();
-    SceneObject* management = GetWorld().Find("Management");
+    SceneObject* management = GetWorld().FindWithTag(tags::Management);
     myMan = management ? management->GetComponent<Management>() : nullptr;
     if (!myMan) {
         Log("Component Missing!");
@@ -28,12 +19,8 @@ void Eventer::Start() {
         return;
     }
     _AudioSource = self->GetComponent<AudioSource>();
-    _Event_Animations = RefsOf(self->GetComponents<Event_Animation>());
-    _Event_Audios = RefsOf(self->GetComponents<Event_Audio>());
-    _Event_Doors = RefsOf(self->GetComponents<Event_Door>());
-    _Event_GameObjects = RefsOf(self->GetComponents<Event_GameObject>());
-    _Event_MoveObjects = RefsOf(self->GetComponents<Event_MoveObject>());
-    _Event_Ammo = RefsOf(self->GetComponents<Event_SpawnAmmo>());
+    _EventActions.Collect(*self, {UseKind::Animation, UseKind::Audio, UseKind::Door, UseKind::GameObject,
+                                  UseKind::MoveObject, UseKind::SpawnAmmo});
     _Event_Teleport = self->GetComponent<Event_Teleport>();
 }
 
@@ -54,18 +41,7 @@ void Eventer::DoIt() {
     Log("Event called " + Object()->Name() + " Activated");
     activated = true;
     _Action.Invoke();
-    for (auto& a : _Event_Animations)
-        if (a) a->Action();
-    for (auto& a : _Event_Audios)
-        if (a) a->Action();
-    for (auto& a : _Event_Doors)
-        if (a) a->Action();
-    for (auto& a : _Event_GameObjects)
-        if (a) a->Action();
-    for (auto& a : _Event_MoveObjects)
-        if (a) a->Action();
-    for (auto& a : _Event_Ammo)
-        if (a) a->Action();
+    _EventActions.RunAll();
     if (Event_Teleport* t = _Event_Teleport.Get()) t->Action();
     // The call list or an action may have switched the trigger off or removed it.
     if (!IsDestroying() && Object()->ActiveInHierarchy()) StartRoutine(Destroy());
@@ -136,19 +112,19 @@ void EventerRaycast::Deactivate() {
 }
 
 NW_COMPONENT(Eventer) {
-    NW_FIELDS(type, atStage, goToNextStage, _Action, myMan, activated, _UseRaycast, _Raycast, _UseCollision,
-              _Collision, _AudioSource, _Event_Animations, _Event_Audios, _Event_Doors, _Event_GameObjects,
-              _Event_MoveObjects, _Event_Ammo, _Event_Teleport);
+    NW_FIELDS(type, atStage, goToNextStage, _Action);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, myMan, activated, _UseRaycast, _Raycast, _UseCollision, _Collision, _AudioSource, _Event_Teleport);
     NW_OPS(type, Action, DoIt);
 }
 
 NW_COMPONENT(EventerCollision) {
-    NW_FIELDS(type, _Activated, _Event);
+    NW_PROPERTIES(type, _Activated, _Event);
     NW_OPS(type, Activate, Deactivate);
 }
 
 NW_COMPONENT(EventerRaycast) {
-    NW_FIELDS(type, _Activated, _Event);
+    NW_PROPERTIES(type, _Activated, _Event);
     NW_OPS(type, Activate, Deactivate);
 }
 

@@ -9,17 +9,12 @@
 
 #include "platform/core/CallList.h"
 #include "platform/core/Component.h"
+#include "world/UseAction.h"
 
 namespace nw {
 
 class AudioSource;
 class Management;
-class Event_Animation;
-class Event_Audio;
-class Event_Door;
-class Event_GameObject;
-class Event_MoveObject;
-class Event_SpawnAmmo;
 class Event_Teleport;
 
 class Eventer : public Component {
@@ -34,13 +29,10 @@ public:
     bool _UseCollision = false;
     bool _Collision = false;
     Ref<AudioSource> _AudioSource;
-    std::vector<Ref<Event_Animation>> _Event_Animations;
-    std::vector<Ref<Event_Audio>> _Event_Audios;
-    std::vector<Ref<Event_Door>> _Event_Doors;
-    std::vector<Ref<Event_GameObject>> _Event_GameObjects;
-    std::vector<Ref<Event_MoveObject>> _Event_MoveObjects;
-    std::vector<Ref<Event_SpawnAmmo>> _Event_Ammo;
-    Ref<Event_Teleport> _Event_Teleport;  // the first one: a trigger runs one teleport
+    // The event actions on its object, kind by kind (the same runner as an
+    // Interactable's), then the first teleport: a trigger runs one teleport.
+    UseActions _EventActions;
+    Ref<Event_Teleport> _Event_Teleport;
 
     void Start() override;
 

@@ -14,7 +14,7 @@
 #include "settings/Settings.h"
 #include "settings/Tags.h"
 #include "story/StageScript.h"
-#include "ui/TouchMenu.h"
+#include "menus/TouchMenu.h"
 
 namespace nw {
 

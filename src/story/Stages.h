@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "settings/GameParts.h"
 
 namespace nw {
 
@@ -16,7 +17,7 @@ class Settings;
 class AdService;
 class TouchMenu;
 
-class Stages : public Component {
+class Stages : public Component, public StageDirector {
 public:
     Ref<Management> _Management;
     Ref<SceneObject> _GoPlayer;
@@ -31,7 +32,8 @@ public:
     void Start() override;
 
     // Starts the stage script "Stage" + stage on the director; 0 or less does nothing.
-    void NextStage(int stage);
+    void NextStage(int stage) override;
+    void PlayerDied() override { StartRoutine(Death()); }
 
     Routine Startup();
     Routine StartAudio(std::string name, float _Time);

@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "settings/Management.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -20,7 +21,7 @@ std::string objCrouch::CheckLoadedScene(const std::vector<SceneObject*>&) const 
 
 void objStage::Start() {
     // By name, not by tag.
-    SceneObject* man = GetWorld().Find("Management");
+    SceneObject* man = GetWorld().FindWithTag(tags::Management);
     myMan = man ? man->GetComponent<Management>() : nullptr;
     if (!myMan) {
         Log("Cant Find Management!");

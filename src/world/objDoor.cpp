@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentSet.h"
@@ -94,7 +94,7 @@ void objDoor::Start() {
     doorOpenAngle2 = _OnlyOneWay ? doorOpenAngle : (invertDoorOpen ? c + 90 : c - 90);
 
     if (!audSource) audSource = Object()->GetComponent<AudioSource>();
-    _GoPlayer = GetWorld().FindWithTag("Playr");
+    _GoPlayer = GetWorld().FindWithTag(tags::Playr);
 
     auto pose = [&](float angle) {
         return rotationOrientation == rotOrient::Z_Axis_Up ? Quat::Euler(e.x, e.y, angle) : Quat::Euler(e.x, angle, e.z);

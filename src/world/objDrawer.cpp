@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -55,7 +56,7 @@ void objDrawer::OnCollisionEnter(const ContactInfo& contact) { Touched(contact.o
 
 void objDrawer::Touched(SceneObject* body) {
     Log("Collision");
-    if (body && body->CompareTag("Playr") && _Moving) {
+    if (body && body->CompareTag(tags::Playr) && _Moving) {
         // Stays where it stopped; _State keeps the interrupted slide's goal.
         StopRoutine(_MoveRoutine);
         _Moving = false;

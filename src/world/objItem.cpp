@@ -1,6 +1,6 @@
 #include "world/objItem.h"
 
-#include "interaction/InteractionHint.h"
+#include "world/InteractionHint.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "world/FlyToPos.h"
 #include "world/Renderers.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -35,12 +36,12 @@ void objItem::Start() {
         GetWorld().Destroy(this);
         return;
     }
-    if (SceneObject* settings = GetWorld().FindWithTag("Settings")) _Settings = settings->GetComponent<Settings>();
+    if (SceneObject* settings = GetWorld().FindWithTag(tags::Settings)) _Settings = settings->GetComponent<Settings>();
 }
 
 void objItem::Action() {
     SceneObject* self = Object();
-    SceneObject* tray = GetWorld().FindWithTag("ItemTray");
+    SceneObject* tray = GetWorld().FindWithTag(tags::ItemTray);
     if (!tray || LiveChildCount(*tray) > 0) {
         // The tray holds one item at a time.
         Log(tray ? "ItemTray is busy" : "objItem: no object tagged ItemTray in the scene");

@@ -1,6 +1,6 @@
 #include "world/objItemPlacement.h"
 
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"

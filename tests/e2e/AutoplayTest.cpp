@@ -8,25 +8,19 @@
 #include "autoplay/Walkthrough.h"
 #include "game/GameFixture.h"
 #include "support/RunGame.h"
-#include "support/TestDir.h"
+#include "support/RunDirTest.h"
 
 namespace nw::test {
 namespace {
 
-class AutoplayTest : public ::testing::Test {
+class AutoplayTest : public RunDirTest<> {
 protected:
-    void SetUp() override {
-        dir = OwnTestDir("nightward_autoplay");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    std::string Data() const { return " --data-dir " + (dir / "data").string(); }
+    AutoplayTest() : RunDirTest("nightward_autoplay") {}
     std::string Write(const std::string& name, const std::string& text) {
         const auto path = dir / name;
         std::ofstream(path) << text;
         return path.string();
     }
-    std::filesystem::path dir;
     std::string out;
 };
 

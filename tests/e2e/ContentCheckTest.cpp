@@ -41,7 +41,9 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Oculus_MainMenu: TutorialDialogues: task 6 can never be completed",
         "Oculus_MainMenu: TutorialDialogues: no \"OculusMenu\" with OculusMainMenu",
         "Level_End_Nowhere: end scene with no way on: nothing sets stage 101, 102, 103 or 104",
-        "content check: 3 scenes, 24 faults",
+        // Run-time state is no setting: the file, the object and the field.
+        "Level_RunTimeState: does not load: Level_RunTimeState.json: /Objects/Zombie: Enemy.alive: run-time state (read-only); a scene cannot set it",
+        "content check: 4 scenes, 25 faults",
     };
     for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     EXPECT_EQ(out.find("SignRight"), std::string::npos) << "it faces the floor\n" << out;

@@ -9,7 +9,7 @@
 #include "platform/physics/CharacterController.h"
 #include "player/Player.h"
 #include "support/RunGame.h"
-#include "support/TestDir.h"
+#include "support/RunDirTest.h"
 
 namespace nw::test {
 namespace {
@@ -19,13 +19,9 @@ namespace {
 // onto the ledge. Developer play drives W/A/S/D; phone play drags the
 // on-screen joystick, whose base is centred 190 reference pixels in from the
 // bottom-left corner of the 1280 x 720 headless screen.
-class Level1WalkTest : public ::testing::Test {
+class Level1WalkTest : public RunDirTest<> {
 protected:
-    void SetUp() override {
-        dir = OwnTestDir("nightward_level1");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
+    Level1WalkTest() : RunDirTest("nightward_level1") {}
 
     // Runs the level with the script and returns the player's final position.
     Vec3 Play(const std::string& launch, const std::string& script, double seconds) {
@@ -48,7 +44,6 @@ protected:
     std::string Developer() const { return "--scene Level_1"; }
     std::string Phone() { return "--new-game 1 --data-dir " + (dir / "data").string(); }
 
-    std::filesystem::path dir;
 };
 
 // The player starts at (0, 0.9, -2) facing +z; the doorway is at x = 0 in the

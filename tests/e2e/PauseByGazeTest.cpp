@@ -8,17 +8,16 @@
 #include <string>
 
 #include "support/RunGame.h"
-#include "support/TestDir.h"
+#include "support/RunDirTest.h"
 
 namespace nw::test {
 namespace {
 
-class PauseByInputTest : public ::testing::Test {
+class PauseByInputTest : public RunDirTest<> {
 protected:
+    PauseByInputTest() : RunDirTest("nightward_pause") {}
     void SetUp() override {
-        dir = OwnTestDir("nightward_pause");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        RunDirTest::SetUp();
         std::ofstream(dir / "ad-consent") << "1\n";  // answered on an earlier run
     }
     std::string Run(const std::string& args, const std::string& script, double seconds) {
@@ -33,7 +32,6 @@ protected:
     }
     static bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
 
-    std::filesystem::path dir;
 };
 
 TEST_F(PauseByInputTest, TheViewerMenuOpensAndClosesByGazeAlone) {

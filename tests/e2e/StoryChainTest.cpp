@@ -4,20 +4,16 @@
 #include <string>
 
 #include "support/RunGame.h"
-#include "support/TestDir.h"
+#include "support/RunDirTest.h"
 
 namespace nw::test {
 namespace {
 
 // The walkthrough bot plays the whole story as one game, from a new game to the ending, in every scheme
 // the phone offers; and a second game that dies in Level_5 and retries from its save.
-class StoryChainTest : public ::testing::TestWithParam<const char*> {
+class StoryChainTest : public RunDirTest<::testing::TestWithParam<const char*>> {
 protected:
-    void SetUp() override {
-        dir = OwnTestDir("nightward_chain");
-        std::filesystem::remove_all(dir);
-    }
-    std::string Data() const { return " --data-dir " + (dir / "data").string(); }
+    StoryChainTest() : RunDirTest("nightward_chain") {}
     // Developer play has no save slot: it starts the scene itself. The headset's game begins in its
     // menu room, where the bot picks slot 1 and plays the controls tutorial first.
     std::string Start() const {
@@ -38,7 +34,6 @@ protected:
         const std::string report = out.substr(from, at - from);
         return report.substr(0, report.find(':'));
     }
-    std::filesystem::path dir;
     std::string out;
 };
 

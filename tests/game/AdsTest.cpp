@@ -11,7 +11,7 @@
 #include "platform/vr/VRRuntime.h"
 #include "settings/Management.h"
 #include "story/Stages.h"
-#include "ui/TouchMenu.h"
+#include "menus/TouchMenu.h"
 
 namespace nw::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "PlayerFixture.h"
 #include "enemies/Enemy.h"
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "PlayerFixture.h"
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
 #include "world/objDrawer.h"

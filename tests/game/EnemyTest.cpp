@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         Random::Seed(7);
+        floorSide = 80;  // every zombie and player position stays within 40 of the middle
     }
     static std::string Zombie(const std::string& name, Vec3 at, const std::string& enemyFields = "") {
         return R"(, {"prefab": "Zombie", "name": ")" + name + R"(", "position": [)" + std::to_string(at.x) + "," +
@@ -57,7 +58,7 @@ TEST_F(EnemyTest, DecidesByDistanceFromSightToFollowAttackAndBackAndCalmsDownHom
     EXPECT_TRUE(log.Contains("Player in Enemy Sight"));
     EXPECT_FALSE(e->wait);
     Frames(1);
-    EXPECT_TRUE(e->isFollowRoutine);
+    EXPECT_TRUE(e->isFollowRoutine());
     EXPECT_EQ(e->followDistance, 30);  // following makes it angry
     EXPECT_EQ(Heading("Z"), "walk");
 
@@ -75,8 +76,8 @@ TEST_F(EnemyTest, DecidesByDistanceFromSightToFollowAttackAndBackAndCalmsDownHom
     for (const Step& s : steps) {
         PlayerAtDistance("Z", s.distance);
         Frames(2);
-        EXPECT_EQ(e->isAttackRoutine, s.attacking) << s.distance;
-        EXPECT_EQ(e->isFollowRoutine, !s.attacking) << s.distance;
+        EXPECT_EQ(e->isAttackRoutine(), s.attacking) << s.distance;
+        EXPECT_EQ(e->isFollowRoutine(), !s.attacking) << s.distance;
         EXPECT_FLOAT_EQ(e->attackDistance, s.attackDistance) << s.distance;
     }
 
@@ -84,8 +85,8 @@ TEST_F(EnemyTest, DecidesByDistanceFromSightToFollowAttackAndBackAndCalmsDownHom
     e->Object()->transform.SetPosition({2.5f, 0, 8});
     PlayerObject()->transform.SetPosition({0, kPlayerLift, -31});
     Frames(2);
-    EXPECT_TRUE(e->isIdleRoutine);
-    EXPECT_FALSE(e->isAttackRoutine || e->isFollowRoutine);
+    EXPECT_TRUE(e->isIdleRoutine());
+    EXPECT_FALSE(e->isAttackRoutine() || e->isFollowRoutine());
     Seconds(14.5);
     EXPECT_EQ(e->followDistance, 30);
     Seconds(0.6);
@@ -99,7 +100,7 @@ TEST_F(EnemyTest, DecidesByDistanceFromSightToFollowAttackAndBackAndCalmsDownHom
     // Calm again: a player at 20 is out of its range now.
     PlayerObject()->transform.SetPosition({0, kPlayerLift, -12});
     Frames(2);
-    EXPECT_TRUE(e->isIdleRoutine);
+    EXPECT_TRUE(e->isIdleRoutine());
 }
 
 TEST_F(EnemyTest, AHitOrAShotNearbyAlertsAndAngersWithoutSight) {
@@ -110,17 +111,17 @@ TEST_F(EnemyTest, AHitOrAShotNearbyAlertsAndAngersWithoutSight) {
     E("Hit")->GetHit(1);
     E("Alerted")->AttackPlayer();
     Seconds(1.0);
-    EXPECT_TRUE(E("Hit")->isFollowRoutine);
-    EXPECT_TRUE(E("Alerted")->isFollowRoutine);
+    EXPECT_TRUE(E("Hit")->isFollowRoutine());
+    EXPECT_TRUE(E("Alerted")->isFollowRoutine());
     EXPECT_EQ(E("Hit")->followDistance, 30);
     EXPECT_EQ(E("Alerted")->followDistance, 30);
     EXPECT_TRUE(E("Calm")->wait);
-    EXPECT_TRUE(E("Calm")->isIdleRoutine);
+    EXPECT_TRUE(E("Calm")->isIdleRoutine());
     // Already alert or reacting to a hit: AttackPlayer changes nothing.
     E("Hit")->GetHit(1);
     E("Hit")->AttackPlayer();
     EXPECT_TRUE(E("Hit")->_gotShot);
-    EXPECT_FALSE(E("Hit")->isFollowRoutine);
+    EXPECT_FALSE(E("Hit")->isFollowRoutine());
 }
 
 TEST_F(EnemyTest, AnUnreachablePlayerKeepsTheStoredPathAndTheZombieStopsAtItsEnd) {
@@ -128,7 +129,7 @@ TEST_F(EnemyTest, AnUnreachablePlayerKeepsTheStoredPathAndTheZombieStopsAtItsEnd
              Zombie("Z", {0, 0, 4}));
     Enemy* e = E("Z");
     Frames(3);
-    ASSERT_TRUE(e->isFollowRoutine);
+    ASSERT_TRUE(e->isFollowRoutine());
     ASSERT_TRUE(e->_HasLastPath);
     EXPECT_EQ(e->_LastPath.status, NavPathStatus::Complete);
     const Vec3 reachable = e->_LastPosition;
@@ -145,7 +146,7 @@ TEST_F(EnemyTest, AnUnreachablePlayerKeepsTheStoredPathAndTheZombieStopsAtItsEnd
     EXPECT_FALSE(e->move);
     EXPECT_TRUE(e->agent->isStopped);
     EXPECT_EQ(Heading("Z"), "idle");
-    EXPECT_TRUE(e->isFollowRoutine);  // still following, standing
+    EXPECT_TRUE(e->isFollowRoutine());  // still following, standing
 
     PlayerObject()->transform.SetPosition({4, kPlayerLift, -4});  // back where it can be reached
     Frames(2);
@@ -189,7 +190,7 @@ TEST_F(EnemyTest, AttacksLandAtTheSplitOfTheCycleWithItsStrengthUntilThePlayerDi
     Enemy* e = E("Z");
     Player* player = ThePlayer();
     Frames(1);
-    while (!e->isAttackRoutine) Frames(1);
+    while (!e->isAttackRoutine()) Frames(1);
     const double start = world.GetTime().time;
     EXPECT_NE(e->_AttackRNG, 0);  // the first attack is never the first variant
     const int first = e->_AttackRNG;
@@ -298,8 +299,8 @@ TEST_F(EnemyTest, AZombieOffTheWalkMeshSaysSoOnceAndIdlesInPlace) {
     const Vec3 at = Obj("Z")->transform.Position();
     const Quat facing = Obj("Z")->transform.Rotation();
     Seconds(3);
-    EXPECT_TRUE(e->isIdleRoutine);
-    EXPECT_FALSE(e->isFollowRoutine || e->isAttackRoutine);
+    EXPECT_TRUE(e->isIdleRoutine());
+    EXPECT_FALSE(e->isFollowRoutine() || e->isAttackRoutine());
     EXPECT_LT(Vec3::Distance(Obj("Z")->transform.Position(), at), 1e-3f);
     EXPECT_LT(Quat::Angle(Obj("Z")->transform.Rotation(), facing), 0.1f);
     EXPECT_EQ(log.Count("Z: Enemy stands off the walk mesh and stays idle"), 1);

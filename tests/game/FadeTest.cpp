@@ -6,8 +6,8 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "support/WorldFixture.h"
-#include "ui/FadeTextAndPanel.h"
-#include "ui/FadeTo.h"
+#include "menus/FadeTextAndPanel.h"
+#include "menus/FadeTo.h"
 
 namespace nw::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "GameFixture.h"
-#include "input/OculusTutorial.h"
+#include "menus/OculusTutorial.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/TextMesh.h"
@@ -19,9 +19,9 @@
 #include "settings/Options.h"
 #include "settings/SaveRecords.h"
 #include "settings/Settings.h"
-#include "ui/OculusDebug.h"
-#include "ui/OculusMainMenu.h"
-#include "ui/SlotBlocks.h"
+#include "menus/OculusDebug.h"
+#include "menus/OculusMainMenu.h"
+#include "menus/SlotBlocks.h"
 
 namespace nw::test {
 namespace {

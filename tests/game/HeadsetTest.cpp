@@ -7,7 +7,7 @@
 #include "platform/render/CameraComponent.h"
 #include "platform/render/PostEffectSettings.h"
 #include "platform/services/Application.h"
-#include "ui/VRPauseMenu.h"
+#include "menus/VRPauseMenu.h"
 #include "platform/vr/ScreenFade.h"
 #include "platform/vr/VRRuntime.h"
 #include "settings/Options.h"

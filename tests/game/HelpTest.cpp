@@ -10,7 +10,7 @@
 
 #include "PlayerFixture.h"
 #include "settings/Settings.h"
-#include "ui/HelpOverlay.h"
+#include "menus/HelpOverlay.h"
 
 namespace nw::test {
 namespace {

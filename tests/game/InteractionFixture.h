@@ -6,8 +6,8 @@
 
 #include "PlayerFixture.h"
 #include "equipment/RightHand.h"
-#include "interaction/Interactable.h"
-#include "interaction/InteractionHint.h"
+#include "world/Interactable.h"
+#include "world/InteractionHint.h"
 #include "interaction/Interactions.h"
 #include "interaction/Reticle.h"
 #include "interaction/ReticleSprite.h"

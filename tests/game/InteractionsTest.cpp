@@ -4,7 +4,7 @@
 
 #include "InteractionFixture.h"
 #include "equipment/Gun.h"
-#include "interaction/CamRaycastEvent.h"
+#include "story/CamRaycastEvent.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace nw::test {

@@ -25,9 +25,9 @@
 #include "settings/SaveRecords.h"
 #include "settings/Tags.h"
 #include "story/Subtitle.h"
-#include "ui/SlotBlocks.h"
-#include "ui/MainMenu.h"
-#include "ui/OptionsMenu.h"
+#include "menus/SlotBlocks.h"
+#include "menus/MainMenu.h"
+#include "menus/OptionsMenu.h"
 
 namespace nw::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "GameFixture.h"
 #include "ads/AdService.h"
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 #include "interaction/Interactions.h"
 #include "platform/core/Routine.h"
 #include "platform/render/CameraComponent.h"
@@ -17,9 +17,9 @@
 #include "settings/SaveRecords.h"
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
-#include "ui/OptionsMenu.h"
-#include "ui/TouchMenu.h"
-#include "ui/VRPauseMenu.h"
+#include "menus/OptionsMenu.h"
+#include "menus/TouchMenu.h"
+#include "menus/VRPauseMenu.h"
 
 namespace nw::test {
 namespace {

@@ -13,10 +13,16 @@ namespace nw::test {
 
 class PlayerFixture : public GameFixture {
 protected:
+    // The floor's side (units). Scenes with zombies bake its walk mesh: a fixture
+    // whose moves stay near the middle takes a small one.
+    int floorSide = 400;
+
     // extraObjects: JSON objects (with a leading comma) added to the scene.
     void LoadRoom(const std::string& extraObjects = "", Vec3 start = {0, 0.9f, 0}) {
+        const std::string side = std::to_string(floorSide);
         Load(R"({"objects": [
-          {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+          {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [)" + side +
+             ", 1, " + side + R"(]}]},
           {"prefab": "PlayerRig", "position": [)" +
              std::to_string(start.x) + "," + std::to_string(start.y) + "," + std::to_string(start.z) + "]}" +
              extraObjects + "]}");

@@ -196,7 +196,7 @@ TEST_F(WorldObjectsTest, AnObjectThatFacesThePlayerTurnsOnlyAboutItsUpAxis) {
     EXPECT_NEAR(f.z, -0.7071f, 1e-3f);
 }
 
-TEST_F(WorldObjectsTest, AStageMarkerAdvancesOrJumpsAndNeedsAManagerByName) {
+TEST_F(WorldObjectsTest, AStageMarkerAdvancesOrJumpsAndNeedsTheTaggedManager) {
     for (const auto& [next, expected] : {std::pair{0, 4}, std::pair{12, 12}}) {
         LoadGallery(Ahead("Altar", R"(, {"type": "Interactable", "actionEvent": [)" + CallTo("Altar", "objStage", "Action") +
                                        R"(]}, {"type": "objStage", "nextStage": )" + std::to_string(next) + "}"));
@@ -204,9 +204,16 @@ TEST_F(WorldObjectsTest, AStageMarkerAdvancesOrJumpsAndNeedsAManagerByName) {
         Press();
         EXPECT_EQ(Man()->Stage, expected) << next;
     }
-    // The manager found by tag but named otherwise: the marker removes itself.
+    // The manager is found by its tag, whatever its name.
     log.Clear();
     LoadRoom(R"(, {"name": "Boss", "tag": "Management", "components": [{"type": "Management", "Stage": 0}]},
+                  {"name": "Altar", "components": [{"type": "objStage"}]})");
+    Frames(1);
+    EXPECT_FALSE(log.Contains("Cant Find Management!"));
+    EXPECT_NE(Obj("Altar")->GetComponent<objStage>(), nullptr);
+    // Named "Management" but untagged: the marker removes itself.
+    log.Clear();
+    LoadRoom(R"(, {"name": "Management", "components": [{"type": "Management", "Stage": 0}]},
                   {"name": "Altar", "components": [{"type": "objStage"}]})");
     Frames(1);
     EXPECT_TRUE(log.Contains("Cant Find Management!"));

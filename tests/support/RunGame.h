@@ -24,8 +24,10 @@ inline int RunCommand(const std::string& commandLine, std::string& out) {
 inline std::string GamePath() { return std::string(NW_BINARY_DIR) + "/src/app/nightward"; }
 
 // environment: variable assignments put before the command, e.g. "SDL_VIDEODRIVER=offscreen".
+// The bot's walk meshes are baked once for the whole suite, not once per run.
 inline int RunGame(const std::string& args, std::string& out, const std::string& environment = "") {
-    return RunCommand(environment + " " + GamePath() + " " + args, out);
+    const std::string walkMeshes = "NW_WALKMESH_CACHE=" + std::string(NW_TEST_TMPDIR) + "/walkmesh-cache";
+    return RunCommand(walkMeshes + " " + environment + " " + GamePath() + " " + args, out);
 }
 
 }  // namespace nw::test

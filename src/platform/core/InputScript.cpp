@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/RegularFile.h"
+#include "platform/core/ScriptLines.h"
 
 namespace nw {
 namespace {
@@ -52,16 +53,10 @@ std::string InputScript::LoadFile(const std::string& path) {
 std::string InputScript::Parse(const std::string& text, const std::string& file) {
     events_.clear();
     next_ = 0;
-    std::istringstream lines(text);
-    std::string raw;
-    int lineNo = 0;
-    while (std::getline(lines, raw)) {
-        ++lineNo;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-        std::istringstream words(raw);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
+    ScriptLines lines(text);
+    std::vector<std::string> w;
+    while (lines.Next(w)) {
+        const int lineNo = lines.Number();
         const std::string at = file + ":" + std::to_string(lineNo) + ": ";
         ScriptedEvent se;
         se.line = lineNo;

@@ -228,5 +228,10 @@ const TypeInfo& TypeRegistry::Of() {
 // Fields and operations registered under their members' own names.
 #define NW_FIELDS(builder, ...) builder NW_FOR_EACH(NW_FIELD_NAMED_AS_MEMBER, builder, __VA_ARGS__)
 #define NW_OPS(builder, ...) builder NW_FOR_EACH(NW_OP_NAMED_AS_MEMBER, builder, __VA_ARGS__)
+// Run-time members shown read-only (the inspector prints them; a scene that
+// sets one is refused at load).
+#define NW_PROPERTIES(builder, ...) builder NW_FOR_EACH(NW_PROPERTY_NAMED_AS_MEMBER, builder, __VA_ARGS__)
+#define NW_PROPERTY_NAMED_AS_MEMBER(builder, member) \
+    .Property(#member, [](const ::nw::BuiltBy<decltype(builder)>& c) { return c.member; })
 #define NW_FIELD_NAMED_AS_MEMBER(builder, member) .Field(#member, &::nw::BuiltBy<decltype(builder)>::member)
 #define NW_OP_NAMED_AS_MEMBER(builder, member) .Op(#member, &::nw::BuiltBy<decltype(builder)>::member)

@@ -348,6 +348,8 @@ private:
                 continue;
             }
             const FieldInfo* field = type->FindField(key);
+            if (!field && type->FindProperty(key))
+                throw LoadError{file_ + ": " + where + "." + key + ": run-time state (read-only); a scene cannot set it"};
             if (!field) throw LoadError{file_ + ": " + where + ": unknown field '" + key + "'"};
             std::string err;
             if (!field->read(*component, value, ctx, err)) throw LoadError{file_ + ": " + where + "." + key + ": " + err};

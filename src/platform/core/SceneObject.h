@@ -34,6 +34,8 @@ public:
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    // Where the object stands in the world's object list (creation order).
+    std::size_t WorldIndex() const { return worldIndex_; }
     void SetActive(bool active);
 
     // Hierarchy. SetParent keeps the world pose unless worldPositionStays is false

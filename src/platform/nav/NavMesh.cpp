@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <list>
 #include <unordered_map>
 #include <utility>
@@ -179,7 +180,8 @@ void DiskStore(const std::string& dir, std::uint64_t hash, const BuiltMesh& buil
     std::filesystem::create_directories(dir, ec);
     const auto path = CacheFile(dir, hash);
     // Written beside and renamed, so a reader never sees half a file.
-    const auto temp = path.string() + ".tmp";
+    // The name is the writer's own: two runs storing the same mesh never share one.
+    const auto temp = path.string() + ".tmp" + std::to_string(std::random_device{}());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         const std::uint64_t size = static_cast<std::uint64_t>(built.DataSize());

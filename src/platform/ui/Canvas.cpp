@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/ui/UiInputSystem.h"
+
 #include <cmath>
 
 namespace nw {
@@ -24,6 +26,14 @@ NW_COMPONENT(Canvas) {
     NW_FIELDS(type, matchWidthOrHeight);   // 0 width .. 1 height
     NW_FIELDS(type, scaleWithScreen);
     NW_FIELDS(type, sortingOrder);
+}
+
+void Canvas::OnEnable() {
+    if (auto* system = GetWorld().GetSystem<UiInputSystem>()) system->canvases.Add(this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* system = GetWorld().GetSystem<UiInputSystem>()) system->canvases.Remove(this);
 }
 
 }  // namespace nw

@@ -24,6 +24,11 @@ public:
     float ScaleFor(Vec2 windowSize) const;
     // The canvas's own size in canvas pixels for a window of this size.
     Vec2 SizeFor(Vec2 windowSize) const;
+
+    // Enabled canvases are kept by the world's UiInputSystem, so that finding
+    // them each frame walks no scene.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace nw

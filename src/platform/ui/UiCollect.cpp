@@ -8,6 +8,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCollectors.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiInputSystem.h"
 #include "platform/ui/UiText.h"
 
 namespace nw {
@@ -74,8 +75,18 @@ void Visit(const SceneObject& object, const UiRect& parentRect, bool isRoot, con
 // Active, enabled canvases of one kind, in drawing order.
 std::vector<Canvas*> Canvases(World& world, bool worldSpace) {
     std::vector<Canvas*> list;
-    for (Canvas* c : world.FindObjectsOfType<Canvas>())
-        if (c->Enabled() && c->worldSpace == worldSpace) list.push_back(c);
+    if (auto* system = world.GetSystem<UiInputSystem>()) {
+        // The kept set, in the world's object order as a search would find them.
+        system->canvases.ForEach([&](Canvas& c) {
+            if (!c.IsDestroying() && c.Enabled() && c.Object()->ActiveInHierarchy() && c.worldSpace == worldSpace)
+                list.push_back(&c);
+        });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->Object()->WorldIndex() < b->Object()->WorldIndex(); });
+    } else {
+        for (Canvas* c : world.FindObjectsOfType<Canvas>())
+            if (c->Enabled() && c->worldSpace == worldSpace) list.push_back(c);
+    }
     std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return list;
 }

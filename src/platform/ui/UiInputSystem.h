@@ -8,8 +8,10 @@
 // finger never clicks twice.
 #include <vector>
 
+#include "platform/core/ComponentSet.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiCollect.h"
 
 namespace nw {
@@ -20,6 +22,9 @@ public:
     void AfterUpdate(World& world) override;
 
     static constexpr int kMousePointer = -1;
+
+    // The enabled canvases of the world (they join in OnEnable, leave in OnDisable).
+    ComponentSet<Canvas> canvases;
 
 private:
     struct Press {

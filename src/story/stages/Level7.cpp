@@ -3,7 +3,7 @@
 #include "player/Player.h"
 #include "settings/Settings.h"
 #include "story/StageScript.h"
-#include "ui/TouchMenu.h"
+#include "menus/TouchMenu.h"
 
 namespace nw {
 

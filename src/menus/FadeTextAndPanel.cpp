@@ -1,4 +1,4 @@
-#include "ui/FadeTextAndPanel.h"
+#include "menus/FadeTextAndPanel.h"
 
 #include <algorithm>
 

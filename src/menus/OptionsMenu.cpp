@@ -1,4 +1,4 @@
-#include "ui/OptionsMenu.h"
+#include "menus/OptionsMenu.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ui/MainMenuBackdrop.h"
+#include "menus/MainMenuBackdrop.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/OculusDebug.h"
+#include "menus/OculusDebug.h"
 
 #include "platform/core/FieldCodec.h"
 #include "platform/core/World.h"

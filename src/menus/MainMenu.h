@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "input/Gamepad.h"
 
 namespace nw {
 
@@ -19,7 +20,7 @@ class Settings;
 class UiText;
 struct AsyncSceneLoad;
 
-class MainMenu : public Component {
+class MainMenu : public Component, public GamepadMenu {
 public:
     // Panels and texts (found at start).
     Ref<SceneObject> _MainMenu;      // "StartMenu"
@@ -78,7 +79,7 @@ public:
     void VRMenu_ButtonInput();
     void VRMenu_GamepadInput();
     void VRMenu_Back();
-    void GamepadMenu_Done();
+    void GamepadMenu_Done() override;
     void GamepadMenu_Back();
     void ShowGDPRDialogue();
 

@@ -1,4 +1,4 @@
-#include "ui/HelpOverlay.h"
+#include "menus/HelpOverlay.h"
 
 #include "platform/vr/VRRuntime.h"
 

@@ -1,10 +1,11 @@
-#include "interaction/CamRaycastEvent.h"
+#include "story/CamRaycastEvent.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
 #include "story/Eventer.h"
+#include "settings/Tags.h"
 
 namespace nw {
 namespace {
@@ -22,7 +23,7 @@ void CamRaycastEvent::Update() {
                                 kDefaultRaycastLayers);
     _HitObject = hit ? hit->object : nullptr;
     _HitDistance = hit ? hit->distance : 0;
-    if (hit && hit->object && hit->object->CompareTag("EventRaycast")) Activate(hit->object);
+    if (hit && hit->object && hit->object->CompareTag(tags::EventRaycast)) Activate(hit->object);
     else Deactivate();
 }
 

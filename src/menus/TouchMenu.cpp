@@ -1,4 +1,4 @@
-#include "ui/TouchMenu.h"
+#include "menus/TouchMenu.h"
 
 #include <filesystem>
 
@@ -17,7 +17,7 @@
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
-#include "ui/OptionsMenu.h"
+#include "menus/OptionsMenu.h"
 
 namespace nw {
 

@@ -1,4 +1,4 @@
-#include "ui/MainMenu.h"
+#include "menus/MainMenu.h"
 
 #include "ads/AdService.h"
 #include "input/Gamepad.h"
@@ -17,7 +17,7 @@
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
-#include "ui/SlotBlocks.h"
+#include "menus/SlotBlocks.h"
 
 namespace nw {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/SlotBlocks.h"
+#include "menus/SlotBlocks.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

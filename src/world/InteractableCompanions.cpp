@@ -1,4 +1,4 @@
-#include "interaction/InteractableCompanions.h"
+#include "world/InteractableCompanions.h"
 
 #include "platform/anim/LegacyAnimation.h"
 #include "platform/audio/AudioSource.h"

@@ -1,9 +1,8 @@
-#include "interaction/InteractionHint.h"
+#include "world/InteractionHint.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "interaction/Interactions.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -11,6 +10,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiText.h"
+#include "settings/GameParts.h"
+#include "settings/Tags.h"
+#include "world/Markers.h"
 
 namespace nw {
 namespace {
@@ -25,10 +27,10 @@ float ScreenWidth(World& world) { return static_cast<float>(std::max(1, world.Ge
 void InteractionHint::HideUnderHeadGaze() {
     // Look-at objects are not offered under head gaze, so neither is their hint.
     const SceneObject* parent = Object()->Parent();
-    if (!parent || !parent->GetComponent("objWatchable")) return;
-    const SceneObject* player = GetWorld().FindWithTag("Playr");
-    const Interactions* interactions = player ? player->GetComponentInChildren<Interactions>(true) : nullptr;
-    if (interactions && interactions->InputMode == ControlScheme::VR) Object()->SetActive(false);
+    if (!parent || !parent->GetComponent<objWatchable>()) return;
+    const SceneObject* player = GetWorld().FindWithTag(tags::Playr);
+    const auto* interactions = player ? player->GetComponentInChildren<InputModeHolder>(true) : nullptr;
+    if (interactions && interactions->CurrentInputMode() == ControlScheme::VR) Object()->SetActive(false);
 }
 
 void InteractionHint::Start() {
@@ -53,13 +55,13 @@ void InteractionHint::ShowIcon(bool on) {
 }
 
 void InteractionHint::OnTriggerEnter(const ContactInfo& contact) {
-    if (!contact.other || !contact.other->CompareTag("Playr") || _Active) return;
+    if (!contact.other || !contact.other->CompareTag(tags::Playr) || _Active) return;
     _Active = true;
     ShowIcon(true);
 }
 
 void InteractionHint::OnTriggerExit(const ContactInfo& contact) {
-    if (!contact.other || !contact.other->CompareTag("Playr") || !_Active) return;
+    if (!contact.other || !contact.other->CompareTag(tags::Playr) || !_Active) return;
     _Active = false;
     ShowIcon(false);
 }

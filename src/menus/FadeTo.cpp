@@ -1,4 +1,4 @@
-#include "ui/FadeTo.h"
+#include "menus/FadeTo.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"

@@ -1,4 +1,4 @@
-#include "input/OculusTutorial.h"
+#include "menus/OculusTutorial.h"
 
 #include "input/OculusMovement.h"
 #include "platform/audio/AudioSource.h"
@@ -10,7 +10,7 @@
 #include "player/Player.h"
 #include "player/PlayerView.h"
 #include "settings/Tags.h"
-#include "ui/OculusMainMenu.h"
+#include "menus/OculusMainMenu.h"
 
 namespace nw {
 namespace {

@@ -1,8 +1,8 @@
-#include "ui/OculusMainMenu.h"
+#include "menus/OculusMainMenu.h"
 
 #include <cmath>
 
-#include "input/OculusTutorial.h"
+#include "menus/OculusTutorial.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -19,7 +19,7 @@
 #include "settings/SaveSlots.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
-#include "ui/SlotBlocks.h"
+#include "menus/SlotBlocks.h"
 
 namespace nw {
 namespace {

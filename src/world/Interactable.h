@@ -10,6 +10,7 @@
 
 #include "platform/core/CallList.h"
 #include "platform/core/Component.h"
+#include "world/UseAction.h"
 
 namespace nw {
 
@@ -21,12 +22,10 @@ class InteractionHint;
 class Interactable_Animation;
 class Interactable_Audio;
 class Interactable_UnlockRemove;
-class Event_Animation;
-class Event_Audio;
-class Event_Door;
-class Event_GameObject;
-class Event_MoveObject;
-class Event_Teleport;
+
+// The one tray check: the tray's child of that name, unless it is on its way
+// out; null without a tray.
+SceneObject* ItemInTray(const SceneObject* tray, const std::string& itemName);
 
 class Interactable : public Component {
 public:
@@ -50,13 +49,9 @@ public:
     bool avCollision = false;  // the player's body is inside the trigger volume
     CallList actionEvent;
     Ref<InteractionHint> _InteractionHint;
-    // Event actions on the same object, by kind, in component order.
-    std::vector<Ref<Event_Animation>> _Event_Animations;
-    std::vector<Ref<Event_Audio>> _Event_Audios;
-    std::vector<Ref<Event_Door>> _Event_Doors;
-    std::vector<Ref<Event_GameObject>> _Event_GameObjects;
-    std::vector<Ref<Event_MoveObject>> _Event_MoveObjects;
-    std::vector<Ref<Event_Teleport>> _Event_Teleports;
+    // Event actions on the same object, by kind, in component order (all kinds
+    // but the ammunition box).
+    UseActions _EventActions;
     std::vector<Ref<Interactable_Audio>> _Interactable_Audio;
     std::vector<Ref<Interactable_Animation>> _Interactable_Animation;
     std::vector<Ref<Interactable_UnlockRemove>> _Interactable_UnlockRemove;

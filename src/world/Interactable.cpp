@@ -1,7 +1,7 @@
-#include "interaction/Interactable.h"
+#include "world/Interactable.h"
 
-#include "interaction/InteractableCompanions.h"
-#include "interaction/InteractionHint.h"
+#include "world/InteractableCompanions.h"
+#include "world/InteractionHint.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -9,8 +9,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/RenderComponent.h"
 #include "settings/Management.h"
-#include "story/EventActions.h"
 #include "world/objItem.h"
+#include "world/objItemPlacement.h"
+#include "settings/Tags.h"
 
 namespace nw {
 namespace {
@@ -18,12 +19,6 @@ namespace {
 template <class T>
 std::vector<Ref<T>> RefsOf(const std::vector<T*>& list) {
     return {list.begin(), list.end()};
-}
-
-template <class T>
-void RunAll(const std::vector<Ref<T>>& actions) {
-    for (const Ref<T>& a : actions)
-        if (T* action = a.Get()) action->Action();
 }
 
 bool AnyObjectNamed(const std::vector<SceneObject*>& roots, const std::string& name) {
@@ -49,7 +44,7 @@ std::string Interactable::CheckLoadedScene(const std::vector<SceneObject*>& scen
 void Interactable::Start() {
     SceneObject* self = Object();
     // The interaction ray and the zombies' door search look for this tag.
-    self->SetTag("Interactable");
+    self->SetTag(std::string(tags::Interactable));
     _InteractionHint = self->GetComponentInChildren<InteractionHint>(true);
     if (_Name.empty()) _Name = self->Name();
     _UnlockText = "Unlock " + _Name;
@@ -64,17 +59,13 @@ void Interactable::Start() {
 
     World& world = GetWorld();
     ren = self->GetComponent<RenderComponent>();
-    SceneObject* management = world.FindWithTag("Management");
+    SceneObject* management = world.FindWithTag(tags::Management);
     myMan = management ? management->GetComponent<Management>() : nullptr;
     audSource = self->GetComponent<AudioSource>();
-    myItems = world.FindWithTag("ItemTray");
+    myItems = world.FindWithTag(tags::ItemTray);
 
-    _Event_Animations = RefsOf(self->GetComponents<Event_Animation>());
-    _Event_Audios = RefsOf(self->GetComponents<Event_Audio>());
-    _Event_Doors = RefsOf(self->GetComponents<Event_Door>());
-    _Event_GameObjects = RefsOf(self->GetComponents<Event_GameObject>());
-    _Event_MoveObjects = RefsOf(self->GetComponents<Event_MoveObject>());
-    _Event_Teleports = RefsOf(self->GetComponents<Event_Teleport>());
+    _EventActions.Collect(*self, {UseKind::Animation, UseKind::Audio, UseKind::Door, UseKind::GameObject,
+                                  UseKind::MoveObject, UseKind::Teleport});
     _Interactable_Audio = RefsOf(self->GetComponents<Interactable_Audio>());
     _Interactable_Animation = RefsOf(self->GetComponents<Interactable_Animation>());
     _Interactable_UnlockRemove = RefsOf(self->GetComponents<Interactable_UnlockRemove>());
@@ -85,11 +76,12 @@ void Interactable::Start() {
     }
 }
 
-SceneObject* Interactable::TrayItem() const {
-    SceneObject* tray = myItems.Get();
+SceneObject* ItemInTray(const SceneObject* tray, const std::string& itemName) {
     SceneObject* item = tray ? tray->FindChild(itemName) : nullptr;
     return item && !item->IsDestroying() ? item : nullptr;
 }
+
+SceneObject* Interactable::TrayItem() const { return ItemInTray(myItems.Get(), itemName); }
 
 bool Interactable::StageReached() const {
     const Management* man = myMan.Get();
@@ -106,8 +98,8 @@ void Interactable::Action() {
         itemOk = item != nullptr;
         if (item) {
             if (objItem* it = item->GetComponent<objItem>(); it && _UseUpItem) it->DestroyThisItem();
-            if (Component* placement = self->GetComponent("objItemPlacement")) {
-                placement->Call("Action", Value(Ref<SceneObject>(item)));
+            if (objItemPlacement* placement = self->GetComponent<objItemPlacement>()) {
+                placement->Action(item);
                 SetEnabled(false);
             }
         }
@@ -143,12 +135,7 @@ void Interactable::Action() {
     if (actionEvent.Empty()) Log("Interactable: no call list assigned on " + self->Name());
     else actionEvent.Invoke();
     // The event actions, kind by kind in this order.
-    RunAll(_Event_Animations);
-    RunAll(_Event_Audios);
-    RunAll(_Event_Doors);
-    RunAll(_Event_GameObjects);
-    RunAll(_Event_MoveObjects);
-    RunAll(_Event_Teleports);
+    _EventActions.RunAll();
     if (_DestroyAfter) StartRoutine(DestroyAfterSound());
 }
 
@@ -168,7 +155,7 @@ Routine Interactable::DestroyAfterSound() {
 }
 
 void Interactable::OnTriggerEnter(const ContactInfo& contact) {
-    if (!contact.other || !contact.other->CompareTag("AvCollider")) return;
+    if (!contact.other || !contact.other->CompareTag(tags::AvCollider)) return;
     if (interactOnCollision && !avCollision) {
         avCollision = true;
         Action();
@@ -176,7 +163,7 @@ void Interactable::OnTriggerEnter(const ContactInfo& contact) {
 }
 
 void Interactable::OnTriggerExit(const ContactInfo& contact) {
-    if (!contact.other || !contact.other->CompareTag("AvCollider")) return;
+    if (!contact.other || !contact.other->CompareTag(tags::AvCollider)) return;
     if (interactOnCollision && avCollision) avCollision = false;
 }
 
@@ -191,18 +178,15 @@ void Interactable::ReticleDeFocus() {
 NW_COMPONENT(Interactable) {
     NW_FIELDS(type, interactOnCollision);
     NW_FIELDS(type, _Name);
-    NW_FIELDS(type, _UnlockText);
     NW_FIELDS(type, locked);
-    NW_FIELDS(type, dependOnItem);
     NW_FIELDS(type, itemName);
     NW_FIELDS(type, _UseUpItem);
-    NW_FIELDS(type, dependOnStage);
     NW_FIELDS(type, stageNumber);
     NW_FIELDS(type, _PermanentUnlock);
-    NW_FIELDS(type, _used);
     NW_FIELDS(type, _DestroyAfter);
-    NW_FIELDS(type, avCollision);
     NW_FIELDS(type, actionEvent);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, _UnlockText, dependOnItem, dependOnStage, _used, avCollision);
     NW_OPS(type, Action);
     NW_OPS(type, ReticleFocus);
     NW_OPS(type, ReticleDeFocus);

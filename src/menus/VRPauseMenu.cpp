@@ -1,4 +1,4 @@
-#include "ui/VRPauseMenu.h"
+#include "menus/VRPauseMenu.h"
 
 #include "interaction/Interactions.h"
 #include "platform/audio/AudioSource.h"
@@ -15,7 +15,7 @@
 #include "settings/Options.h"
 #include "settings/Settings.h"
 #include "settings/Tags.h"
-#include "ui/OptionsMenu.h"
+#include "menus/OptionsMenu.h"
 
 namespace nw {
 
