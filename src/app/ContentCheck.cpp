@@ -19,6 +19,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -420,16 +421,17 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
     int faults = 0;
     for (const fs::path& file : files) {
         const std::string scene = file.stem().string();
-        std::ifstream in(file);
-        const auto json = nlohmann::json::parse(in, nullptr, false);
-        if (json.is_discarded()) {
-            out << scene << ": not JSON\n";
+        // The loader's own reader and limits: a FIFO does not block, deep nesting does not recurse.
+        std::string readError;
+        const std::optional<nlohmann::json> json = SceneLoader::ReadJson(file.string(), scene, readError);
+        if (!json) {
+            out << readError << "\n";
             ++faults;
             continue;
         }
         ScopedLogSink quiet([](std::string_view) {});  // the scene's own start-up lines are not faults
         World world({.contentDir = "", .headless = true});
-        if (std::string e = world.LoadSceneJson(json, scene); !e.empty()) {
+        if (std::string e = world.LoadSceneJson(*json, scene); !e.empty()) {
             out << scene << ": does not load: " << e << "\n";
             ++faults;
             continue;

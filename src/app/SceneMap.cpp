@@ -382,8 +382,8 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
     c.Text(lx, ly - 18, tenMetres < kLegendWidth - 40 ? "10 m" : "5 m", 13, kInk, false);
     c.Text(lx, static_cast<float>(kMargin) - 20, "north (+z) is up", 11, kInk, false);
 
-    if (!WritePng(outFile, c.img)) {
-        err << "map: cannot write " << outFile << "\n";
+    if (std::string why; !WritePng(outFile, c.img, &why)) {
+        err << "map: cannot write " << outFile << ": " << why << "\n";
         return 2;
     }
     out << scene << ": plan written to " << outFile << " (" << c.img.width << "x" << c.img.height << ")\n";

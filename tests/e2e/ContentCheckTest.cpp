@@ -2,7 +2,13 @@
 // that loads but would go wrong in play; the plan of a scene is drawn headless.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "support/RunGame.h"
 
@@ -50,6 +56,46 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
 TEST(ContentCheck, AnEmptyFolderIsABadArgument) {
     std::string out;
     EXPECT_EQ(RunGame("content check --scenes " + std::string(NW_SOURCE_TESTS_DIR) + "/data/content-faults/walkthroughs", out), 2);
+}
+
+// A folder of hostile scene files made for one test (a FIFO cannot be checked in).
+class HostileScenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::string(NW_TEST_TMPDIR) + "/hostile_XXXXXX";
+        dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+// Read as the game reads them: nothing blocks, nothing recurses without end.
+TEST_F(HostileScenes, ContentCheckRefusesDeepNestingAndFifosWithOneLineEach) {
+    std::ofstream(dir / "deep.json") << std::string(200000, '[') << std::string(200000, ']');
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::string out;
+    EXPECT_EQ(RunGame("content check --scenes " + dir.string(), out, "timeout 30"), 1) << out;
+    EXPECT_NE(out.find("deep: line 1: values nest deeper than 128 levels"), std::string::npos) << out;
+    EXPECT_NE(out.find("fifo: not a regular file"), std::string::npos) << out;
+    EXPECT_NE(out.find("content check: 2 scenes, 2 faults"), std::string::npos) << out;
+}
+
+// A write that cannot land whole is a failure, never "written".
+TEST_F(HostileScenes, MapOutThatCannotBeWrittenFails) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.png");
+    for (const std::string& target : {std::string("/dev/full"), (dir / "fifo.png").string(), (dir / "folder.png").string(),
+                                     (dir / "missing" / "x.png").string()}) {
+        std::string out;
+        EXPECT_EQ(RunGame("map Gallery --out " + target, out, "timeout 30"), 2) << target << "\n" << out;
+        EXPECT_NE(out.find("map: cannot write " + target), std::string::npos) << out;
+        EXPECT_EQ(out.find("plan written"), std::string::npos) << out;
+    }
+    EXPECT_EQ(std::filesystem::status("/dev/full").type(), std::filesystem::file_type::character);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"fifo.png", "folder.png"})) << "no temporary file stays";
 }
 
 TEST(SceneMap, DrawsThePlanOfALevelWithoutADisplay) {

@@ -381,6 +381,15 @@ private:
     std::vector<Deferred> deferred_;
 };
 
+std::optional<json> SceneLoader::ReadJson(const std::string& path, const std::string& label, std::string& error) {
+    try {
+        return ReadJsonFile(path, label);
+    } catch (const LoadError& e) {
+        error = e.message;
+    }
+    return std::nullopt;
+}
+
 bool SceneLoader::IsContentName(std::string_view name) {
     return !name.empty() && name.size() <= 128 && name.find_first_of("/\\") == std::string_view::npos &&
            name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
