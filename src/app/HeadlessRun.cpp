@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/FrameGuard.h"
 #include "app/GameStart.h"
 #include "autoplay/Autoplay.h"
 #include "app/Runs.h"
 #include "platform/services/Application.h"
 #include "platform/core/InputScript.h"
+#include "platform/core/Log.h"
 #include "platform/core/Inspector.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -56,6 +58,7 @@ int FinishAutoplay(World& world, Autoplay* bot, int status) {
 }
 
 int RunHeadless(const RunOptions& options) {
+    InstallQuitSignals();
     if (options.seed) nw::Random::Seed(*options.seed);
     nw::InputScript script;
     if (!options.inputScript.empty()) {
@@ -85,10 +88,20 @@ int RunHeadless(const RunOptions& options) {
     const char* statsEnv = std::getenv("NW_FRAME_STATS");
     const long long statsEvery = statsEnv ? std::max(0LL, std::atoll(statsEnv)) : 0;
     auto statsStart = std::chrono::steady_clock::now();
+    FrameWatchdog watchdog;
     for (long long i = 0; i < frames && !Application::IsQuitting(); ++i) {
+        if (const int signal = QuitSignal()) {
+            Log("Quit: signal " + std::to_string(signal));
+            break;
+        }
+        watchdog.BeginFrame(i, world.ActiveSceneName());
+        watchdog.Doing("the input script");
         script.Feed(world.GetTime().unscaledTime, world.GetInput());
+        watchdog.Doing("the walkthrough bot");
         if (bot && bot->Tick(world) != Autoplay::State::Running) break;
+        watchdog.Doing("the world's step");
         world.Step(kFrameSeconds);
+        watchdog.EndFrame();
         if (statsEvery > 0 && (i + 1) % statsEvery == 0) {
             const auto now = std::chrono::steady_clock::now();
             const double ms = std::chrono::duration<double, std::milli>(now - statsStart).count() / statsEvery;
@@ -96,6 +109,7 @@ int RunHeadless(const RunOptions& options) {
             statsStart = now;
         }
     }
+    watchdog.EndFrame();  // a frame left by a break
     Application::Quit();  // the end of a run is a quit: quit handlers (the settings record) run
     const int status = PrintReport(world, options);
     return FinishAutoplay(world, bot.get(), status);
