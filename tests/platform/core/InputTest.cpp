@@ -59,6 +59,8 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"0 touch 0 nan 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
         {"0 touch 0 1.5 0.5 down", "s.txt:1: touch x and y run from 0 to 1"},
         {"0 gamepad plug", "s.txt:1: expected: TIME gamepad connect|disconnect"},
+        {"0 axis Horizonta 1", "s.txt:1: unknown axis 'Horizonta' (Horizontal, Vertical, leftx, lefty, rightx, righty, lefttrigger, righttrigger)"},
+        {"0 axis LeftX 1", "s.txt:1: unknown axis 'LeftX' (Horizontal, Vertical, leftx, lefty, rightx, righty, lefttrigger, righttrigger)"},
     };
     for (const auto& [text, message] : cases) {
         InputScript script;
