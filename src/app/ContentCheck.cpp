@@ -406,8 +406,9 @@ private:
 
 }  // namespace
 
-int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err) {
-    fs::path dir = scenesDir.empty() ? fs::path(ContentDir()) / "scenes" : fs::path(scenesDir).lexically_normal();
+int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err, const std::string& contentDir) {
+    const fs::path content = contentDir.empty() ? fs::path(ContentDir()) : fs::path(contentDir);
+    fs::path dir = scenesDir.empty() ? content / "scenes" : fs::path(scenesDir).lexically_normal();
     if (dir.filename().empty()) dir = dir.parent_path();  // "DIR/"
     std::vector<fs::path> files;
     std::error_code ec;
@@ -430,7 +431,7 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
             continue;
         }
         ScopedLogSink quiet([](std::string_view) {});  // the scene's own start-up lines are not faults
-        World world({.contentDir = "", .headless = true});
+        World world({.contentDir = contentDir, .headless = true});
         if (std::string e = world.LoadSceneJson(*json, scene); !e.empty()) {
             out << scene << ": does not load: " << e << "\n";
             ++faults;

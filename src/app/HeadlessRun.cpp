@@ -81,7 +81,7 @@ int RunHeadless(const RunOptions& options) {
     }
     // The bot's goals have time limits of their own, so it plays until it is done.
     const long long frames = options.frames ? *options.frames
-                             : options.seconds ? static_cast<long long>(*options.seconds * 60.0 + 0.5)
+                             : options.seconds ? std::max(1LL, static_cast<long long>(*options.seconds * 60.0 + 0.5))
                              : bot ? std::numeric_limits<long long>::max()
                                    : 600;
     // NW_FRAME_STATS=N: every N frames, the mean real cost of the last N (read by tools/soak.sh).

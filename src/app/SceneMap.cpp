@@ -127,9 +127,10 @@ constexpr Rgb kWall{55, 55, 60}, kOffMesh{190, 190, 190}, kDoor{150, 90, 30}, kO
 
 }  // namespace
 
-int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err) {
+int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err,
+                const std::string& contentDir) {
     ScopedLogSink quiet([](std::string_view) {});
-    World world({.contentDir = "", .headless = true});
+    World world({.contentDir = contentDir, .headless = true});
     if (std::string e = world.LoadSceneNow(scene); !e.empty()) {
         err << e << "\n";
         return 1;

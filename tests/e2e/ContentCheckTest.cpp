@@ -98,6 +98,35 @@ TEST_F(HostileScenes, MapOutThatCannotBeWrittenFails) {
     EXPECT_EQ(left, (std::vector<std::string>{"fifo.png", "folder.png"})) << "no temporary file stays";
 }
 
+// The top-level folder options hold for the subcommands; a bad folder is refused, not crashed on.
+TEST_F(HostileScenes, SubcommandsHonourTheFolderOptions) {
+    std::filesystem::create_directories(dir / "content" / "scenes");
+    std::ofstream(dir / "content" / "scenes" / "Typed.json") << R"({"objects": [{"name": 5}]})";
+    std::filesystem::create_directory_symlink(dir / "loopB", dir / "loopA");
+    std::filesystem::create_directory_symlink(dir / "loopA", dir / "loopB");
+    const std::string content = (dir / "content").string();
+    struct Case {
+        std::string args;
+        std::string environment;
+        int status;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"--content-dir " + content + " map Typed --out " + (dir / "t.png").string(), "", 1, "Typed.json: /?: name: expected a string"},
+        {"--content-dir " + content + " content check", "", 1, "content check: 1 scenes, 1 fault"},
+        {"--data-dir " + dir.string() + " saves list", "", 0, "no records in " + (dir / "saves").string()},
+        {"--data-dir " + dir.string() + " saves list --data-dir /tmp", "", 2, "--data-dir is given twice"},
+        {"--headless --scene Level_1 --frames 1", "NIGHTWARD_CONTENT=" + (dir / "loopA").string(), 2,
+         "NIGHTWARD_CONTENT: " + (dir / "loopA").string() + ": Too many levels of symbolic links"},
+        {"--headless --scene Level_1 --seconds 1e-300", "", 0, "Level_1: 1 frames"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunGame(c.args, out, c.environment + " timeout 60"), c.status) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
 TEST(SceneMap, DrawsThePlanOfALevelWithoutADisplay) {
     const std::string file = std::string(NW_BINARY_DIR) + "/map-Gallery.png";
     std::filesystem::remove(file);

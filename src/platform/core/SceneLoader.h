@@ -30,6 +30,7 @@ public:
     static constexpr int kMaxJsonDepth = 128;   // arrays and objects inside each other
     static constexpr int kMaxObjectDepth = 64;  // scene objects inside each other, prefabs expanded
     static constexpr int kMaxPrefabDepth = 16;  // prefab instances inside prefabs
+    static constexpr int kMaxObjects = 100000;  // objects of one scene, prefabs expanded
 
     // Reads a scene or prefab file as the loader does (a bounded regular file, no
     // FIFO, nesting checked before parsing); nullopt and error naming label otherwise.
