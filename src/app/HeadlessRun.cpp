@@ -59,6 +59,11 @@ int FinishAutoplay(World& world, Autoplay* bot, int status) {
 
 int RunHeadless(const RunOptions& options) {
     InstallQuitSignals();
+    // No one is watching: an address the game would open is only logged.
+    Application::SetUrlLauncher([](const std::string& url) {
+        Log("OpenURL: would open " + url + " (headless run)");
+        return true;
+    });
     if (options.seed) nw::Random::Seed(*options.seed);
     nw::InputScript script;
     if (!options.inputScript.empty()) {

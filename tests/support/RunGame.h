@@ -25,7 +25,8 @@ inline std::string GamePath() { return std::string(NW_BINARY_DIR) + "/src/app/ni
 
 // environment: variable assignments put before the command, e.g. "SDL_VIDEODRIVER=offscreen".
 inline int RunGame(const std::string& args, std::string& out, const std::string& environment = "") {
-    return RunCommand(environment + " " + GamePath() + " " + args, out);
+    // A test never starts a browser: the game only logs what it would open.
+    return RunCommand("NW_NO_BROWSER=1 " + environment + " " + GamePath() + " " + args, out);
 }
 
 }  // namespace nw::test
