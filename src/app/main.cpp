@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", options.autoplay, "The walkthrough bot plays the scene (docs/walkthrough.md)");
     app.add_option("--walkthrough", options.walkthrough, "Walkthrough file for --autoplay (default content/walkthroughs/SCENE.txt)")
         ->check(CLI::ExistingFile);
+    app.add_option("--monkey", options.monkey,
+                   "Random-input soak: play with random input seeded by this number for --seconds (default 60) and "
+                   "check the level's rules every frame; with --autoplay the walkthrough then plays on (headless)")
+        ->check(SeedNumber());
     std::string size;
     app.add_option("--size", size, "Virtual screen of a headless run, WxH pixels (default 1280x720)");
 
@@ -143,6 +147,10 @@ int main(int argc, char** argv) {
     if (!options.walkthrough.empty()) options.autoplay = true;
     if (!size.empty() && !ParseSize(size, options.screenWidth, options.screenHeight)) {
         std::cerr << "--size: expected WIDTHxHEIGHT in pixels (each 16 to 16384), got '" << size << "'\n";
+        return kExitBadArguments;
+    }
+    if (options.monkey && !options.headless) {
+        std::cerr << "--monkey plays headless: add --headless\n";
         return kExitBadArguments;
     }
     PrepareServices(options);
