@@ -325,6 +325,34 @@ public:
         }
     }
 
+    // A closed door fills its doorway: just past each edge of the leaf a line
+    // through the doorway must meet the jamb. A gap there lets sight (and a
+    // zombie's sight ray) through a closed door.
+    void Doorways() {
+        const std::uint32_t mask = world_.Layers().GetMask({"Default"});
+        for (SceneObject* o : all_) {
+            const objDoor* door = o->GetComponent<objDoor>();
+            const BoxCollider* box = o->GetComponent<BoxCollider>();
+            if (!door || !box || !o->ActiveInHierarchy()) continue;
+            const Transform& t = o->transform;
+            const float half = box->size.x / 2;
+            for (const float side : {-1.0f, 1.0f}) {
+                bool open = false;
+                for (const float height : {0.25f, 0.5f, 0.75f}) {
+                    const float y = box->center.y + (height - 0.5f) * box->size.y;
+                    const float x = box->center.x + side * (half + kDoorwayProbe);
+                    const Vec3 a = t.TransformPoint({x, y, box->center.z - 0.3f});
+                    const Vec3 b = t.TransformPoint({x, y, box->center.z + 0.3f});
+                    if (!Physics::Linecast(world_, a, b, mask) && !Physics::Linecast(world_, b, a, mask)) open = true;
+                }
+                if (open)
+                    Fault(o, std::string("the doorway is wider than the door's leaf: a gap beside its ") +
+                                 (side > 0 ? "free edge" : "hinge") + " (make the doorway fit the leaf)");
+            }
+        }
+    }
+    static constexpr float kDoorwayProbe = 0.04f;  // units past the leaf's edge
+
     // The walkthrough's goals in order: each walkable from the one before.
     void Walk() {
         const fs::path file = walkthroughs_ / (scene_ + ".txt");
@@ -447,6 +475,7 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         check.WayOn();
         check.Landings();
         check.Readable();
+        check.Doorways();
         check.Walk();
         faults += check.faults;
     }

@@ -80,6 +80,23 @@ TEST_F(HostileScenes, ContentCheckRefusesDeepNestingAndFifosWithOneLineEach) {
     EXPECT_NE(out.find("content check: 2 scenes, 2 faults"), std::string::npos) << out;
 }
 
+// A closed door fills its doorway: a doorway wider than the leaf is a fault, one that fits is not.
+TEST_F(HostileScenes, ContentCheckFaultsADoorwayWiderThanItsLeaf) {
+    auto scene = [](float jamb) {
+        const std::string wallB = std::to_string(jamb + 1.0f);
+        return R"({"objects": [
+            {"name": "WallA", "position": [-1, 1.25, 0], "components": [{"type": "BoxCollider", "size": [2, 2.5, 0.2]}]},
+            {"name": "WallB", "position": [)" + wallB + R"(, 1.25, 0], "components": [{"type": "BoxCollider", "size": [2, 2.5, 0.2]}]},
+            {"prefab": "Door", "name": "Door", "position": [0, 0, 0]}]})";
+    };
+    std::ofstream(dir / "Wide.json") << scene(1.3f);
+    std::ofstream(dir / "Fitting.json") << scene(1.1f);
+    std::string out;
+    RunGame("content check --scenes " + dir.string(), out, "timeout 60");
+    EXPECT_NE(out.find("Wide: Door: the doorway is wider than the door's leaf: a gap beside its free edge"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Fitting: Door: the doorway"), std::string::npos) << out;
+}
+
 // A write that cannot land whole is a failure, never "written".
 TEST_F(HostileScenes, MapOutThatCannotBeWrittenFails) {
     ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
