@@ -3,7 +3,7 @@
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #     SECONDS  per target (default 60)
-#     TARGET   scene, input_script, save_record, command_line (default: all four)
+#     TARGET   scene, input_script, save_record, save_body, walkthrough, command_line (default: all six)
 #
 # Build first:  cmake --preset fuzz && cmake --build --preset fuzz
 # The corpus of each target starts from fuzz/corpus/TARGET (seeds kept in the tree) and the content or
@@ -15,14 +15,18 @@ set -uo pipefail
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene input_script save_record command_line)
+[ ${#targets[@]} -gt 0 ] || targets=(scene input_script save_record save_body walkthrough command_line)
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/fuzz
 mkdir -p "$build/crashes"
 
 # Leaks at exit are not what these targets look for; the suite's sanitizer build covers them.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NW_NO_BROWSER=1
+# A home of its own: what the targets save or log never lands in the user's folders.
+export HOME=$build/home XDG_DATA_HOME=$build/home/.local/share XDG_CONFIG_HOME=$build/home/.config \
+  XDG_CACHE_HOME=$build/home/.cache XDG_STATE_HOME=$build/home/.local/state TMPDIR=$build/tmp
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$TMPDIR"
 
 status=0
 for target in "${targets[@]}"; do
@@ -33,6 +37,7 @@ for target in "${targets[@]}"; do
   cp -n "$here/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null
   case $target in
     scene) cp -n "$here"/content/scenes/*.json "$here"/content/prefabs/*.json "$corpus/" 2>/dev/null ;;
+    walkthrough) cp -n "$here"/content/walkthroughs/*.txt "$corpus/" 2>/dev/null ;;
   esac
   regressions=$here/fuzz/regressions/$target
   if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kills a process in the middle of saving, many times, and checks after every
 # kill that each record is whole and holds a value between its last durable one
+# (a slot's two records, saved as one commit, always from the same save)
 # and the last one handed to the store (which writes in the background, as the
 # game's does, and is closed and reopened as the game quits and starts). Uses the storage test program's two hidden
 # helpers (SaveCrashHelper.*).
@@ -31,6 +32,7 @@ helper() {
 passed=0
 failed=0
 midsave=0
+midslot=0
 for ((i = 1; i <= runs; i++)); do
   (helper WriteUntilKilled) &
   writer=$!
@@ -43,6 +45,8 @@ for ((i = 1; i <= runs; i++)); do
   wait "$writer" 2>/dev/null
   # A temporary file left behind means the kill landed inside a save.
   if [ -n "$(find "$NW_CRASH_DIR" -name '*.tmp' 2>/dev/null)" ]; then midsave=$((midsave + 1)); fi
+  # A half-built slot folder means the kill came between the slot's two records.
+  if [ -n "$(find "$NW_CRASH_DIR" -maxdepth 1 -type d -name 'Slot_1.*.tmp' 2>/dev/null)" ]; then midslot=$((midslot + 1)); fi
   if (helper CheckAfterKill); then
     passed=$((passed + 1))
   else
@@ -53,5 +57,5 @@ for ((i = 1; i <= runs; i++)); do
 done
 
 saves=$(wc -l <"$NW_CRASH_LOG" 2>/dev/null || echo 0)
-echo "save-crash-test: $runs kills ($midsave inside a save), $passed checked out, $failed failed; $saves saves confirmed"
+echo "save-crash-test: $runs kills ($midsave inside a save, $midslot inside a slot's two-record commit), $passed checked out, $failed failed; $saves saves confirmed"
 [ "$failed" -eq 0 ]

@@ -19,6 +19,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -324,6 +325,34 @@ public:
         }
     }
 
+    // A closed door fills its doorway: just past each edge of the leaf a line
+    // through the doorway must meet the jamb. A gap there lets sight (and a
+    // zombie's sight ray) through a closed door.
+    void Doorways() {
+        const std::uint32_t mask = world_.Layers().GetMask({"Default"});
+        for (SceneObject* o : all_) {
+            const objDoor* door = o->GetComponent<objDoor>();
+            const BoxCollider* box = o->GetComponent<BoxCollider>();
+            if (!door || !box || !o->ActiveInHierarchy()) continue;
+            const Transform& t = o->transform;
+            const float half = box->size.x / 2;
+            for (const float side : {-1.0f, 1.0f}) {
+                bool open = false;
+                for (const float height : {0.25f, 0.5f, 0.75f}) {
+                    const float y = box->center.y + (height - 0.5f) * box->size.y;
+                    const float x = box->center.x + side * (half + kDoorwayProbe);
+                    const Vec3 a = t.TransformPoint({x, y, box->center.z - 0.3f});
+                    const Vec3 b = t.TransformPoint({x, y, box->center.z + 0.3f});
+                    if (!Physics::Linecast(world_, a, b, mask) && !Physics::Linecast(world_, b, a, mask)) open = true;
+                }
+                if (open)
+                    Fault(o, std::string("the doorway is wider than the door's leaf: a gap beside its ") +
+                                 (side > 0 ? "free edge" : "hinge") + " (make the doorway fit the leaf)");
+            }
+        }
+    }
+    static constexpr float kDoorwayProbe = 0.04f;  // units past the leaf's edge
+
     // The walkthrough's goals in order: each walkable from the one before.
     void Walk() {
         const fs::path file = walkthroughs_ / (scene_ + ".txt");
@@ -405,8 +434,9 @@ private:
 
 }  // namespace
 
-int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err) {
-    fs::path dir = scenesDir.empty() ? fs::path(ContentDir()) / "scenes" : fs::path(scenesDir).lexically_normal();
+int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err, const std::string& contentDir) {
+    const fs::path content = contentDir.empty() ? fs::path(ContentDir()) : fs::path(contentDir);
+    fs::path dir = scenesDir.empty() ? content / "scenes" : fs::path(scenesDir).lexically_normal();
     if (dir.filename().empty()) dir = dir.parent_path();  // "DIR/"
     std::vector<fs::path> files;
     std::error_code ec;
@@ -420,16 +450,17 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
     int faults = 0;
     for (const fs::path& file : files) {
         const std::string scene = file.stem().string();
-        std::ifstream in(file);
-        const auto json = nlohmann::json::parse(in, nullptr, false);
-        if (json.is_discarded()) {
-            out << scene << ": not JSON\n";
+        // The loader's own reader and limits: a FIFO does not block, deep nesting does not recurse.
+        std::string readError;
+        const std::optional<nlohmann::json> json = SceneLoader::ReadJson(file.string(), scene, readError);
+        if (!json) {
+            out << readError << "\n";
             ++faults;
             continue;
         }
         ScopedLogSink quiet([](std::string_view) {});  // the scene's own start-up lines are not faults
-        World world({.contentDir = "", .headless = true});
-        if (std::string e = world.LoadSceneJson(json, scene); !e.empty()) {
+        World world({.contentDir = contentDir, .headless = true});
+        if (std::string e = world.LoadSceneJson(*json, scene); !e.empty()) {
             out << scene << ": does not load: " << e << "\n";
             ++faults;
             continue;
@@ -444,6 +475,7 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         check.WayOn();
         check.Landings();
         check.Readable();
+        check.Doorways();
         check.Walk();
         faults += check.faults;
     }

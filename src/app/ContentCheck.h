@@ -9,7 +9,10 @@
 namespace nw::app {
 
 // Exit 0 when every scene passes, 1 with one line per fault otherwise.
-int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err);
-int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err);
+// contentDir: the folder of scenes, prefabs and assets ("" for the shipped one);
+// scenesDir: the scenes to check ("" for contentDir's).
+int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostream& err, const std::string& contentDir = "");
+int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err,
+                const std::string& contentDir = "");
 
 }  // namespace nw::app

@@ -13,6 +13,7 @@ void PrepareServices(const RunOptions& options) {
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     if (options.developmentRun) Application::SetDevelopmentRun(true);
     SaveStorage::SetRoot(Application::PersistentDataPath() / "saves");
+    SaveStorage::Store().RemoveStale();
     SaveStorage::SetBackground(true);  // no frame waits for a disk flush
     Settings::ConfigureStorage();
     Options::Load();

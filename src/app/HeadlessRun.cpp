@@ -7,14 +7,19 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/FrameGuard.h"
 #include "app/GameStart.h"
+#include "app/Monkey.h"
 #include "autoplay/Autoplay.h"
 #include "app/Runs.h"
 #include "platform/services/Application.h"
 #include "platform/core/InputScript.h"
+#include "platform/core/Log.h"
 #include "platform/core/Inspector.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "settings/Management.h"
+#include "settings/Tags.h"
 
 namespace nw::app {
 
@@ -70,6 +75,12 @@ int FinishAutoplay(World& world, Autoplay* bot, int status) {
 }
 
 int RunHeadless(const RunOptions& options) {
+    InstallQuitSignals();
+    // No one is watching: an address the game would open is only logged.
+    Application::SetUrlLauncher([](const std::string& url) {
+        Log("OpenURL: would open " + url + " (headless run)");
+        return true;
+    });
     if (options.seed) nw::Random::Seed(*options.seed);
     nw::InputScript script;
     if (!options.inputScript.empty()) {
@@ -80,21 +91,66 @@ int RunHeadless(const RunOptions& options) {
     }
     nw::World world({.contentDir = options.contentDir, .headless = true});
     world.GetInput().SetScreenSize(options.screenWidth, options.screenHeight);
+    // With --monkey the random input plays first; the bot (with --autoplay) takes over where it stopped.
+    RunOptions firstOptions = options;
+    if (options.monkey) firstOptions.autoplay = false;
     std::unique_ptr<Autoplay> bot;
-    if (const int status = StartRun(world, options, bot); status != kExitOk) return status;
+    if (const int status = StartRun(world, firstOptions, bot); status != kExitOk) return status;
+    const long long monkeyFrames = options.monkey ? std::max(1LL, static_cast<long long>(options.seconds.value_or(60.0) * 60.0 + 0.5)) : 0;
+    std::unique_ptr<Monkey> monkey;
+    if (options.monkey)
+        monkey = std::make_unique<Monkey>(*options.monkey, monkeyFrames, options.scheme.value_or(ControlScheme::Developer));
+    std::string botError;
     // The bot's goals have time limits of their own, so it plays until it is done.
-    const long long frames = options.frames ? *options.frames
-                             : options.seconds ? static_cast<long long>(*options.seconds * 60.0 + 0.5)
+    const long long frames = monkey ? (options.autoplay ? std::numeric_limits<long long>::max() : monkeyFrames)
+                             : options.frames ? *options.frames
+                             : options.seconds ? std::max(1LL, static_cast<long long>(*options.seconds * 60.0 + 0.5))
                              : bot ? std::numeric_limits<long long>::max()
                                    : 600;
     // NW_FRAME_STATS=N: every N frames, the mean real cost of the last N (read by tools/soak.sh).
     const char* statsEnv = std::getenv("NW_FRAME_STATS");
     const long long statsEvery = statsEnv ? std::max(0LL, std::atoll(statsEnv)) : 0;
     auto statsStart = std::chrono::steady_clock::now();
+    FrameWatchdog watchdog;
+    std::string monkeyFailure;
     for (long long i = 0; i < frames && !Application::IsQuitting(); ++i) {
+        if (const int signal = QuitSignal()) {
+            Log("Quit: signal " + std::to_string(signal));
+            break;
+        }
+        watchdog.BeginFrame(i, world.ActiveSceneName());
+        watchdog.Doing("the input script");
         script.Feed(world.GetTime().unscaledTime, world.GetInput());
+        if (monkey) {
+            watchdog.Doing("the random input");
+            const bool playing = monkey->Active();
+            monkey->Feed(world);
+            if (playing && !monkey->Active()) {
+                Log("Monkey: seed " + std::to_string(*options.monkey) + ", " + std::to_string(monkey->Frames()) +
+                    " frames of random input, every check held; " + world.ActiveSceneName() + " at stage " +
+                    (world.FindWithTag<Management>(tags::Management)
+                         ? std::to_string(world.FindWithTag<Management>(tags::Management)->Stage)
+                         : std::string("-")));
+                if (options.autoplay) {
+                    bot = StartAutoplay(world, options, botError);
+                    if (!botError.empty()) {
+                        std::cerr << botError << "\n";
+                        return kExitBadArguments;
+                    }
+                }
+            }
+        }
+        watchdog.Doing("the walkthrough bot");
         if (bot && bot->Tick(world) != Autoplay::State::Running) break;
+        watchdog.Doing("the world's step");
         world.Step(kFrameSeconds);
+        watchdog.EndFrame();
+        if (monkey && (monkey->Active() || !bot)) {
+            if (std::string bad = monkey->Check(world); !bad.empty()) {
+                monkeyFailure = "Monkey: seed " + std::to_string(*options.monkey) + ": " + bad;
+                break;
+            }
+        }
         if (statsEvery > 0 && (i + 1) % statsEvery == 0) {
             const auto now = std::chrono::steady_clock::now();
             const double ms = std::chrono::duration<double, std::milli>(now - statsStart).count() / statsEvery;
@@ -102,8 +158,13 @@ int RunHeadless(const RunOptions& options) {
             statsStart = now;
         }
     }
+    watchdog.EndFrame();  // a frame left by a break
     Application::Quit();  // the end of a run is a quit: quit handlers (the settings record) run
     const int status = PrintReport(world, options);
+    if (!monkeyFailure.empty()) {
+        std::cerr << monkeyFailure << "\n";
+        return kExitMonkeyFailed;
+    }
     return FinishAutoplay(world, bot.get(), status);
 }
 

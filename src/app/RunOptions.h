@@ -26,6 +26,7 @@ struct RunOptions {
     bool developmentRun = false;      // plays the role of running inside the editor
     bool autoplay = false;            // the walkthrough bot plays the scene
     std::string walkthrough;          // its goals; empty: content/walkthroughs/SCENE.txt
+    std::optional<unsigned long long> monkey;  // the random-input soak's seed (headless runs)
     int screenWidth = 1280;           // the headless run's virtual screen, pixels
     int screenHeight = 720;
 };
@@ -36,5 +37,6 @@ inline constexpr int kExitSceneFailed = 1;
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitNoScreenshot = 3;  // a screenshot was asked for but could not be taken
 inline constexpr int kExitWalkthroughFailed = 4;  // a walkthrough goal was not met in its time
+inline constexpr int kExitMonkeyFailed = 5;  // the random-input soak found a broken rule
 
 }  // namespace nw::app

@@ -418,9 +418,10 @@ void DrawLegend(const std::string& scene, const Plan& plan, Canvas2D& c) {
 
 }  // namespace
 
-int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err) {
+int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostream& out, std::ostream& err,
+                const std::string& contentDir) {
     ScopedLogSink quiet([](std::string_view) {});
-    World world({.contentDir = "", .headless = true});
+    World world({.contentDir = contentDir, .headless = true});
     if (std::string e = world.LoadSceneNow(scene); !e.empty()) {
         err << e << "\n";
         return 1;
@@ -440,8 +441,8 @@ int RunSceneMap(const std::string& scene, const std::string& outFile, std::ostre
     DrawMarks(scene, marks, player, plan, c);
     DrawLegend(scene, plan, c);
 
-    if (!WritePng(outFile, c.img)) {
-        err << "map: cannot write " << outFile << "\n";
+    if (std::string why; !WritePng(outFile, c.img, &why)) {
+        err << "map: cannot write " << outFile << ": " << why << "\n";
         return 2;
     }
     out << scene << ": plan written to " << outFile << " (" << c.img.width << "x" << c.img.height << ")\n";

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameGuard.h"
 #include "app/GameStart.h"
 #include "app/Runs.h"
 #include "autoplay/Autoplay.h"
@@ -54,6 +55,7 @@ void FollowMouseLook(Window& window, WindowInput& windowInput, const Input& inpu
 }  // namespace
 
 int RunWindowed(const RunOptions& options) {
+    InstallQuitSignals();
     InputScript script;
     if (!options.inputScript.empty()) {
         if (std::string err = script.LoadFile(options.inputScript); !err.empty()) {
@@ -100,7 +102,14 @@ int RunWindowed(const RunOptions& options) {
     long long frames = 0;
     bool running = true;
     bool paused = false;
+    FrameWatchdog watchdog;
     while (running) {
+        if (const int signal = QuitSignal()) {
+            Log("Quit: signal " + std::to_string(signal));
+            break;
+        }
+        watchdog.BeginFrame(frames, world.ActiveSceneName());
+        watchdog.Doing("the window's events");
         events.clear();
         window->PollEvents(events);
         for (const WindowEvent& e : events) {
@@ -120,10 +129,15 @@ int RunWindowed(const RunOptions& options) {
         }
         if (!running || Application::IsQuitting()) break;
         FollowMouseLook(*window, windowInput, world.GetInput(), !paused);
+        watchdog.Doing("the input script");
         script.Feed(world.GetTime().unscaledTime, world.GetInput());
+        watchdog.Doing("the walkthrough bot");
         if (bot && bot->Tick(world) != Autoplay::State::Running) break;
+        watchdog.Doing("the world's step (update and drawing)");
         world.Step(frameSeconds);
+        watchdog.Doing("showing the frame (buffer swap)");
         window->SwapBuffers();
+        watchdog.EndFrame();
         ++frames;
         if (options.frames && frames >= *options.frames) break;
 
@@ -138,6 +152,7 @@ int RunWindowed(const RunOptions& options) {
         if (options.seconds && std::chrono::duration<double>(now - start).count() >= *options.seconds) break;
     }
 
+    watchdog.EndFrame();  // a frame left by a break
     Application::Quit();  // quit handlers (the settings record) run while the world still exists
     int status = FinishAutoplay(world, bot.get(), PrintReport(world, options));
     if (!options.screenshot.empty()) {

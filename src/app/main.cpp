@@ -4,6 +4,7 @@
 #include "app/ContentCheck.h"
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", options.autoplay, "The walkthrough bot plays the scene (docs/walkthrough.md)");
     app.add_option("--walkthrough", options.walkthrough, "Walkthrough file for --autoplay (default content/walkthroughs/SCENE.txt)")
         ->check(CLI::ExistingFile);
+    app.add_option("--monkey", options.monkey,
+                   "Random-input soak: play with random input seeded by this number for --seconds (default 60) and "
+                   "check the level's rules every frame; with --autoplay the walkthrough then plays on (headless)")
+        ->check(SeedNumber());
     std::string size;
     app.add_option("--size", size, "Virtual screen of a headless run, WxH pixels (default 1280x720)");
 
@@ -107,9 +112,23 @@ int main(int argc, char** argv) {
 #ifdef NW_FUZZ_COMMAND_LINE
     return kExitOk;  // the command line's fuzz target (fuzz/) stops once the options are checked
 #endif
-    if (content->parsed()) return nw::app::RunContentCheck(contentScenes, std::cout, std::cerr);
-    if (map->parsed()) return nw::app::RunSceneMap(mapScene, mapOut, std::cout, std::cerr);
+    // A content folder named by the environment must be one, or nothing below can read it.
+    if (const char* env = std::getenv("NIGHTWARD_CONTENT"); env && *env && options.contentDir.empty()) {
+        std::string path = env;
+        if (std::string bad = ExistingFolder()(path); !bad.empty()) {
+            std::cerr << "NIGHTWARD_CONTENT: " << bad << "\n";
+            return kExitBadArguments;
+        }
+    }
+    // The top-level folder options hold for the subcommands too.
+    if (content->parsed()) return nw::app::RunContentCheck(contentScenes, std::cout, std::cerr, options.contentDir);
+    if (map->parsed()) return nw::app::RunSceneMap(mapScene, mapOut, std::cout, std::cerr, options.contentDir);
     if (saves->parsed()) {
+        if (!savesDataDir.empty() && !options.dataDir.empty() && savesDataDir != options.dataDir) {
+            std::cerr << "saves: --data-dir is given twice with two folders\n";
+            return kExitBadArguments;
+        }
+        if (savesDataDir.empty()) savesDataDir = options.dataDir;
         if (!savesDataDir.empty()) nw::Application::SetPersistentDataPath(savesDataDir);
         return nw::RunSavesCommand(savesArgs, nw::Application::PersistentDataPath(), std::cout, std::cerr);
     }
@@ -128,6 +147,10 @@ int main(int argc, char** argv) {
     if (!options.walkthrough.empty()) options.autoplay = true;
     if (!size.empty() && !ParseSize(size, options.screenWidth, options.screenHeight)) {
         std::cerr << "--size: expected WIDTHxHEIGHT in pixels (each 16 to 16384), got '" << size << "'\n";
+        return kExitBadArguments;
+    }
+    if (options.monkey && !options.headless) {
+        std::cerr << "--monkey plays headless: add --headless\n";
         return kExitBadArguments;
     }
     PrepareServices(options);

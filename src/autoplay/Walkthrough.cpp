@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -21,10 +22,16 @@ constexpr double kDefaultGoToLimit = 40;
 constexpr double kDefaultAimLimit = 20;  // look, act
 constexpr double kDefaultWaitLimit = 30;  // stage, active, open, field, ...
 
+// Finite and of a size a level can hold: "nan", "inf", "1e308" or "1e39" (infinite
+// as a float) would make a goal that never ends or a point nowhere.
+constexpr double kMaxNumber = 100000;
+// No goal waits or holds longer than an hour.
+constexpr double kMaxSeconds = 3600;
+
 bool ParseNumber(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out) && std::abs(out) <= kMaxNumber;
 }
 
 bool ParseInt(const std::string& s, int& out) {
@@ -48,6 +55,10 @@ constexpr KindName kKinds[] = {{GoalKind::GoTo, "goto"},       {GoalKind::Look, 
 constexpr const char* kControls[] = {"touch", "pad-up", "pad-down", "pad-left", "pad-right", "pad-centre", "trigger", "back"};
 constexpr double kDefaultPressLimit = 10;
 constexpr int kMaxIncludeDepth = 4;
+// All files of one walkthrough together, includes counted each time they are
+// included: four files including each other many times must not fan out unbounded.
+constexpr std::uintmax_t kMaxTotalBytes = 1 << 20;
+constexpr int kMaxIncludes = 64;
 
 // The names the bot's hands go by (Hands::Name), for `only` and `except`.
 constexpr const char* kSchemes[] = {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad", "headset"};
@@ -134,6 +145,8 @@ bool Walkthrough::KnownControl(const std::string& name) {
 std::string Walkthrough::Parse(const std::string& text, const std::string& file) {
     goals_.clear();
     file_ = file;
+    includedBytes_ = text.size();
+    includes_ = 0;
     if (std::string err = ParseInto(text, file, 0); !err.empty()) return err;
     if (goals_.empty()) return file + ": the walkthrough has no goals";
     return "";
@@ -148,6 +161,10 @@ std::string Walkthrough::Include(const std::string& name, const std::string& at,
     constexpr std::uintmax_t kMaxBytes = 1 << 20;
     const RegularFile file = ReadRegularFile(path.string(), kMaxBytes);
     if (file.failure != RegularFile::Failure::None) return at + "cannot read the walkthrough " + path.string();
+    includedBytes_ += file.bytes.size();
+    if (++includes_ > kMaxIncludes || includedBytes_ > kMaxTotalBytes)
+        return at + "the walkthrough with its includes is more than " + std::to_string(kMaxIncludes) + " files or " +
+               std::to_string(kMaxTotalBytes) + " bytes";
     return ParseInto(file.bytes, path.filename().string(), depth + 1);
 }
 
@@ -193,7 +210,7 @@ std::string Walkthrough::ParseInto(const std::string& text, const std::string& f
                 int n = 0;
                 if (!ParseInt(w.back(), n) || n <= 0) return at + "'until-stage' needs a stage number above 0, got '" + w.back() + "'";
                 v = n;
-            } else if (!ParseNumber(w.back(), v) || v < 0) {
+            } else if (!ParseNumber(w.back(), v) || v < 0 || (key != "within" && v > kMaxSeconds)) {
                 return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
             }
             if (slot->has_value()) return at + "'" + key + "' is given twice";
@@ -256,7 +273,8 @@ std::string Walkthrough::ParseInto(const std::string& text, const std::string& f
                 break;
             }
             case GoalKind::Wait:
-                if (args != 1 || !ParseNumber(w[1], g.seconds) || g.seconds < 0) return at + "expected: wait SECONDS";
+                if (args != 1 || !ParseNumber(w[1], g.seconds) || g.seconds < 0 || g.seconds > kMaxSeconds)
+                    return at + "expected: wait SECONDS (0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ")";
                 g.limit = g.seconds;
                 break;
             case GoalKind::Press: {

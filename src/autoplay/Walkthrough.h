@@ -3,6 +3,7 @@
 // file (docs/walkthrough.md). Parsing checks the form of every line; Check then
 // looks up every object and field a goal names in the loaded scene.
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ private:
     std::string ParseInto(const std::string& text, const std::string& file, int depth);
     std::vector<Goal> goals_;
     std::string file_;
+    std::uintmax_t includedBytes_ = 0;  // this walkthrough's files so far, includes counted each time
+    int includes_ = 0;
 };
 
 // An object by reference, active or not: "tag:TAG", "name:NAME", or a path

@@ -177,7 +177,7 @@ Routine Enemy::EnemyRoutine() {
             const std::uint32_t mask = GetWorld().Layers().GetMask({"Player", "Default"});
             const Vec3 toPlayer = target - self;
             if (auto hit = Physics::Raycast(GetWorld(), self, toPlayer, static_cast<float>(followDistance), mask);
-                hit && hit->object->CompareTag(tags::Playr)) {
+                hit && hit->object->CompareTag(tags::Playr) && !objDoor::ClosedDoorBetween(GetWorld(), self, hit->point)) {
                 wait = false;
                 Log("Player in Enemy Sight");
                 if (AudioSource* fx = audSource.Get()) fx->PlayOneShot("ZombieScream");

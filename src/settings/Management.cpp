@@ -102,8 +102,8 @@ void Management::Save() {
     const std::tm now = SaveClock::Now();
     game._Date = FormatSaveDate(now);
     game._Time = FormatSaveTime(now);
-    SaveStorage::Save(SlotId(slot, "/Player"), player);
-    SaveStorage::Save(SlotId(slot, "/SaveGame"), game);
+    // One commit for both: a crash never leaves the new level with the old health.
+    SaveStorage::SaveGroup(SlotId(slot, ""), {GroupRecord("Player", player), GroupRecord("SaveGame", game)});
     // The records are written off the game thread; the line comes once both are on disk.
     SaveStorage::WhenWritten([](bool ok) { Log(ok ? "Saved!" : "Save failed: the last game is kept"); });
 }

@@ -19,11 +19,12 @@ std::function<std::tm()>& ClockOverride() {
 
 std::string SlotId(int slot, const std::string& sub) { return "Savegame_" + std::to_string(slot) + sub; }
 
-bool SlotUsed(int slot) { return SaveStorage::Exists(SlotId(slot, "/SaveGame")); }
+// Anything at the game record's place counts: a refused one shows as damaged, not as free.
+bool SlotUsed(int slot) { return SaveStorage::Present(SlotId(slot, "/SaveGame")); }
 
 void DeleteSlot(int slot) {
     for (const char* sub : {"/Doors", "/Enables", "/Events", "/Movings", "/Enemies", "/Player", "/SaveGame"})
-        if (SaveStorage::Exists(SlotId(slot, sub))) SaveStorage::Delete(SlotId(slot, sub));
+        if (SaveStorage::Present(SlotId(slot, sub))) SaveStorage::Delete(SlotId(slot, sub));
 }
 
 std::string FormatSaveDate(const std::tm& t) {

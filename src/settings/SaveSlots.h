@@ -13,7 +13,7 @@ constexpr bool IsSaveSlot(int slot) { return slot >= 1 && slot <= kSaveSlots; }
 
 // "Savegame_" + slot + sub, e.g. SlotId(2, "/Player") == "Savegame_2/Player".
 std::string SlotId(int slot, const std::string& sub);
-// A slot counts as used when its "/SaveGame" record exists.
+// A slot counts as used when anything is at its "/SaveGame" place (a damaged record too).
 bool SlotUsed(int slot);
 // Deletes "/Doors", "/Enables", "/Events", "/Movings", "/Enemies", "/Player", "/SaveGame" in that order.
 void DeleteSlot(int slot);

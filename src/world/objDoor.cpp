@@ -28,6 +28,10 @@ public:
         doors_.Add(door);
         stale_ = true;
     }
+    template <class F>
+    void ForEachDoor(F&& f) {
+        doors_.ForEach(f);
+    }
     const std::vector<Ref<Collider>>& Colliders(const PhysicsSystem& physics) {
         if (stale_ || builtFor_ != physics.BodiesVersion()) {
             colliders_.clear();
@@ -67,6 +71,30 @@ objDoor* objDoor::FirstAlong(World& world, Vec3 origin, Vec3 direction, float le
     auto hit = Physics::Raycast(world, origin, direction, length);
     if (!hit || !hit->object->CompareTag(tags::Interactable)) return nullptr;
     return hit->object->GetComponent<objDoor>();
+}
+
+bool objDoor::ClosedDoorBetween(World& world, Vec3 a, Vec3 b) {
+    DoorList* list = world.GetSystem<DoorList>();
+    if (!list) return false;
+    bool blocked = false;
+    list->ForEachDoor([&](objDoor& door) {
+        if (blocked || door.doorStatus != 0 || door.moving || !door.Object()->ActiveInHierarchy()) return;
+        const BoxCollider* box = door.Object()->GetComponent<BoxCollider>();
+        if (!box) return;
+        // In the hinge's frame the closed leaf is the box's face across local z.
+        const Transform& hinge = door.Object()->transform;
+        const Vec3 la = hinge.InverseTransformPoint(a);
+        const Vec3 lb = hinge.InverseTransformPoint(b);
+        const float za = la.z - box->center.z;
+        const float zb = lb.z - box->center.z;
+        if ((za > 0) == (zb > 0) || za == zb) return;
+        const Vec3 at = la + (lb - la) * (za / (za - zb));
+        const Vec3 scale = hinge.LossyScale();
+        const float mx = kDoorwayMargin / std::max(std::abs(scale.x), 1e-3f);
+        const float my = kDoorwayMargin / std::max(std::abs(scale.y), 1e-3f);
+        blocked = std::abs(at.x - box->center.x) <= box->size.x / 2 + mx && std::abs(at.y - box->center.y) <= box->size.y / 2 + my;
+    });
+    return blocked;
 }
 
 void objDoor::Awake() {

@@ -75,6 +75,11 @@ public:
     // Interactable. Null when the ray hits something else first or nothing. The
     // ray is cast only when the segment crosses a door's box.
     static objDoor* FirstAlong(World& world, Vec3 origin, Vec3 direction, float length);
+    // Whether the segment from a to b passes a closed door's doorway: through
+    // its leaf or within kDoorwayMargin of the leaf's edges, where a doorway a
+    // little wider than the leaf would leave a gap. Sight stops there.
+    static constexpr float kDoorwayMargin = 0.2f;  // units
+    static bool ClosedDoorBetween(World& world, Vec3 a, Vec3 b);
 
 private:
     void StopSwing();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -266,8 +268,33 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"tap Menu/Retry for 1\n", "w.txt:1: 'for' belongs to look and press"},
         {"include ../secrets\n", "w.txt:1: not a walkthrough name"},
         {"stage 1 only headset,phone\n", "w.txt:1: only: 'phone' is not a scheme"},
+        // Numbers that would make a goal never end or point nowhere.
+        {"wait nan\n", "w.txt:1: expected: wait SECONDS"},
+        {"wait 1e308\n", "w.txt:1: expected: wait SECONDS"},
+        {"wait inf\n", "w.txt:1: expected: wait SECONDS"},
+        {"wait 3601\n", "w.txt:1: expected: wait SECONDS (0 to 3600)"},
+        {"goto 1e39 0 0\n", "w.txt:1: expected: goto OBJECT or goto X Y Z"},
+        {"goto 0 nan 0\n", "w.txt:1: expected: goto OBJECT or goto X Y Z"},
+        {"goto A within 1e300\n", "w.txt:1: 'within' needs a number of units"},
+        {"act A limit 1e9\n", "w.txt:1: 'limit' needs a number of seconds"},
+        {"look A for inf\n", "w.txt:1: 'for' needs a number of seconds"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
+}
+
+// Four small files that each include the next many times would fan out to
+// gigabytes: the includes are bounded in total, not only in depth.
+TEST(WalkthroughFormat, IncludesAreBoundedInTotal) {
+    std::string pattern = std::string(NW_TEST_TMPDIR) + "/includes_XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    for (int i = 0; i < 4; ++i) {
+        std::ofstream out(dir / ("w" + std::to_string(i) + ".txt"));
+        for (int line = 0; line < 1000; ++line) out << (i < 3 ? "include w" + std::to_string(i + 1) : "wait 1") << "\n";
+    }
+    Walkthrough w;
+    const std::string error = w.LoadFile((dir / "w0.txt").string());
+    EXPECT_NE(error.find("the walkthrough with its includes is more than 64 files"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 // that loads but would go wrong in play; the plan of a scene is drawn headless.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "support/RunGame.h"
 
@@ -52,6 +58,92 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
 TEST(ContentCheck, AnEmptyFolderIsABadArgument) {
     std::string out;
     EXPECT_EQ(RunGame("content check --scenes " + std::string(NW_SOURCE_TESTS_DIR) + "/data/content-faults/walkthroughs", out), 2);
+}
+
+// A folder of hostile scene files made for one test (a FIFO cannot be checked in).
+class HostileScenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::string(NW_TEST_TMPDIR) + "/hostile_XXXXXX";
+        dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+// Read as the game reads them: nothing blocks, nothing recurses without end.
+TEST_F(HostileScenes, ContentCheckRefusesDeepNestingAndFifosWithOneLineEach) {
+    std::ofstream(dir / "deep.json") << std::string(200000, '[') << std::string(200000, ']');
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::string out;
+    EXPECT_EQ(RunGame("content check --scenes " + dir.string(), out, "timeout 30"), 1) << out;
+    EXPECT_NE(out.find("deep: line 1: values nest deeper than 128 levels"), std::string::npos) << out;
+    EXPECT_NE(out.find("fifo: not a regular file"), std::string::npos) << out;
+    EXPECT_NE(out.find("content check: 2 scenes, 2 faults"), std::string::npos) << out;
+}
+
+// A closed door fills its doorway: a doorway wider than the leaf is a fault, one that fits is not.
+TEST_F(HostileScenes, ContentCheckFaultsADoorwayWiderThanItsLeaf) {
+    auto scene = [](float jamb) {
+        const std::string wallB = std::to_string(jamb + 1.0f);
+        return R"({"objects": [
+            {"name": "WallA", "position": [-1, 1.25, 0], "components": [{"type": "BoxCollider", "size": [2, 2.5, 0.2]}]},
+            {"name": "WallB", "position": [)" + wallB + R"(, 1.25, 0], "components": [{"type": "BoxCollider", "size": [2, 2.5, 0.2]}]},
+            {"prefab": "Door", "name": "Door", "position": [0, 0, 0]}]})";
+    };
+    std::ofstream(dir / "Wide.json") << scene(1.3f);
+    std::ofstream(dir / "Fitting.json") << scene(1.1f);
+    std::string out;
+    RunGame("content check --scenes " + dir.string(), out, "timeout 60");
+    EXPECT_NE(out.find("Wide: Door: the doorway is wider than the door's leaf: a gap beside its free edge"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Fitting: Door: the doorway"), std::string::npos) << out;
+}
+
+// A write that cannot land whole is a failure, never "written".
+TEST_F(HostileScenes, MapOutThatCannotBeWrittenFails) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.png");
+    for (const std::string& target : {std::string("/dev/full"), (dir / "fifo.png").string(), (dir / "folder.png").string(),
+                                     (dir / "missing" / "x.png").string()}) {
+        std::string out;
+        EXPECT_EQ(RunGame("map Gallery --out " + target, out, "timeout 30"), 2) << target << "\n" << out;
+        EXPECT_NE(out.find("map: cannot write " + target), std::string::npos) << out;
+        EXPECT_EQ(out.find("plan written"), std::string::npos) << out;
+    }
+    EXPECT_EQ(std::filesystem::status("/dev/full").type(), std::filesystem::file_type::character);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"fifo.png", "folder.png"})) << "no temporary file stays";
+}
+
+// The top-level folder options hold for the subcommands; a bad folder is refused, not crashed on.
+TEST_F(HostileScenes, SubcommandsHonourTheFolderOptions) {
+    std::filesystem::create_directories(dir / "content" / "scenes");
+    std::ofstream(dir / "content" / "scenes" / "Typed.json") << R"({"objects": [{"name": 5}]})";
+    std::filesystem::create_directory_symlink(dir / "loopB", dir / "loopA");
+    std::filesystem::create_directory_symlink(dir / "loopA", dir / "loopB");
+    const std::string content = (dir / "content").string();
+    struct Case {
+        std::string args;
+        std::string environment;
+        int status;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"--content-dir " + content + " map Typed --out " + (dir / "t.png").string(), "", 1, "Typed.json: /?: name: expected a string"},
+        {"--content-dir " + content + " content check", "", 1, "content check: 1 scenes, 1 fault"},
+        {"--data-dir " + dir.string() + " saves list", "", 0, "no records in " + (dir / "saves").string()},
+        {"--data-dir " + dir.string() + " saves list --data-dir /tmp", "", 2, "--data-dir is given twice"},
+        {"--headless --scene Level_1 --frames 1", "NIGHTWARD_CONTENT=" + (dir / "loopA").string(), 2,
+         "NIGHTWARD_CONTENT: " + (dir / "loopA").string() + ": Too many levels of symbolic links"},
+        {"--headless --scene Level_1 --seconds 1e-300", "", 0, "Level_1: 1 frames"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunGame(c.args, out, c.environment + " timeout 60"), c.status) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.args << "\n" << out;
+    }
 }
 
 TEST(SceneMap, DrawsThePlanOfALevelWithoutADisplay) {

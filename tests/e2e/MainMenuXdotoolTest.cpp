@@ -4,6 +4,8 @@
 // answers the consent dialogue first.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,42 +27,40 @@ TEST(MainMenuXdotoolTest, AgreeingThenClickingNewGameASlotAndStandardPlayStartsL
     // machine, too few for them. The other builds play it.
     GTEST_SKIP() << "real-time X input against the sanitized build's frame rate";
 #endif
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "nightward_menu_xdotool";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A folder of its own: a second run of the suite at the same time cannot wipe it.
+    std::string pattern = std::string(NW_TEST_TMPDIR) + "/menu_xdotool_XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern.data());
     const std::filesystem::path script = dir / "menu.sh";
     // Buttons sit in canvas pixels from the middle of the 1280x720 window (one
     // canvas pixel is one window pixel at that size): first the consent dialogue's
     // Agree (150 left, 70 below the middle), then New Game 120 above the
-    // middle, slot 1 150 above, Standard 90 above. Each click holds the button long enough for a
-    // slow frame to see it down and up. The menu is there once the settings
-    // object has logged its path; the level has started once the slot is saved,
-    // and a terminate signal then ends the game as closing its window would (the
-    // back key opens the pause menu in play).
+    // middle, slot 1 150 above, Standard 90 above. No step waits a fixed time:
+    // each waits for the game's own line (the settings object's path once the
+    // menu is up, "UiButton: NAME clicked" with NW_UI_TRACE=1, the slot's save
+    // once the level has started), and a click the game did not see (a stalled
+    // first frame) is given again. A terminate signal then ends the game at its
+    // next frame.
     const std::string log = (dir / "game.log").string();
     std::ofstream(script) << "#!/bin/sh\n"
-                          << "unset SDL_VIDEODRIVER\n"
-                          << GamePath() << " --data-dir " << dir.string() << " --seconds 80 >" << log << " 2>&1 &\n"
+                          << "unset SDL_VIDEODRIVER\nexport NW_UI_TRACE=1 NW_NO_BROWSER=1\n"
+                          << GamePath() << " --data-dir " << dir.string() << " --seconds 100 >" << log << " 2>&1 &\n"
                           << "game=$!\n"
                           << "wid=$(timeout 30 xdotool search --sync --name Nightward | head -n 1) || { kill $game; exit 9; }\n"
-                          << "for i in $(seq 1 120); do grep -q '^Path : ' " << log << " && break; sleep 0.25; done\n"
-                          << "sleep 1.5\n"
+                          << "waitfor() { for i in $(seq 1 $2); do grep -q \"$1\" " << log << " && return 0; sleep 0.1; done; return 1; }\n"
+                          << "waitfor '^Path : ' 300 || { kill $game; cat " << log << "; exit 8; }\n"
                           << "eval $(xdotool getwindowgeometry --shell $wid)\n"
                           << "click() {\n"
                           << "  x=$(( WIDTH / 2 + $1 * HEIGHT / 720 )); y=$(( HEIGHT / 2 - $2 * HEIGHT / 720 ))\n"
-                          << "  xdotool mousemove --window $wid $x $y; sleep 0.5\n"
-                          << "  xdotool mousedown 1; sleep 0.6; xdotool mouseup 1; sleep 1.2\n"
+                          << "  for try in 1 2 3 4 5 6; do\n"
+                          << "    xdotool mousemove --window $wid $x $y mousedown 1 mouseup 1\n"
+                          << "    waitfor \"UiButton: $3 clicked\" 50 && return 0\n"
+                          << "  done\n"
+                          << "  echo \"the game never saw the click on $3\"; return 1\n"
                           << "}\n"
-                          << "click -150 -70\n"
-                          // The first frames may stall (shaders, the first scene): a click lost there is given again.
-                          << "for i in $(seq 1 40); do [ -s " << (dir / "ad-consent").string() << " ] && break; sleep 0.25; done\n"
-                          << "[ -s " << (dir / "ad-consent").string() << " ] || click -150 -70\n"
-                          << "click 0 120\n"
-                          << "click 0 150\n"
-                          << "click 0 90\n"
-                          << "for i in $(seq 1 120); do " << GamePath() << " saves list --data-dir " << dir.string()
-                          << " 2>/dev/null | grep -q 'Savegame_1/SaveGame' && break; sleep 0.25; done\n"
-                          << "sleep 1\n"
+                          << "click -150 -70 Agree && click 0 120 NewGame && click 0 150 GameBlock_1_New && click 0 90 Standard || "
+                             "{ kill $game; cat "
+                          << log << "; exit 7; }\n"
+                          << "waitfor '^Saved!' 600\n"
                           << "kill $game\n"
                           << "wait $game\n"
                           << "cat " << log << "\n";
@@ -77,6 +77,7 @@ TEST(MainMenuXdotoolTest, AgreeingThenClickingNewGameASlotAndStandardPlayStartsL
     std::string consent;
     std::ifstream(dir / "ad-consent") >> consent;
     EXPECT_EQ(consent, "1") << "the consent dialogue's answer is kept";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "GameFixture.h"
@@ -245,6 +249,30 @@ TEST_F(MainMenuTest, ADamagedSlotShowsAsDamagedAndCanBeDeleted) {
     Click("SavegameMenu/ConfirmDelete/Yes");
     EXPECT_FALSE(SlotUsed(1));
     EXPECT_TRUE(Panel("SavegameMenu")->Find("Buttons/GameBlock_1_New")->ActiveSelf());
+}
+
+// Whatever stands at the game record's place, the slot is not shown as free (a new game would be saved over
+// what the player may want back): it shows as damaged, and deleting it clears the place.
+TEST_F(MainMenuTest, AGameRecordThatIsNotARegularFileShowsItsSlotAsDamaged) {
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> plants = {
+        {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"link", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); }},
+    };
+    for (const auto& [kind, plant] : plants) {
+        SaveSlot(1);
+        const std::filesystem::path game = SaveStorage::Store().PathOf(SlotId(1, "/SaveGame"));
+        std::filesystem::remove(game);
+        plant(game);
+        OpenMenu();
+        Click("StartMenu/NewGame");
+        EXPECT_TRUE(Panel("SavegameMenu")->Find("Buttons/GameBlock_1_Load")->ActiveSelf()) << kind;
+        EXPECT_EQ(Text("SavegameMenu/Buttons/GameBlock_1_Load/GameDateTxt"), kDamagedSlotText) << kind;
+        Click("SavegameMenu/Buttons/GameBlock_1_Load/DeleteBlock_1");
+        Click("SavegameMenu/ConfirmDelete/Yes");
+        EXPECT_FALSE(SlotUsed(1)) << kind;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(game))) << kind;
+    }
 }
 
 TEST_F(MainMenuTest, ConsentAndTheMakersPagesOpenOnlyWebAddresses) {

@@ -27,7 +27,8 @@ inline std::string GamePath() { return std::string(NW_BINARY_DIR) + "/src/app/ni
 // The bot's walk meshes are baked once for the whole suite, not once per run.
 inline int RunGame(const std::string& args, std::string& out, const std::string& environment = "") {
     const std::string walkMeshes = "NW_WALKMESH_CACHE=" + std::string(NW_TEST_TMPDIR) + "/walkmesh-cache";
-    return RunCommand(walkMeshes + " " + environment + " " + GamePath() + " " + args, out);
+    // A test never starts a browser: the game only logs what it would open.
+    return RunCommand("NW_NO_BROWSER=1 " + walkMeshes + " " + environment + " " + GamePath() + " " + args, out);
 }
 
 }  // namespace nw::test

@@ -28,18 +28,24 @@ void Input::NewFrame() {
         t.deltaPosition = {};
     }
     const Vec2 screen{static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
-    // A key or button pressed and released in one frame (a quick click on a slow
-    // frame) must still be seen: the batch stops at the release, which comes next
-    // frame. Touches keep a tap within a frame themselves (phase Ended at once).
-    std::vector<bool> pressedNow(held_.size(), false);
+    // Every edge is seen, in order: a key or button that already went down or up
+    // this frame (a quick click on a slow frame, or a release and the next
+    // press) stops the batch at its next change, which then comes next frame. A
+    // finger's tap stays within a frame (Began then Ended), but a finger that
+    // ended this frame begins again only next frame, so the lift is seen first.
+    std::vector<bool> changedNow(held_.size(), false);
     std::size_t taken = 0;
     for (; taken < queued_.size(); ++taken) {
         const InputEvent& e = queued_[taken];
         const bool key = e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::MouseButton;
-        if (key && e.key != KeyCode::None) {
-            if (!e.down && pressedNow[Index(e.key)]) break;
-            if (e.down && !held_[Index(e.key)]) pressedNow[Index(e.key)] = true;
+        if (key && e.key != KeyCode::None && e.down != held_[Index(e.key)]) {
+            if (changedNow[Index(e.key)]) break;
+            changedNow[Index(e.key)] = true;
         }
+        if (e.kind == InputEvent::Kind::Touch && e.phase == TouchPhase::Began &&
+            std::any_of(touches_.begin(), touches_.end(),
+                        [&](const Touch& t) { return t.fingerId == e.finger && t.phase == TouchPhase::Ended; }))
+            break;
         switch (e.kind) {
             case InputEvent::Kind::Key:
             case InputEvent::Kind::MouseButton:

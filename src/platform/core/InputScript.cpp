@@ -30,6 +30,13 @@ bool ParseFloat(const std::string& s, float& out, float min, float max) {
 
 constexpr float kInf = std::numeric_limits<float>::max();
 
+// The axes something reads: a misspelt name would set an axis nothing reads.
+constexpr const char* kAxes[] = {"Horizontal", "Vertical", "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+
+bool KnownAxis(const std::string& name) {
+    return std::any_of(std::begin(kAxes), std::end(kAxes), [&](const char* a) { return name == a; });
+}
+
 bool ParseInt(const std::string& s, int& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
@@ -85,6 +92,8 @@ std::string InputScript::Parse(const std::string& text, const std::string& file)
             e.kind = InputEvent::Kind::Look;
         } else if (kind == "axis") {
             if (w.size() != 4) return at + "expected: TIME axis NAME VALUE";
+            if (!KnownAxis(w[2]))
+                return at + "unknown axis '" + w[2] + "' (Horizontal, Vertical, leftx, lefty, rightx, righty, lefttrigger, righttrigger)";
             if (!ParseFloat(w[3], e.value, -1, 1)) return at + "axis values run from -1 to 1";
             e.kind = InputEvent::Kind::Axis;
             e.axis = w[2];

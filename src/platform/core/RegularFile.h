@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace nw {
 
@@ -22,5 +23,11 @@ struct RegularFile {
 };
 
 RegularFile ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes, FileLinks links = FileLinks::Follow);
+
+// Writes a whole file or nothing: a new temporary file beside it, every write
+// checked, flushed, then renamed over the old one. Only a regular file (or no
+// file) is replaced: a FIFO, a device or a folder at path is an error, never
+// written through. False with a reason in error (a full disk included).
+bool WriteRegularFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
 }  // namespace nw

@@ -63,14 +63,36 @@ json ReadJsonFile(const std::string& path, const std::string& label) {
     }
 }
 
+// What one scene's build shares between its expanders and its builder: the
+// objects so far (bounded: a prefab that fans out must not load for ever) and
+// the object being read, so a value of the wrong type names its object.
+struct BuildProgress {
+    int objects = 0;
+    std::string where;
+};
+
+// "[json.exception.type_error.302] type must be string, but is number" without the library's prefix.
+std::string JsonErrorText(const char* what) {
+    const std::string text = what;
+    const std::size_t end = text.rfind("] ");
+    return text[0] == '[' && end != std::string::npos ? text.substr(end + 2) : text;
+}
+
 // Expands prefab instances into plain object trees.
 class PrefabExpander {
 public:
-    PrefabExpander(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+    PrefabExpander(World& world, std::string file, BuildProgress& progress)
+        : world_(world), file_(std::move(file)), progress_(progress) {}
 
     // prefabDepth counts prefabs inside prefabs; level counts objects from the scene's root.
     json Expand(const json& object, const std::string& path, int prefabDepth = 0, int level = 1) {
+        progress_.where = file_ + ": " + path;
         if (!object.is_object()) throw LoadError{file_ + ": " + path + ": expected an object"};
+        if (object.contains("name") && !object["name"].is_string())
+            throw LoadError{file_ + ": " + path + ": name: expected a string"};
+        if (++progress_.objects > SceneLoader::kMaxObjects)
+            throw LoadError{file_ + ": " + path + ": the scene holds more than " + std::to_string(SceneLoader::kMaxObjects) +
+                            " objects (prefabs expanded)"};
         if (level > SceneLoader::kMaxObjectDepth)
             throw LoadError{file_ + ": " + path + ": objects nest deeper than " +
                             std::to_string(SceneLoader::kMaxObjectDepth) + " levels"};
@@ -87,7 +109,7 @@ public:
                 throw LoadError{file_ + ": " + path + ": prefab: not a prefab name: '" + prefab.substr(0, 80) + "'"};
             const std::string label = prefab + ".json (prefab used by " + file_ + " at " + path + ")";
             json base = ReadJsonFile(world_.PrefabPath(prefab), label);
-            PrefabExpander inner(world_, label);
+            PrefabExpander inner(world_, label, progress_);
             const std::string baseName = base.is_object() && base.contains("name") && base["name"].is_string()
                                              ? base["name"].get<std::string>()
                                              : prefab;
@@ -192,6 +214,7 @@ private:
 
     World& world_;
     std::string file_;
+    BuildProgress& progress_;
 };
 
 }  // namespace
@@ -228,11 +251,13 @@ std::string CheckAsset(World& world, AssetKind kind, const std::string& name) {
 // Builds the object trees; a friend of SceneObject to attach components before Awake.
 class SceneBuilder {
 public:
-    SceneBuilder(World& world, std::string file, int sceneId) : world_(world), file_(std::move(file)), sceneId_(sceneId) {}
+    SceneBuilder(World& world, std::string file, int sceneId, BuildProgress& progress)
+        : world_(world), file_(std::move(file)), sceneId_(sceneId), progress_(progress) {}
 
     SceneObject* Build(const json& object, SceneObject* parent, SceneObject* instanceRoot, const std::string& parentPath) {
-        const std::string name = object.value("name", std::string());
+        const std::string name = object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : "";
         const std::string path = parentPath + "/" + (name.empty() ? "?" : name);
+        progress_.where = file_ + ": " + path;
         if (name.empty()) throw LoadError{file_ + ": " + path + ": every object needs a name"};
         SceneObject* o = world_.CreateObject(name, parent);
         built_.push_back(o);
@@ -378,10 +403,20 @@ private:
     World& world_;
     std::string file_;
     [[maybe_unused]] int sceneId_;
+    BuildProgress& progress_;
     std::vector<SceneObject*> built_;
     std::vector<SceneObject*> roots_;
     std::vector<Deferred> deferred_;
 };
+
+std::optional<json> SceneLoader::ReadJson(const std::string& path, const std::string& label, std::string& error) {
+    try {
+        return ReadJsonFile(path, label);
+    } catch (const LoadError& e) {
+        error = e.message;
+    }
+    return std::nullopt;
+}
 
 bool SceneLoader::IsContentName(std::string_view name) {
     return !name.empty() && name.size() <= 128 && name.find_first_of("/\\") == std::string_view::npos &&
@@ -410,13 +445,14 @@ SceneLoader::Result SceneLoader::BuildFromJson(const json& scene, const std::str
     const int sceneId = world_.NewSceneId();
     // New objects belong to the new scene while it is built.
     world_.SetActiveScene(world_.ActiveSceneName(), sceneId);
-    SceneBuilder builder(world_, file, sceneId);
+    BuildProgress progress;
+    SceneBuilder builder(world_, file, sceneId, progress);
     try {
         if (!scene.is_object()) throw LoadError{file + ": expected a JSON object with \"objects\""};
         for (auto& [key, value] : scene.items())
             if (key != "scene" && key != "settings" && key != "objects") throw LoadError{file + ": unknown key '" + key + "'"};
         if (!scene.contains("objects") || !scene["objects"].is_array()) throw LoadError{file + ": objects: expected a list"};
-        PrefabExpander expander(world_, file);
+        PrefabExpander expander(world_, file, progress);
         for (const json& object : scene["objects"]) {
             const bool named = object.is_object() && object.contains("name") && object["name"].is_string();
             const json expanded = expander.Expand(object, "/" + (named ? object["name"].get<std::string>() : "?"));
@@ -432,7 +468,7 @@ SceneLoader::Result SceneLoader::BuildFromJson(const json& scene, const std::str
     } catch (const json::exception& e) {
         builder.Discard();
         world_.SetActiveScene(world_.ActiveSceneName(), previousScene);
-        result.error = file + ": " + e.what();
+        result.error = (progress.where.empty() ? file : progress.where) + ": " + JsonErrorText(e.what());
         return result;
     }
     result.roots = builder.Roots();

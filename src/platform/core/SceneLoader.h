@@ -4,6 +4,7 @@
 // discarded before any Awake ran, and the error names the file, the object path
 // and the bad name or value.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ public:
     static constexpr int kMaxJsonDepth = 128;   // arrays and objects inside each other
     static constexpr int kMaxObjectDepth = 64;  // scene objects inside each other, prefabs expanded
     static constexpr int kMaxPrefabDepth = 16;  // prefab instances inside prefabs
+    static constexpr int kMaxObjects = 100000;  // objects of one scene, prefabs expanded
+
+    // Reads a scene or prefab file as the loader does (a bounded regular file, no
+    // FIFO, nesting checked before parsing); nullopt and error naming label otherwise.
+    static std::optional<nlohmann::json> ReadJson(const std::string& path, const std::string& label, std::string& error);
 
     // Scene, prefab and asset names are plain file names: nothing leads out of their folder.
     static bool IsContentName(std::string_view name);

@@ -40,7 +40,8 @@ World::World(WorldOptions options)
     previousCurrent_ = CurrentWorld();
     CurrentWorld() = this;
     const std::string layerFile = contentDir_ + "/layers.json";
-    if (std::filesystem::exists(layerFile))
+    std::error_code missing;  // a content path that is a link loop must not throw here
+    if (std::filesystem::exists(layerFile, missing))
         if (std::string err = layers_.LoadFile(layerFile); !err.empty()) Log(err);
     for (auto& [name, factory] : SystemFactories()) systems_.push_back(factory(*this));
 }

@@ -10,6 +10,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "platform/core/RegularFile.h"
+
 namespace nw {
 
 namespace {
@@ -255,11 +257,23 @@ Image LoadImageFile(const std::string& path, std::string* error) {
     return img;
 }
 
-bool WritePng(const std::string& path, const Image& image) {
-    if (image.Empty()) return false;
-    // Image rows run bottom to top; PNG rows top to bottom.
-    stbi_flip_vertically_on_write(1);
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+bool WritePng(const std::string& path, const Image& image, std::string* error) {
+    std::string why = "no image";
+    if (!image.Empty()) {
+        // Encoded in memory, then written whole or not at all: a full disk or a
+        // FIFO at the path is a failure, never a PNG without its end.
+        std::string png;
+        auto append = [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        };
+        stbi_flip_vertically_on_write(1);  // Image rows run bottom to top; PNG rows top to bottom.
+        const bool encoded =
+            stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+        if (!encoded) why = "cannot encode the image";
+        else if (WriteRegularFile(path, png, why)) return true;
+    }
+    if (error) *error = why;
+    return false;
 }
 
 }  // namespace nw

@@ -30,7 +30,7 @@ Image GenerateTexture(std::string_view name, int size = 256);
 
 // Reads a PNG (or JPEG, BMP, TGA) into RGBA; empty with a message on failure.
 Image LoadImageFile(const std::string& path, std::string* error = nullptr);
-// Writes RGBA as PNG; false when the file cannot be written.
-bool WritePng(const std::string& path, const Image& image);
+// Writes RGBA as PNG, whole or not at all; false (and why, when asked) when it cannot.
+bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
 
 }  // namespace nw

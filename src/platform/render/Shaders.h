@@ -76,6 +76,10 @@ uniform float uSpecular;
 
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
+// Loops over lights stop at the arrays' sizes whatever the counts say: a bad
+// count must never run a software renderer's shader without end.
+const int kMaxPoints = 16;
+const int kMaxSpots = 4;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[16];
 uniform vec4 uPointColorHalo[16];  // rgb already times intensity
@@ -142,7 +146,7 @@ void main() {
         // A touch of sky from above so floors and ceilings differ in the ambient.
         vec3 diffuse = uAmbient * (0.8 + 0.2 * N.y);
         vec3 spec = vec3(0.0);
-        for (int i = 0; i < uPointCount; ++i) {
+        for (int i = 0; i < min(uPointCount, kMaxPoints); ++i) {
             vec3 L = uPointPosRange[i].xyz - vWorldPos;
             float d = length(L);
             if (d >= uPointPosRange[i].w) continue;
@@ -152,7 +156,7 @@ void main() {
             diffuse += light * ndl;
             spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
         }
-        for (int i = 0; i < uSpotCount; ++i) {
+        for (int i = 0; i < min(uSpotCount, kMaxSpots); ++i) {
             vec3 L = uSpotPosRange[i].xyz - vWorldPos;
             float d = length(L);
             if (d >= uSpotPosRange[i].w) continue;
@@ -173,7 +177,7 @@ void main() {
     // Light scattered by the air between the eye and this surface.
     vec3 rd = -V;
     vec3 air = vec3(0.0);
-    for (int i = 0; i < uPointCount; ++i) {
+    for (int i = 0; i < min(uPointCount, kMaxPoints); ++i) {
         float halo = uPointColorHalo[i].a;
         if (halo <= 0.0) continue;
         vec3 c = uPointPosRange[i].xyz - uCamPos;
@@ -184,7 +188,7 @@ void main() {
         air += uPointColorHalo[i].rgb * glow * halo * 0.05 * Visibility(max(t0, 0.0));
     }
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    for (int i = 0; i < uSpotCount; ++i) {
+    for (int i = 0; i < min(uSpotCount, kMaxSpots); ++i) {
         if (uSpotHaze[i] <= 0.0) continue;
         float len = min(camDist, uSpotPosRange[i].w);
         const int kSteps = 8;

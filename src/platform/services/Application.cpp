@@ -227,6 +227,11 @@ bool Application::OpenURL(std::string_view url) {
         if (!ok) Log("OpenURL: could not open " + address);
         return ok;
     }
+    // Runs that no one watches start no program: they say what would have opened.
+    if (const char* off = std::getenv("NW_NO_BROWSER"); off && *off && std::string_view(off) != "0") {
+        Log("OpenURL: would open " + address + " (no browser in this run)");
+        return true;
+    }
     return LaunchBrowser(address);
 }
 

@@ -80,6 +80,8 @@ public:
 
     // Opens an http or https address in the system browser (xdg-open, started
     // without a shell). Anything else is refused; every failure is logged.
+    // Headless runs, and any run with NW_NO_BROWSER=1 (the tests), only log
+    // what would have opened.
     static bool OpenURL(std::string_view url);
     // Replaces the browser launch, for tests and headless runs; empty restores xdg-open.
     static void SetUrlLauncher(std::function<bool(const std::string& url)> launcher);

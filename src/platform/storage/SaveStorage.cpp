@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -91,13 +93,38 @@ bool IsTempOf(const std::string& entry, const std::string& recordFile) {
            entry.compare(entry.size() - 4, 4, ".tmp") == 0;
 }
 
-// A name no other save (of this process or another) is using at the moment.
-std::string UniqueTempName(const fs::path& target) {
+// A name no other save (of this process or another) is using at the moment;
+// it names the writing process, so a start-up can tell a dead writer's leftovers.
+std::string UniqueTempName(const fs::path& target, const char* kind = "") {
     static std::atomic<unsigned> counter{0};
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%04x%04x.tmp", static_cast<unsigned>(::getpid()) & 0xffffu,
-                  counter.fetch_add(1) & 0xffffu);
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%u%s.tmp", static_cast<long>(::getpid()), counter.fetch_add(1), kind);
     return target.string() + suffix;
+}
+
+// The writing process of a temporary name ("X.PID-N.tmp", "X.PID-N.old.tmp"); 0 for older builds' names.
+long TempOwner(std::string name) {
+    if (!name.ends_with(".tmp")) return 0;
+    name.resize(name.size() - 4);
+    if (name.ends_with(".old")) name.resize(name.size() - 4);
+    const std::size_t dot = name.rfind('.');
+    const std::size_t dash = name.rfind('-');
+    if (dot == std::string::npos || dash == std::string::npos || dash < dot + 2) return 0;
+    long pid = 0;
+    for (std::size_t i = dot + 1; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// A leftover is stale once its writer is gone (or it is this process's own name
+// from before it started saving); older builds' names once they are a minute old.
+bool TempIsStale(const fs::path& path) {
+    const long pid = TempOwner(path.filename().string());
+    if (pid > 0) return pid == static_cast<long>(::getpid()) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && info.st_mtime + 60 < std::time(nullptr);
 }
 
 // Below the root, folders are never followed through a link: the data folder
@@ -192,6 +219,120 @@ bool WriteAtomically(const fs::path& root, const fs::path& target, const std::ve
     return SyncDirectory(dir, error);
 }
 
+using SealedRecords = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;  // file name, bytes
+
+bool WriteNewFile(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot create " + path.string() + ": " + ErrnoText(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size(), error);
+    if (ok && ::fsync(fd) != 0) {
+        error = "cannot flush " + path.string() + ": " + ErrnoText(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = "cannot close " + path.string() + ": " + ErrnoText(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+// The group commit: the new folder is built beside the old one (the old one's
+// other records hard-linked in), flushed, and swapped in with one rename, so
+// a reader or a crash sees the old folder or the new one whole.
+bool WriteGroupAtomically(const fs::path& root, const fs::path& folder, const SealedRecords& records,
+                          SaveInterruption interruption, std::string& error) {
+    if (error = LinkedSlotFolder(root, folder); !error.empty()) return false;
+    const fs::path parent = folder.parent_path();
+    std::error_code ec;
+    if (fs::create_directories(parent, ec) && !SyncDirectory(parent.parent_path(), error)) return false;
+    if (ec) {
+        error = "cannot create folder " + parent.string() + ": " + ec.message();
+        return false;
+    }
+    struct stat info {};
+    const bool exists = ::lstat(folder.c_str(), &info) == 0;
+    if (exists && !S_ISDIR(info.st_mode)) {
+        error = folder.filename().string() + " is not a folder (a plain file or other is in its place)";
+        return false;
+    }
+    std::string staging;
+    bool made = false;
+    for (int attempt = 0; attempt < 16 && !made; ++attempt) {
+        staging = UniqueTempName(folder);
+        made = ::mkdir(staging.c_str(), 0700) == 0;
+        if (!made && errno != EEXIST) break;
+    }
+    if (!made) {
+        error = "cannot create folder " + staging + ": " + ErrnoText(errno);
+        return false;
+    }
+    auto fail = [&] {
+        fs::remove_all(staging, ec);
+        return false;
+    };
+    std::set<std::string> replaced;
+    for (const auto& [name, bytes] : records) {
+        replaced.insert(name);
+        if (exists) MoveAsideIfUnreadable(folder / name);  // kept in the new folder, not dropped unseen
+    }
+    if (exists) {
+        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            std::error_code typeError;
+            if (replaced.count(name) || name.ends_with(".tmp") ||
+                it->symlink_status(typeError).type() != fs::file_type::regular)
+                continue;
+            if (::link(it->path().c_str(), (fs::path(staging) / name).c_str()) != 0) {
+                error = "cannot keep " + name + ": " + ErrnoText(errno);
+                return fail();
+            }
+        }
+        if (ec) {
+            error = "cannot read folder " + folder.string() + ": " + ec.message();
+            return fail();
+        }
+    }
+    bool first = true;
+    for (const auto& [name, bytes] : records) {
+        if (!first && interruption == SaveInterruption::BetweenRecords) {
+            error = "interrupted between two records (test)";
+            return false;  // left as a crash leaves it
+        }
+        first = false;
+        if (!WriteNewFile(fs::path(staging) / name, bytes, error)) return fail();
+    }
+    if (!SyncDirectory(staging, error)) return fail();
+    // Swap: the old folder ends up under the staging name and goes after the commit.
+    fs::path retired = staging;
+    bool committed = false;
+    if (exists) {
+        committed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0;
+        if (!committed && (errno == EINVAL || errno == ENOSYS)) {
+            // No exchange on this file system: set the old folder aside first;
+            // a crash in between is undone by RemoveStale.
+            retired = UniqueTempName(folder, ".old");
+            if (::rename(folder.c_str(), retired.c_str()) != 0) {
+                error = "cannot set aside " + folder.string() + ": " + ErrnoText(errno);
+                return fail();
+            }
+            committed = ::rename(staging.c_str(), folder.c_str()) == 0;
+            if (!committed) ::rename(retired.c_str(), folder.c_str());
+        }
+    } else {
+        committed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) == 0;
+    }
+    if (!committed) {
+        error = "cannot replace " + folder.string() + ": " + ErrnoText(errno);
+        return fail();
+    }
+    const bool durable = SyncDirectory(parent, error);
+    fs::remove_all(retired, ec);
+    return durable;
+}
+
 bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     // No link is followed, and a FIFO must not block the open before the regular-file check.
     const RegularFile file = ReadRegularFile(path, kMaxSaveFileBytes, FileLinks::Refuse);
@@ -252,6 +393,7 @@ public:
         SaveCipher cipher;
         SaveInterruption interruption = SaveInterruption::None;
         std::function<void(bool)> done;  // set: a marker, no record
+        SealedRecords group;             // set: target is a folder saved as one commit
     };
 
     Writer() : thread_([this] { Run(); }) {}
@@ -294,6 +436,12 @@ private:
             if (job.done) {
                 job.done(!failed);
                 failed = false;
+            } else if (!job.group.empty()) {
+                std::string error;
+                if (!WriteGroupAtomically(job.root, job.target, job.group, job.interruption, error)) {
+                    Log("save storage: cannot save " + job.id + ": " + error);
+                    failed = true;
+                }
             } else if (!WriteRecordFile(job.root, job.target, job.id, job.body, job.cipher, job.interruption)) {
                 failed = true;
             }
@@ -372,12 +520,108 @@ bool SaveStore::SaveRecord(std::string_view id, const SaveRecordType& type, cons
     if (!CheckId(id)) return false;
     std::vector<std::uint8_t> body = EncodeRecordBody(type, record, id);
     if (writer_) {
-        writer_->Push({root_, PathOf(id), std::string(id), std::move(body), Cipher(), interruption, {}});
+        writer_->Push({root_, PathOf(id), std::string(id), std::move(body), Cipher(), interruption, {}, {}});
         return true;
     }
     const bool ok = WriteRecordFile(root_, PathOf(id), id, body, Cipher(), interruption);
     if (!ok) syncFailed_ = true;
     return ok;
+}
+
+bool SaveStore::SaveGroup(std::string_view folder, const std::vector<SaveGroupRecord>& records) {
+    const SaveInterruption interruption = std::exchange(interruption_, SaveInterruption::None);
+    if (!CheckId(folder)) return false;
+    if (folder.find('/') != std::string_view::npos || records.empty()) {
+        Log("save storage: a record group is one top-level folder with at least one record");
+        return false;
+    }
+    SealedRecords sealed;
+    for (const SaveGroupRecord& r : records) {
+        const std::string id = std::string(folder) + "/" + r.kind;
+        if (!CheckId(id) || !r.type || !r.record) return false;
+        std::string error;
+        std::vector<std::uint8_t> bytes = SealSaveFile(EncodeRecordBody(*r.type, r.record, id), Cipher(), error);
+        if (bytes.empty()) {
+            Log("save storage: cannot save " + id + ": " + error);
+            if (!writer_) syncFailed_ = true;
+            return false;
+        }
+        sealed.emplace_back(r.kind + std::string(kSaveFileExtension), std::move(bytes));
+    }
+    const fs::path target = root_ / fs::path(std::string(folder));
+    if (writer_) {
+        Writer::Job job;
+        job.root = root_;
+        job.target = target;
+        job.id = std::string(folder);
+        job.interruption = interruption;
+        job.group = std::move(sealed);
+        writer_->Push(std::move(job));
+        return true;
+    }
+    std::string error;
+    if (!WriteGroupAtomically(root_, target, sealed, interruption, error)) {
+        Log("save storage: cannot save " + std::string(folder) + ": " + error);
+        syncFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool SaveStore::Present(std::string_view id) const {
+    if (!IsValidSaveId(id)) return false;
+    Flush();
+    struct stat info {};
+    return ::lstat(PathOf(id).c_str(), &info) == 0 || !RefusedUnread(id).empty();
+}
+
+int SaveStore::RemoveStale() {
+    Flush();
+    int removed = 0;
+    std::error_code ec;
+    auto remove = [&](const fs::path& path) {
+        std::error_code rc;
+        if (fs::remove_all(path, rc) > 0 && !rc) ++removed;
+        if (rc) Log("save storage: cannot remove " + path.string() + ": " + rc.message());
+    };
+    std::vector<fs::path> folders{root_};
+    std::vector<fs::path> stale;
+    std::vector<std::pair<fs::path, fs::path>> restore;  // set aside by a crash -> its folder
+    for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& entry = it->path();
+        const std::string name = entry.filename().string();
+        std::error_code typeError;
+        const fs::file_type type = it->symlink_status(typeError).type();
+        if (name.ends_with(".tmp")) {
+            if (!TempIsStale(entry)) continue;
+            const fs::path base = root_ / name.substr(0, name.find('.'));
+            struct stat info {};
+            if (type == fs::file_type::directory && name.ends_with(".old.tmp") && ::lstat(base.c_str(), &info) != 0)
+                restore.emplace_back(entry, base);
+            else
+                stale.push_back(entry);
+        } else if (type == fs::file_type::directory && IsValidIdPart(name)) {
+            folders.push_back(entry);
+        }
+    }
+    for (const auto& [aside, base] : restore) {
+        if (::rename(aside.c_str(), base.c_str()) == 0) {
+            Log("save storage: put back " + base.filename().string() + ", set aside by an interrupted save");
+            folders.push_back(base);
+        } else {
+            stale.push_back(aside);
+        }
+    }
+    for (std::size_t i = 1; i < folders.size(); ++i)
+        for (auto it = fs::directory_iterator(folders[i], ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (it->path().filename().string().ends_with(".tmp") && TempIsStale(it->path())) stale.push_back(it->path());
+    for (const fs::path& path : stale) remove(path);
+    if (removed > 0) {
+        Log("save storage: removed " + std::to_string(removed) + " left over from interrupted saves");
+        std::string error;
+        if (!SyncDirectory(root_, error)) Log("save storage: " + error);
+    }
+    return removed;
 }
 
 std::optional<DecodedRecord> SaveStore::Inspect(std::string_view id, std::string& error) const {

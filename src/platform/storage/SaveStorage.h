@@ -40,7 +40,19 @@ struct SaveDefaults {
 bool IsValidSaveId(std::string_view id);
 
 // Where a test wants a save to stop, as a crash or a full disk would.
-enum class SaveInterruption { None, MidWrite, BeforeRename };
+// BetweenRecords: a record group stops after its first record, before its commit.
+enum class SaveInterruption { None, MidWrite, BeforeRename, BetweenRecords };
+
+// One record of a group saved together (SaveStore::SaveGroup).
+struct SaveGroupRecord {
+    std::string kind;  // the part after the folder: "Player" in "Savegame_1/Player"
+    const SaveRecordType* type = nullptr;
+    const void* record = nullptr;
+};
+template <class T>
+SaveGroupRecord GroupRecord(std::string_view kind, const T& record) {
+    return {std::string(kind), &SaveRecordTypeOf<T>(), &record};
+}
 
 // One folder of records. SaveStorage below is the application's instance;
 // the `saves` inspector and tests make their own.
@@ -75,6 +87,20 @@ public:
     bool Save(std::string_view id, const T& record) {
         return SaveRecord(id, SaveRecordTypeOf<T>(), &record);
     }
+    // Saves records below one folder ("Savegame_1") as one commit: the folder is
+    // built aside and swapped in with one rename, so after a crash it holds every
+    // record of this save or every record of the one before, never a mix. Records
+    // of the folder not in the group are kept.
+    bool SaveGroup(std::string_view folder, const std::vector<SaveGroupRecord>& records);
+
+    // Whether anything (a record, a FIFO, a folder, a link) is at the
+    // identifier's place: a slot whose record is refused is damaged, not free.
+    bool Present(std::string_view id) const;
+
+    // Removes what interrupted saves left (temporary files, half-built record
+    // folders) whose writing process is gone, and puts back a record folder a
+    // crash left set aside. Call at start, before saving. Returns how many went.
+    int RemoveStale();
     // A record that is missing, damaged, of another type or from another
     // password is absent; one log line says which.
     template <class T>
@@ -141,6 +167,10 @@ public:
         return Store().Load<T>(id);
     }
     static bool Delete(std::string_view id) { return Store().Delete(id); }
+    static bool SaveGroup(std::string_view folder, const std::vector<SaveGroupRecord>& records) {
+        return Store().SaveGroup(folder, records);
+    }
+    static bool Present(std::string_view id) { return Store().Present(id); }
     // The application writes in the background (see SaveStore::SetBackground).
     static void SetBackground(bool on) { Store().SetBackground(on); }
     static void WhenWritten(std::function<void(bool ok)> done) { Store().WhenWritten(std::move(done)); }
@@ -151,7 +181,8 @@ public:
 };
 
 // The file extension of a record. The temporary file of a save in progress is
-// "NAME.nws.XXXXXXXX.tmp": created new each time, never through a link.
+// "NAME.nws.PID-N.tmp" and a record folder being built "FOLDER.PID-N.tmp"
+// (PID: the writing process): created new each time, never through a link.
 inline constexpr std::string_view kSaveFileExtension = ".nws";
 
 }  // namespace nw

@@ -113,28 +113,58 @@ int Show(const SaveStore& store, const std::string& id, std::ostream& out, std::
 // a stray or misnamed file is reported too.
 int Check(const SaveStore& store, std::ostream& out) {
     std::error_code ec;
-    if (!fs::exists(store.Root(), ec)) {
+    const fs::file_status rootStatus = fs::status(store.Root(), ec);
+    if (!fs::exists(rootStatus)) {
         out << "no save folder at " << store.Root().string() << ": nothing to check\n";
         return 0;
     }
-    // Links are not followed (recursive_directory_iterator does not by default):
-    // whatever is named like a record but is not a regular file is reported below.
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(store.Root(), ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::error_code typeError;
-        const fs::file_type type = it->symlink_status(typeError).type();
-        const bool recordNamed = it->path().extension() == kSaveFileExtension;
-        if (type != fs::file_type::directory || recordNamed) files.push_back(it->path());
-        if (it.depth() >= 1 || recordNamed) it.disable_recursion_pending();  // records are at most one folder deep
-    }
-    if (ec) {
-        out << "cannot read " << store.Root().string() << ": " << ec.message() << "\n";
+    if (!fs::is_directory(rootStatus)) {
+        out << "DAMAGED  " << store.Root().string() << ": not a folder; the game can neither read nor save a record\n";
+        out << "0 records, 1 damaged\n";
         return 1;
     }
+    // Links are not followed: whatever is named like a record but is not a
+    // regular file is reported below. Records are at most one folder deep; a
+    // folder that cannot be read is named and the walk goes on.
+    std::vector<fs::path> files;
+    std::vector<std::string> problems;
+    auto walk = [&](const fs::path& dir, bool top) {
+        std::error_code walkError;
+        for (auto it = fs::directory_iterator(dir, walkError); !walkError && it != fs::directory_iterator();
+             it.increment(walkError)) {
+            std::error_code typeError;
+            const fs::file_type type = it->symlink_status(typeError).type();
+            const bool recordNamed = it->path().extension() == kSaveFileExtension;
+            const std::string name = it->path().filename().string();
+            if (type == fs::file_type::directory && !recordNamed) {
+                if (top) files.push_back(it->path());  // walked below
+            } else if (top && type == fs::file_type::regular && it->path().extension().empty() &&
+                       IsValidSaveId(name)) {
+                problems.push_back("DAMAGED  " + name + ": a plain file where a folder of records belongs; "
+                                   "the game can neither read nor save its records");
+            } else {
+                files.push_back(it->path());
+            }
+        }
+        if (walkError) {
+            const std::string shown = top ? store.Root().string() : dir.filename().string() + "/";
+            problems.push_back("DAMAGED  " + shown + ": cannot be read (" + walkError.message() + ")");
+        }
+    };
+    walk(store.Root(), true);
+    std::vector<fs::path> folders;
+    std::erase_if(files, [&](const fs::path& path) {
+        std::error_code typeError;
+        const bool folder = fs::symlink_status(path, typeError).type() == fs::file_type::directory &&
+                            path.extension() != kSaveFileExtension;
+        if (folder) folders.push_back(path);
+        return folder;
+    });
+    for (const fs::path& folder : folders) walk(folder, false);
+    int damaged = static_cast<int>(problems.size());
+    for (const std::string& line : problems) out << line << "\n";
     std::sort(files.begin(), files.end());
     int records = 0;
-    int damaged = 0;
     for (const fs::path& file : files) {
         const std::string relative = file.lexically_relative(store.Root()).generic_string();  // links unresolved
         if (file.extension() == ".tmp" && file.filename().string().find(".nws.") != std::string::npos) {

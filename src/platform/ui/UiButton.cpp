@@ -1,9 +1,16 @@
 #include "platform/ui/UiButton.h"
 
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
 namespace nw {
 
 bool UiButton::Click() {
     if (!interactable || !IsActiveAndEnabled()) return false;
+    // NW_UI_TRACE=1: each click is a log line, what tests driving the real window wait for.
+    if (const char* trace = std::getenv("NW_UI_TRACE"); trace && *trace == '1') Log("UiButton: " + Object()->Name() + " clicked");
     onClick.Invoke();
     return true;
 }

@@ -59,6 +59,8 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"0 touch 0 nan 0.5 down", "s.txt:1: expected: TIME touch FINGER X Y down|move|up"},
         {"0 touch 0 1.5 0.5 down", "s.txt:1: touch x and y run from 0 to 1"},
         {"0 gamepad plug", "s.txt:1: expected: TIME gamepad connect|disconnect"},
+        {"0 axis Horizonta 1", "s.txt:1: unknown axis 'Horizonta' (Horizontal, Vertical, leftx, lefty, rightx, righty, lefttrigger, righttrigger)"},
+        {"0 axis LeftX 1", "s.txt:1: unknown axis 'LeftX' (Horizontal, Vertical, leftx, lefty, rightx, righty, lefttrigger, righttrigger)"},
     };
     for (const auto& [text, message] : cases) {
         InputScript script;
@@ -119,11 +121,114 @@ TEST(InputLatch, APressAndItsReleaseInOneFrameAreSeenOverTwoFrames) {
     input.NewFrame();
     EXPECT_EQ(input.TouchCount(), 0);
     EXPECT_TRUE(input.GetKey(KeyCode::Space));
-    // A key already held that is let go and pressed again keeps its order in one frame.
+    // A key already held that is let go and pressed again: the release, then the press.
     push(InputEvent::Kind::Key, KeyCode::Space, false);
     push(InputEvent::Kind::Key, KeyCode::Space, true);
     input.NewFrame();
-    EXPECT_TRUE(input.GetKey(KeyCode::Space));
+    EXPECT_TRUE(input.GetKeyUp(KeyCode::Space));
+    input.NewFrame();
+    EXPECT_TRUE(input.GetKeyDown(KeyCode::Space));
+}
+
+// Every order of presses and releases that can arrive within one frame, for
+// each kind of button and for fingers: what each following frame shows.
+TEST(InputLatch, EveryEdgeOfAFrameIsSeenInOrder) {
+    enum Edge { Down, Up };
+    struct Case {
+        const char* name;
+        bool heldBefore;
+        std::vector<Edge> events;       // all within one frame
+        std::vector<std::string> seen;  // per frame: "down", "up", "held", "free"
+    };
+    const std::vector<Case> cases = {
+        {"press", false, {Down}, {"down", "held"}},
+        {"release", true, {Up}, {"up", "free"}},
+        {"press, release", false, {Down, Up}, {"down", "up", "free"}},
+        {"release, press", true, {Up, Down}, {"up", "down", "held"}},
+        {"press, release, press", false, {Down, Up, Down}, {"down", "up", "down", "held"}},
+        {"release, press, release", true, {Up, Down, Up}, {"up", "down", "up", "free"}},
+        {"press twice", false, {Down, Down}, {"down", "held"}},
+    };
+    auto describe = [](bool down, bool up, bool held) {
+        return down ? "down" : up ? "up" : held ? "held" : "free";
+    };
+    const std::vector<std::pair<InputEvent::Kind, KeyCode>> buttons = {
+        {InputEvent::Kind::Key, KeyCode::Space},
+        {InputEvent::Kind::MouseButton, KeyCode::Mouse0},
+        {InputEvent::Kind::Key, KeyCode::JoystickButton0},
+    };
+    for (const auto& [kind, key] : buttons) {
+        for (const Case& c : cases) {
+            Input input;
+            auto push = [&](bool down) {
+                InputEvent e;
+                e.kind = kind;
+                e.key = key;
+                e.down = down;
+                input.Push(e);
+            };
+            if (c.heldBefore) {
+                push(true);
+                input.NewFrame();
+                input.NewFrame();
+            }
+            for (Edge edge : c.events) push(edge == Down);
+            InputEvent other;  // another key after them keeps its place behind them
+            other.kind = InputEvent::Kind::Key;
+            other.key = KeyCode::Q;
+            other.down = true;
+            input.Push(other);
+            std::vector<std::string> seen;
+            for (std::size_t frame = 0; frame < c.seen.size(); ++frame) {
+                input.NewFrame();
+                seen.push_back(describe(input.GetKeyDown(key), input.GetKeyUp(key), input.GetKey(key)));
+            }
+            EXPECT_EQ(seen, c.seen) << KeyCodeName(key) << ": " << c.name;
+            EXPECT_TRUE(input.GetKey(KeyCode::Q)) << KeyCodeName(key) << ": " << c.name;
+        }
+    }
+    // Fingers: phases per frame of finger 0, and of the look-pad finger that follows a lifted stick finger.
+    struct TouchCase {
+        const char* name;
+        std::vector<TouchPhase> events;
+        std::vector<std::string> seen;  // per frame: the phases of finger 0's touches, "-" for none
+    };
+    auto phaseName = [](TouchPhase p) {
+        switch (p) {
+            case TouchPhase::Began: return "began";
+            case TouchPhase::Moved: return "moved";
+            case TouchPhase::Stationary: return "still";
+            case TouchPhase::Ended: return "ended";
+        }
+        return "?";
+    };
+    const std::vector<TouchCase> touchCases = {
+        {"tap", {TouchPhase::Began, TouchPhase::Ended}, {"ended", "-"}},
+        {"lift, touch again", {TouchPhase::Ended, TouchPhase::Began}, {"ended", "began", "still"}},
+        {"tap, touch again", {TouchPhase::Began, TouchPhase::Ended, TouchPhase::Began}, {"ended", "began", "still"}},
+    };
+    for (const TouchCase& c : touchCases) {
+        Input input;
+        InputEvent finger;
+        finger.kind = InputEvent::Kind::Touch;
+        finger.phase = TouchPhase::Began;
+        finger.vec = {0.1f, 0.1f};  // the stick
+        if (c.events.front() == TouchPhase::Ended) {
+            input.Push(finger);
+            input.NewFrame();
+        }
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            finger.phase = c.events[i];
+            if (i > 0 && c.events[i] == TouchPhase::Began) finger.vec = {0.9f, 0.5f};  // the look pad
+            input.Push(finger);
+        }
+        std::vector<std::string> seen;
+        for (std::size_t frame = 0; frame < c.seen.size(); ++frame) {
+            input.NewFrame();
+            seen.push_back(input.TouchCount() == 0 ? "-" : phaseName(input.GetTouch(0).phase));
+        }
+        EXPECT_EQ(seen, c.seen) << c.name;
+    }
 }
 
 class ScriptedInputTest : public WorldFixture {};

@@ -123,6 +123,12 @@ TEST_F(SceneLoadTest, ErrorsNameTheFileTheObjectAndTheBadNameOrValue) {
             {"target": "D", "component": "Stepper", "op": "AddSteps", "arg": "x"}]}]}]})",
          "Bad.json: /D: Configured.onUse: call 0: Stepper.AddSteps takes a int argument"},
         {R"({"objects": [{"prefab": "NoSuchPrefab", "name": "P"}]})", "NoSuchPrefab.json (prefab used by Bad.json at /P): cannot open"},
+        // Values of the wrong JSON type name their object, not only the library's words.
+        {R"({"objects": [{"name": 5}]})", "Bad.json: /?: name: expected a string"},
+        {R"({"objects": [{"name": "A", "children": [{"name": ["B"]}]}]})", "Bad.json: /A/?: name: expected a string"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "$instance": "yes"}]}]})",
+         "Bad.json: /A/B: type must be boolean, but is string"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "persistent": "yes"}]}]})", "Bad.json: /A/B: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -195,7 +201,18 @@ TEST_F(SceneLoadTest, NestingPastItsLimitIsRefusedWithWhereItHappened) {
     // A prefab that instances itself, and one whose children nest too deep only once expanded.
     std::ofstream(dir + "/prefabs/Loop.json") << R"({"name": "Loop", "children": [{"name": "Again", "prefab": "Loop"}]})";
     std::ofstream(dir + "/scenes/PrefabLoop.json") << R"({"objects": [{"name": "L", "prefab": "Loop"}]})";
+    // Six prefabs of ten children each fan out to a million objects: refused, not loaded for seconds.
+    for (int i = 0; i < 6; ++i) {
+        std::ofstream prefab(dir + "/prefabs/Fan" + std::to_string(i) + ".json");
+        prefab << R"({"name": "Fan)" << i << R"(", "children": [)";
+        for (int k = 0; k < 10; ++k)
+            prefab << (k ? ", " : "") << R"({"name": "C)" << k << '"'
+                   << (i < 5 ? R"(, "prefab": "Fan)" + std::to_string(i + 1) + '"' : std::string()) << "}";
+        prefab << "]}";
+    }
+    std::ofstream(dir + "/scenes/FanOut.json") << R"({"objects": [{"name": "F", "prefab": "Fan0"}]})";
     const std::pair<const char*, const char*> cases[] = {
+        {"FanOut", "the scene holds more than 100000 objects (prefabs expanded)"},
         {"DeepChildren", "DeepChildren.json: line 1: values nest deeper than 128 levels"},
         {"DeepArrays", "DeepArrays.json: line 1: values nest deeper than 128 levels"},
         {"PrefabLoop", "prefabs nest deeper than 16 levels"},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -98,6 +100,60 @@ TEST_F(AnalyticsTest, UnwritableLogFailsQuietlyWithOneLine) {
     LogCapture log;
     for (int i = 0; i < 5; ++i) Analytics::CustomEvent("Level_1");
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// What outside hands may put where the log goes: refused unread, one line, the game goes on.
+TEST_F(AnalyticsTest, ALogThatIsNotARegularFileIsRefusedWithoutBlockingOrFollowing) {
+    const fs::path data = dir.Path() / "data";
+    const fs::path log = data / "analytics.jsonl";
+    const fs::path outside = dir.Path() / "outside.txt";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const std::vector<Case> cases = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }},
+        {"link to a file outside", [&] { std::ofstream(outside) << ""; fs::create_symlink(outside, log); }},
+        {"dangling link", [&] { fs::create_symlink(dir.Path() / "nowhere", log); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(data);
+        fs::remove(outside);
+        fs::create_directories(data);
+        c.plant();
+        Analytics::SetLogPath({});  // tried anew
+        LogCapture capture;
+        Analytics::CustomEvent("Level_1");  // a FIFO would block here if opened for writing
+        Analytics::CustomEvent("Level_2");
+        EXPECT_EQ(capture.Lines().size(), 1u) << c.name;
+        EXPECT_FALSE(fs::exists(dir.Path() / "nowhere")) << c.name;
+        if (fs::exists(outside)) {
+            EXPECT_EQ(fs::file_size(outside), 0u) << c.name;
+        }
+    }
+}
+
+TEST_F(AnalyticsTest, ATornLastLineIsEndedAndAFullLogMovesAside) {
+    const fs::path log = dir.Path() / "data" / "analytics.jsonl";
+    fs::create_directories(log.parent_path());
+    std::ofstream(log) << R"({"time":"2027-01-01T00:00:00.000Z","event":"Lev)";  // torn by a full disk
+    Analytics::CustomEvent("Level_2");
+    std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(lines[1]).at("event"), "Level_2");
+
+    Analytics::SetMaxBytes(400);
+    for (int i = 0; i < 40; ++i) Analytics::CustomEvent("Level_" + std::to_string(i));
+    Analytics::SetMaxBytes(Analytics::kDefaultMaxBytes);
+    fs::path old = log;
+    old += ".1";
+    EXPECT_LE(fs::file_size(log), 400u + 64u);
+    EXPECT_LE(fs::file_size(old), 400u + 64u);
+    for (const fs::path& file : {log, old})
+        for (const std::string& line : Lines(file)) {
+            EXPECT_NO_THROW(nlohmann::json::parse(line)) << line;
+        }
+    EXPECT_EQ(nlohmann::json::parse(Lines(log).back()).at("event"), "Level_39");
 }
 
 TEST_F(AnalyticsTest, InvalidUtf8NameDoesNotThrow) {

@@ -167,6 +167,27 @@ TEST_F(ApplicationTest, BrowserIsStartedWithoutAShell) {
     fs::remove_all(dir);
 }
 
+// Test and headless runs start no program: the stand-in browser stays unrun and the log says what would open.
+TEST_F(ApplicationTest, ARunWithoutABrowserOnlyLogsTheAddress) {
+    const fs::path dir = fs::temp_directory_path() / ("nw_nobrowser_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path record = dir / "ran";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\ntouch '" << record.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    ScopedEnv path("PATH", (dir.string() + ":/usr/bin:/bin").c_str());
+    ScopedEnv off("NW_NO_BROWSER", "1");
+    LogCapture log;
+    EXPECT_TRUE(Application::OpenURL("https://example.com/privacy"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(record));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], "OpenURL: would open https://example.com/privacy (no browser in this run)");
+    fs::remove_all(dir);
+}
+
 TEST_F(ApplicationTest, MissingBrowserIsLoggedNotFatal) {
     ScopedEnv path("PATH", "/nonexistent-nightward-dir");
     LogCapture log;

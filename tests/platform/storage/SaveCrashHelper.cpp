@@ -26,6 +26,10 @@ struct CrashRecord {
 NW_SAVE_RECORD(CrashRecord, _Counter, _Label, _Payload)
 
 constexpr const char* kIds[] = {"Crash/A", "Crash/B", "Crash_C"};
+// A slot's two records saved as one commit, as the game saves Player and SaveGame:
+// both must always hold the same counter.
+constexpr const char* kGroup = "Slot_1";
+constexpr const char* kGroupKinds[] = {"Player", "SaveGame"};
 
 CrashRecord Expected(int counter) {
     CrashRecord record;
@@ -74,11 +78,14 @@ TEST(SaveCrashHelper, DISABLED_WriteUntilKilled) {
     std::map<std::string, int> counters;
     {
         SaveStore store = CrashStore();
+        store.RemoveStale();  // as the game does at start
         for (const char* id : kIds) {
             auto record = store.Load<CrashRecord>(id);
             ASSERT_TRUE(!store.Exists(id) || record) << id << " unreadable at start";
             counters[id] = record ? record->_Counter : 0;
         }
+        auto first = store.Load<CrashRecord>(std::string(kGroup) + "/" + kGroupKinds[0]);
+        counters[kGroup] = first ? first->_Counter : 0;
     }
     for (int session = 0; session < 10000; ++session) {
         SaveStore store = CrashStore();
@@ -92,6 +99,14 @@ TEST(SaveCrashHelper, DISABLED_WriteUntilKilled) {
                 counters[id] = next;
                 confirmed += std::string(id) + " " + std::to_string(next) + "\n";
             }
+            const int next = counters[kGroup] + 1;
+            ASSERT_TRUE(append(queued, std::string(kGroup) + " " + std::to_string(next) + "\n"));
+            const CrashRecord a = Expected(next);
+            CrashRecord b = Expected(next);
+            b._Payload.resize(b._Payload.size() / 2);  // the second record differs, as SaveGame does from Player
+            ASSERT_TRUE(store.SaveGroup(kGroup, {GroupRecord(kGroupKinds[0], a), GroupRecord(kGroupKinds[1], b)}));
+            counters[kGroup] = next;
+            confirmed += std::string(kGroup) + " " + std::to_string(next) + "\n";
             store.WhenWritten([log, confirmed, append](bool ok) {
                 if (ok) append(log, confirmed);
             });
@@ -116,6 +131,31 @@ TEST(SaveCrashHelper, DISABLED_CheckAfterKill) {
     std::map<std::string, int> confirmed = lastOf(Env("NW_CRASH_LOG"));
     const std::map<std::string, int> queued = lastOf(Env("NW_CRASH_QUEUED"));
     SaveStore store = CrashStore();
+    {
+        // The slot: both records or neither, from one save, not older than the last durable one.
+        const std::string first = std::string(kGroup) + "/" + kGroupKinds[0];
+        const std::string second = std::string(kGroup) + "/" + kGroupKinds[1];
+        EXPECT_EQ(store.Exists(first), store.Exists(second)) << "the slot holds one record of two";
+        if (!store.Exists(first)) {
+            EXPECT_FALSE(confirmed.count(kGroup)) << kGroup << " was durable, now it is gone";
+        } else {
+            auto a = store.Load<CrashRecord>(first);
+            auto b = store.Load<CrashRecord>(second);
+            ASSERT_TRUE(a && b) << kGroup << " is not loadable";
+            EXPECT_EQ(a->_Counter, b->_Counter) << kGroup << " mixes two saves";
+            EXPECT_TRUE(Whole(*a));
+            const int last = confirmed.count(kGroup) ? confirmed[kGroup] : 0;
+            const int newest = queued.count(kGroup) ? queued.at(kGroup) : 0;
+            EXPECT_TRUE(a->_Counter >= last && a->_Counter <= newest)
+                << kGroup << " holds " << a->_Counter << ", durable " << last << ", newest handed over " << newest;
+        }
+        // Leftovers of the kill go at the next start.
+        store.RemoveStale();
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(store.Root(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            EXPECT_FALSE(it->path().filename().string().ends_with(".tmp")) << it->path() << " left after a start";
+    }
     for (const char* recordId : kIds) {
         if (!store.Exists(recordId)) {
             EXPECT_FALSE(confirmed.count(recordId)) << recordId << " was durable, now it is gone";

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <sstream>
 
 #include "StorageTestSupport.h"
@@ -94,6 +98,46 @@ TEST_F(SavesCommandTest, EmptyOrMissingFolderIsClean) {
     EXPECT_EQ(Run({"check"}), 0);
     EXPECT_EQ(Run({"list"}), 0);
     EXPECT_NE(out.str().find("no records"), std::string::npos);
+}
+
+// What stands where a folder belongs is named, and the walk goes on past it.
+TEST_F(SavesCommandTest, CheckNamesWhatStandsWhereAFolderBelongs) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* expected;
+    };
+    const fs::path root = store.Root();
+    const std::vector<Case> cases = {
+        {"slot folder is a plain file",
+         [&] { fs::remove_all(root / "Savegame_1"); WriteBytes(root / "Savegame_1", {1}); },
+         "DAMAGED  Savegame_1: a plain file where a folder of records belongs"},
+        {"game record is a FIFO", [&] { fs::remove(store.PathOf("Savegame_1/SaveGame")); ::mkfifo(store.PathOf("Savegame_1/SaveGame").c_str(), 0600); },
+         "DAMAGED  Savegame_1/SaveGame: a FIFO"},
+        {"slot folder is a link", [&] { fs::rename(root / "Savegame_1", root / "elsewhere"); fs::create_directory_symlink(root / "elsewhere", root / "Savegame_1"); },
+         "DAMAGED  Savegame_1/: the folder is a symbolic link"},
+        {"saves folder is a plain file", [&] { fs::remove_all(root); WriteBytes(root, {1}); }, ": not a folder"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.plant();
+        EXPECT_EQ(Run({"check"}), 1) << c.name;
+        EXPECT_NE(out.str().find(c.expected), std::string::npos) << c.name << "\n" << out.str();
+        if (c.expected[0] == 'D') {
+            EXPECT_NE(out.str().find("ok       Settings"), std::string::npos) << c.name << out.str();
+        }
+        fs::remove_all(root);
+    }
+}
+
+TEST_F(SavesCommandTest, CheckNamesAnUnreadableSlotFolderAndGoesOn) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    const fs::path slot = store.Root() / "Savegame_1";
+    fs::permissions(slot, fs::perms::none);
+    EXPECT_EQ(Run({"check"}), 1);
+    fs::permissions(slot, fs::perms::owner_all);
+    EXPECT_NE(out.str().find("DAMAGED  Savegame_1/: cannot be read"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("ok       Settings"), std::string::npos) << out.str();
 }
 
 TEST_F(SavesCommandTest, UsageErrors) {

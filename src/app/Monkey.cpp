@@ -1,0 +1,171 @@
+#include "app/Monkey.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Input.h"
+#include "platform/core/KeyCode.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "settings/Management.h"
+#include "settings/Tags.h"
+
+namespace nw::app {
+
+namespace {
+
+// Keys a player presses while playing; Escape and the menu keys are left out,
+// so the soak plays the level rather than the pause menu.
+constexpr const char* kKeys[6] = {"W", "A", "S", "D", "LeftShift", "E"};
+
+// Beyond the level's objects a player can be nowhere; below its lowest one he fell through.
+constexpr float kOutside = 10.0f;  // units, sideways and above
+constexpr float kBelow = 2.0f;     // units under the lowest object
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string Where(Vec3 p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return text;
+}
+
+void Walk(SceneObject* o, const std::function<void(SceneObject*)>& f) {
+    f(o);
+    for (SceneObject* child : o->Children()) Walk(child, f);
+}
+
+}  // namespace
+
+Monkey::Monkey(std::uint64_t seed, long long frames, ControlScheme scheme) : rng_(seed), frames_(frames), scheme_(scheme) {}
+
+void Monkey::Press(World& world, const char* key, bool down) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = KeyCodeFromName(key).value_or(KeyCode::None);
+    e.down = down;
+    world.GetInput().Push(e);
+}
+
+void Monkey::ReleaseAll(World& world) {
+    for (int k = 0; k < 6; ++k)
+        if (held_[k]) Press(world, kKeys[k], false), held_[k] = false;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Touch;
+    e.phase = TouchPhase::Ended;
+    if (stick_) e.finger = 0, e.vec = stickAt_, world.GetInput().Push(e);
+    if (lookPad_) e.finger = 1, e.vec = lookAt_, world.GetInput().Push(e);
+    stick_ = lookPad_ = false;
+}
+
+void Monkey::Feed(World& world) {
+    if (!Active()) {
+        if (!released_) ReleaseAll(world);
+        released_ = true;
+        return;
+    }
+    ++frame_;
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto chance = [&](float perSecond) { return unit(rng_) < perSecond / 60.0f; };
+    auto frames = [&](float lo, float hi) { return frame_ + static_cast<long long>((lo + (hi - lo) * unit(rng_)) * 60); };
+    Input& input = world.GetInput();
+    // Keys: walking forward most, the rest now and then, each held for a while.
+    const float rates[6] = {0.8f, 0.3f, 0.2f, 0.3f, 0.2f, 0.4f};
+    for (int k = 0; k < 6; ++k) {
+        if (held_[k] && frame_ >= until_[k]) Press(world, kKeys[k], false), held_[k] = false;
+        else if (!held_[k] && chance(rates[k]))
+            Press(world, kKeys[k], true), held_[k] = true, until_[k] = k == 5 ? frame_ + 2 : frames(0.3f, 3.0f);
+    }
+    // Looking: a slow drift, now and then a quick turn.
+    if (frame_ >= turnUntil_) {
+        yawRate_ = (unit(rng_) - 0.5f) * (chance(6) ? 12.0f : 3.0f);
+        turnUntil_ = frames(0.2f, 1.5f);
+    }
+    InputEvent look;
+    look.kind = InputEvent::Kind::Look;
+    look.vec = {yawRate_, (unit(rng_) - 0.5f) * 0.6f};
+    input.Push(look);
+    // Clicks and taps: the mouse button, a finger's tap anywhere on the screen.
+    if (chance(0.5f)) {
+        InputEvent click;
+        click.kind = InputEvent::Kind::MouseButton;
+        click.key = KeyCode::Mouse0;
+        click.down = true;
+        input.Push(click);
+        click.down = false;
+        input.Push(click);
+    }
+    if (scheme_ == ControlScheme::Touchscreen) {
+        InputEvent t;
+        t.kind = InputEvent::Kind::Touch;
+        // The stick finger on the left half, the look finger on the right, each dragged about.
+        auto drag = [&](bool& down, Vec2& at, long long& until, int finger, float x0, float x1) {
+            if (down && frame_ >= until) {
+                t.finger = finger, t.vec = at, t.phase = TouchPhase::Ended, input.Push(t);
+                down = false;
+            } else if (!down && chance(0.7f)) {
+                at = {x0 + (x1 - x0) * unit(rng_), 0.1f + 0.6f * unit(rng_)};
+                t.finger = finger, t.vec = at, t.phase = TouchPhase::Began, input.Push(t);
+                down = true;
+                until = frames(0.3f, 4.0f);
+            } else if (down) {
+                at.x = std::clamp(at.x + (unit(rng_) - 0.5f) * 0.02f, 0.0f, 1.0f);
+                at.y = std::clamp(at.y + (unit(rng_) - 0.5f) * 0.02f, 0.0f, 1.0f);
+                t.finger = finger, t.vec = at, t.phase = TouchPhase::Moved, input.Push(t);
+            }
+        };
+        drag(stick_, stickAt_, stickUntil_, 0, 0.05f, 0.45f);
+        drag(lookPad_, lookAt_, lookUntil_, 1, 0.55f, 0.95f);
+        if (chance(0.3f)) {
+            t.finger = 2, t.vec = {unit(rng_), unit(rng_)};
+            t.phase = TouchPhase::Began, input.Push(t);
+            t.phase = TouchPhase::Ended, input.Push(t);
+        }
+    }
+}
+
+void Monkey::Bounds(World& world) {
+    sceneId_ = world.ActiveSceneId();
+    stage_ = -1;
+    bool any = false;
+    for (SceneObject* root : world.Roots())
+        Walk(root, [&](SceneObject* o) {
+            if (o->CompareTag(tags::Playr)) return;
+            const Vec3 p = o->transform.Position();
+            if (!Finite(p)) return;
+            if (!any) min_ = max_ = p, any = true;
+            min_ = {std::min(min_.x, p.x), std::min(min_.y, p.y), std::min(min_.z, p.z)};
+            max_ = {std::max(max_.x, p.x), std::max(max_.y, p.y), std::max(max_.z, p.z)};
+        });
+}
+
+std::string Monkey::Check(World& world) {
+    if (world.ActiveSceneId() != sceneId_) Bounds(world);
+    const std::string at = "frame " + std::to_string(world.GetTime().frameCount) + " of " + world.ActiveSceneName() + ": ";
+    SceneObject* player = world.FindWithTag(tags::Playr);
+    const Vec3 p = player ? player->transform.Position() : Vec3{};
+    if (player && !Finite(p)) return at + "the player's position is not finite";
+    if (player && (p.x < min_.x - kOutside || p.x > max_.x + kOutside || p.z < min_.z - kOutside ||
+                   p.z > max_.z + kOutside || p.y > max_.y + kOutside))
+        return at + "the player left the level, at " + Where(p);
+    if (player && p.y < min_.y - kBelow) return at + "the player fell through the floor, at " + Where(p);
+    // Every transform, every half second (they cost more than the player's).
+    if (world.GetTime().frameCount % 30 == 0) {
+        std::string bad;
+        for (SceneObject* root : world.Roots())
+            Walk(root, [&](SceneObject* o) {
+                if (bad.empty() && !Finite(o->transform.Position())) bad = o->Name();
+            });
+        if (!bad.empty()) return at + "the transform of " + bad + " is not finite";
+    }
+    if (const Management* m = world.FindWithTag<Management>(tags::Management)) {
+        if (m->Stage < stage_)
+            return at + "the story went back from stage " + std::to_string(stage_) + " to " + std::to_string(m->Stage) +
+                   (player ? ", the player at " + Where(p) : "");
+        stage_ = m->Stage;
+    }
+    return "";
+}
+
+}  // namespace nw::app

@@ -1,0 +1,55 @@
+#pragma once
+// The random-input soak (--monkey SEED): plays a scene with random but
+// plausible input (walking, running, turning, looking, clicking, tapping and
+// dragging fingers) and checks after every frame that the player stays inside
+// the level (not below its lowest floor), that no transform is non-finite and
+// that the story never goes back a stage. The same seed plays the same input.
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "settings/ControlScheme.h"
+
+namespace nw {
+class World;
+}
+
+namespace nw::app {
+
+class Monkey {
+public:
+    Monkey(std::uint64_t seed, long long frames, ControlScheme scheme);
+
+    bool Active() const { return frame_ < frames_; }
+    // This frame's random input; after the last frame, lets go of everything once.
+    void Feed(World& world);
+    // The checks after a step; "" or what failed, with the frame and where the player stood.
+    std::string Check(World& world);
+    long long Frames() const { return frame_; }
+
+private:
+    void Press(World& world, const char* key, bool down);
+    void ReleaseAll(World& world);
+    void Bounds(World& world);
+
+    std::mt19937_64 rng_;
+    long long frames_;
+    long long frame_ = 0;
+    ControlScheme scheme_;
+    // What is held now, and until when (frames).
+    bool held_[6] = {};
+    long long until_[6] = {};
+    bool stick_ = false, lookPad_ = false;
+    Vec2 stickAt_, lookAt_;
+    long long stickUntil_ = 0, lookUntil_ = 0;
+    float yawRate_ = 0;
+    long long turnUntil_ = 0;
+    bool released_ = false;
+    // The level's extent, measured at each scene's first frame.
+    int sceneId_ = -1;
+    Vec3 min_, max_;
+    int stage_ = -1;
+};
+
+}  // namespace nw::app
