@@ -62,6 +62,9 @@ struct DrawItem {
     Quat rotation;
     Vec3 scale = Vec3::One();
     Material material;
+    // Opaque items throw shadows from shadowed lights; the player's hands and gun
+    // (or anything that would darken the view from inside the flashlight) do not.
+    bool castShadows = true;
 };
 
 struct PointLight {
@@ -209,6 +212,7 @@ struct RenderFrame {
     Vec2 canvasSize;  // the UI's reference size in pixels; zero: the window's size
     PostEffect post;
     Stereo stereo;
+    bool shadows = true;  // the player's option; off draws every light unshadowed
     float time = 0.0f;  // seconds; animates the grain
 };
 

@@ -1,15 +1,31 @@
 #pragma once
-// Internal to platform/render: GLSL 3.30 sources of the renderer's programs.
+// Internal to platform/render: the sources of the renderer's programs. Each is
+// written in the common part of GLSL 3.30 core and GLSL ES 3.00; kHeader (the
+// version line and the default precisions) is put in front of every one by the
+// renderer, and is the only place the two differ.
 
 namespace nw::shaders {
 
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#else
+inline constexpr const char* kHeader = "#version 330 core\n";
+#endif
+
 inline constexpr int kMaxPointLights = 16;
 inline constexpr int kMaxSpotLights = 4;
+// Shadow atlas: square tiles in a 4 x 4 grid. A spot light takes one tile, a
+// point lamp six (one per cube face). See docs/lighting.md for the budget.
+inline constexpr int kShadowGrid = 4;
+inline constexpr int kShadowTiles = kShadowGrid * kShadowGrid;
+inline constexpr int kShadowSpots = 2;
+inline constexpr int kShadowPoints = 2;
+static_assert(kShadowSpots + 6 * kShadowPoints <= kShadowTiles);
 
 // Lit meshes: box-projected or mesh-UV textures, ambient + point + spot lights,
 // fog, lamp halos and the in-air beam of spot lights.
-inline constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uModel;
@@ -32,8 +48,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorldPos;
+inline constexpr const char* kLitFragment = R"(in vec3 vWorldPos;
 in vec3 vNormal;
 in vec3 vBoxPos;
 in vec3 vBoxNormal;
@@ -61,6 +76,46 @@ uniform float uSpotHaze[4];
 uniform int uFogMode;              // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;           // start, end, density
+
+// Shadows: one depth atlas; a light's first tile, or -1 for none (a point
+// lamp's six faces follow its first tile: +x, -x, +y, -y, +z, -z).
+uniform sampler2DShadow uShadowAtlas;
+uniform int uShadows;
+uniform int uSpotShadow[4];
+uniform int uPointShadow[16];
+uniform mat4 uShadowMatrix[16];    // world to the tile's light clip space
+uniform float uShadowTexel[16];    // world size of a texel one metre from the light
+
+const float kGrid = 4.0;
+
+// 1 lit, 0 in shadow; four bilinear compares make a soft edge about two texels wide.
+float ShadowTile(int tile, vec3 pos, vec3 N, float dist) {
+    // Offsetting along the normal by about a texel removes acne without a depth
+    // bias big enough to detach shadows from their casters.
+    vec3 p = pos + N * (uShadowTexel[tile] * dist * 1.5);
+    vec4 c = uShadowMatrix[tile] * vec4(p, 1.0);
+    if (c.w <= 0.0) return 1.0;
+    vec3 q = c.xyz / c.w * 0.5 + 0.5;
+    if (q.z >= 1.0) return 1.0;
+    vec2 cell = vec2(float(tile - (tile / 4) * 4), float(tile / 4));
+    float texel = 1.0 / float(textureSize(uShadowAtlas, 0).x);
+    vec2 lo = cell / kGrid + vec2(texel * 1.5);
+    vec2 hi = (cell + 1.0) / kGrid - vec2(texel * 1.5);
+    vec2 uv = cell / kGrid + clamp(q.xy, 0.0, 1.0) / kGrid;
+    float s = 0.0;
+    s += texture(uShadowAtlas, vec3(clamp(uv + vec2(-0.75, -0.75) * texel, lo, hi), q.z));
+    s += texture(uShadowAtlas, vec3(clamp(uv + vec2(0.75, -0.75) * texel, lo, hi), q.z));
+    s += texture(uShadowAtlas, vec3(clamp(uv + vec2(-0.75, 0.75) * texel, lo, hi), q.z));
+    s += texture(uShadowAtlas, vec3(clamp(uv + vec2(0.75, 0.75) * texel, lo, hi), q.z));
+    return s * 0.25;
+}
+
+int CubeFace(vec3 v) {
+    vec3 a = abs(v);
+    if (a.x >= a.y && a.x >= a.z) return v.x > 0.0 ? 0 : 1;
+    if (a.y >= a.z) return v.y > 0.0 ? 2 : 3;
+    return v.z > 0.0 ? 4 : 5;
+}
 
 float Visibility(float d) {
     if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
@@ -119,7 +174,11 @@ void main() {
             if (d >= uPointPosRange[i].w) continue;
             L /= max(d, 1e-4);
             float ndl = max(dot(N, L), 0.0);
+            if (ndl <= 0.0) continue;
             vec3 light = uPointColorHalo[i].rgb * Falloff(d, uPointPosRange[i].w);
+            if (uShadows != 0 && uPointShadow[i] >= 0) {
+                light *= ShadowTile(uPointShadow[i] + CubeFace(-L), vWorldPos, N, d);
+            }
             diffuse += light * ndl;
             spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
         }
@@ -129,7 +188,10 @@ void main() {
             if (d >= uSpotPosRange[i].w) continue;
             L /= max(d, 1e-4);
             float ndl = max(dot(N, L), 0.0);
-            vec3 light = uSpotColorInner[i].rgb * Falloff(d, uSpotPosRange[i].w) * SpotCone(-L, i);
+            float cone = SpotCone(-L, i);
+            if (ndl <= 0.0 || cone <= 0.0) continue;
+            vec3 light = uSpotColorInner[i].rgb * Falloff(d, uSpotPosRange[i].w) * cone;
+            if (uShadows != 0 && uSpotShadow[i] >= 0) light *= ShadowTile(uSpotShadow[i], vWorldPos, N, d);
             diffuse += light * ndl;
             spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
         }
@@ -149,7 +211,9 @@ void main() {
         float h = max(length(c - rd * t0), 0.05);
         // Integral of 1 / (h^2 + s^2) along the visible part of the ray.
         float glow = (atan((camDist - t0) / h) - atan(-t0 / h)) / h;
-        air += uPointColorHalo[i].rgb * glow * halo * 0.05 * Visibility(max(t0, 0.0));
+        // Only air the lamp reaches glows: rays passing farther off than half its range see none.
+        float reach = 1.0 - smoothstep(0.0, 0.5 * uPointPosRange[i].w, h);
+        air += uPointColorHalo[i].rgb * glow * reach * reach * halo * 0.05 * Visibility(max(t0, 0.0));
     }
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     for (int i = 0; i < uSpotCount; ++i) {
@@ -174,8 +238,7 @@ void main() {
 )";
 
 // Sprites, particle sparks, 3D text and the UI: pre-transformed quads.
-inline constexpr const char* kQuadVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kQuadVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -190,8 +253,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kQuadFragment = R"(#version 330 core
-in vec2 vUV;
+inline constexpr const char* kQuadFragment = R"(in vec2 vUV;
 in vec4 vColor;
 in vec3 vPos;
 out vec4 fragColor;
@@ -219,8 +281,7 @@ void main() {
 )";
 
 // A full-screen triangle from the vertex id; no vertex buffer needed.
-inline constexpr const char* kPostVertex = R"(#version 330 core
-out vec2 vUV;
+inline constexpr const char* kPostVertex = R"(out vec2 vUV;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
     vUV = p;
@@ -228,8 +289,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kPostFragment = R"(#version 330 core
-in vec2 vUV;
+inline constexpr const char* kPostFragment = R"(in vec2 vUV;
 out vec4 fragColor;
 uniform sampler2D uScene;
 uniform vec4 uUVRect;      // this eye's part of the scene texture: offset, size
@@ -245,22 +305,39 @@ float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.545
 void main() {
     vec2 uv = uUVRect.xy + vUV * uUVRect.zw;
     vec3 c = texture(uScene, uv).rgb * uExposure;
-    // Linear up to 0.8, then a soft shoulder: bright lamps roll off instead of clipping.
-    vec3 over = max(c - 0.8, vec3(0.0));
-    c = min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
+    // Filmic curve: a toe that lets the darkest tenth of a percent go to black,
+    // a shoulder that rolls bright lamps off instead of clipping.
+    c = clamp(c * (2.51 * c + 0.03) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
     if (uVignette != 0) {
         vec2 p = (vUV - 0.5) * 2.0;
         p.x *= uEyeSize.x / max(uEyeSize.y, 1.0);
         float r = length(p);
         c *= 1.0 - uStrength * smoothstep(uInner, uInner + max(uExpansion, 1e-3), r);
-        float n = Hash(gl_FragCoord.xy + fract(uTime) * 113.0) - 0.5;
-        c += n * uGrain * (0.35 + c);
     }
-    c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    // Exact sRGB encoding: its linear foot keeps near-black near black.
+    vec3 lo = c * 12.92;
+    vec3 hi = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;
+    c = mix(hi, lo, step(c, vec3(0.0031308)));
+    if (uVignette != 0) {
+        // Grain in the mid-tones, none in black and white, so it never lifts the dark to grey.
+        float n = Hash(gl_FragCoord.xy + fract(uTime) * 113.0) - 0.5;
+        c += n * uGrain * 4.0 * c * (1.0 - c);
+    }
     // Half a step of dither hides banding in the dark fog gradients.
     c += (Hash(gl_FragCoord.xy * 1.37) - 0.5) / 255.0;
     fragColor = vec4(c, 1.0);
 }
+)";
+
+// Shadow maps: depth only.
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+void main() {}
 )";
 
 }  // namespace nw::shaders
