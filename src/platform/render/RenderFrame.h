@@ -200,11 +200,24 @@ struct Stereo {
     float eyeSeparation = 0.064f;  // metres between the eyes
 };
 
+// The sky drawn behind the scene where nothing else is; off shows the camera's background.
+struct Sky {
+    bool enabled = false;
+    Color horizon{0.05f, 0.06f, 0.1f, 1.0f};
+    Color zenith{0.005f, 0.007f, 0.015f, 1.0f};
+    Vec3 moonDirection{0.3f, 0.45f, 0.85f};  // towards the moon
+    Color moon{0.75f, 0.8f, 0.95f, 1.0f};
+    float stars = 0.6f;     // 0 none .. 1
+    float clouds = 0.5f;    // 0 none .. 1
+    float treeLine = 0.06f; // radians above the horizon, 0 for none
+};
+
 struct RenderFrame {
     CameraView camera;
     std::vector<DrawItem> items;
     Lights lights;
     Fog fog;
+    Sky sky;
     std::vector<Sprite> sprites;
     std::vector<WorldText> texts;
     std::vector<ParticleBurst> bursts;
@@ -212,7 +225,8 @@ struct RenderFrame {
     Vec2 canvasSize;  // the UI's reference size in pixels; zero: the window's size
     PostEffect post;
     Stereo stereo;
-    bool shadows = true;  // the player's option; off draws every light unshadowed
+    bool shadows = true;      // off: every light unshadowed (the low quality level)
+    bool lampShadows = true;  // point lamps too, not only spot lights
     float time = 0.0f;  // seconds; animates the grain
 };
 

@@ -169,6 +169,7 @@ struct Renderer::Impl {
         float range = 0;
         std::uint64_t casters = 0;
         int usedFrame = -1;
+        unsigned staleFaces = 0;  // faces still showing casters where they were before they moved
     };
 
     // One sprite, spark or text, before sorting into draw batches.
@@ -183,7 +184,7 @@ struct Renderer::Impl {
 
     Window* window = nullptr;
     bool ready = false;
-    Program lit, quad, post, depth;
+    Program lit, quad, post, depth, sky;
     SlotTable<GpuMesh, MeshId> meshes;
     std::array<MeshId, 6> builtins{};
     std::unordered_map<std::string, GLuint> textures;
@@ -226,6 +227,7 @@ struct Renderer::Impl {
         glDeleteProgram(quad.id);
         glDeleteProgram(post.id);
         glDeleteProgram(depth.id);
+        glDeleteProgram(sky.id);
         DeleteShadows();
         ready = false;
     }
@@ -572,7 +574,7 @@ struct Renderer::Impl {
     }
 
     // Renders the shadow tiles this frame needs; false when shadows are off or failed.
-    bool RenderShadows(bool enabled) {
+    bool RenderShadows(bool enabled, bool lamps) {
         pointShadow.fill(-1);
         spotShadow.fill(-1);
         if (!enabled || (points.empty() && spots.empty()) || !EnsureShadows()) return false;
@@ -614,7 +616,7 @@ struct Renderer::Impl {
         static const std::array<Vec3, 6> dirs{Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0),
                                               Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
         int shadowed = 0;
-        for (std::size_t i = 0; i < points.size() && shadowed < shaders::kShadowPoints; ++i) {
+        for (std::size_t i = 0; lamps && i < points.size() && shadowed < shaders::kShadowPoints; ++i) {
             const PointLight& p = *points[i];
             casters.clear();
             std::uint64_t key = Mix(Bits(p.range), casters.size());
@@ -630,7 +632,11 @@ struct Renderer::Impl {
                 if (sl.valid && sl.usedFrame != frameNumber && Vec3::Distance(sl.position, p.position) < 1e-4f &&
                     sl.range == p.range)
                     slot = &sl;
-            const bool cached = slot != nullptr && slot->casters == key;
+            // A lamp whose casters moved redraws two faces a frame, so a lamp over a
+            // crowd does not cost six maps every frame; its shadows lag by up to three.
+            unsigned stale = 0x3Fu;
+            if (slot != nullptr) stale = slot->casters == key ? slot->staleFaces : 0x3Fu;
+            const bool held = slot != nullptr;
             if (slot == nullptr) {
                 for (PointShadowSlot& sl : pointSlots)
                     if (sl.usedFrame < frameNumber - 1 || (!sl.valid && sl.usedFrame != frameNumber)) {
@@ -647,16 +653,22 @@ struct Renderer::Impl {
             if (slot == nullptr) break;
             const int first = shaders::kShadowSpots + 6 * static_cast<int>(slot - pointSlots.data());
             const float nearClip = 0.05f;
+            int redrawn = 0;
             for (int face = 0; face < 6; ++face) {
                 const Vec3 d = dirs[static_cast<std::size_t>(face)];
                 const Vec3 up = std::fabs(d.y) > 0.5f ? Vec3::Forward() : Vec3::Up();
                 const Mat4 vp = Mat4::Perspective(faceFov, 1.0f, nearClip, p.range) *
                                 ViewMatrix(p.position, Quat::LookRotation(d, up));
-                if (!cached) DrawDepth(vp, first + face, casters);
+                const unsigned bit = 1u << face;
+                if ((stale & bit) != 0 && (!held || redrawn < 2)) {
+                    DrawDepth(vp, first + face, casters);
+                    stale &= ~bit;
+                    ++redrawn;
+                }
                 shadowMatrix[static_cast<std::size_t>(first + face)] = vp;
                 shadowTexel[static_cast<std::size_t>(first + face)] = 2.0f * std::tan(faceFov * 0.5f * mathf::kDeg2Rad) / T;
             }
-            *slot = PointShadowSlot{true, p.position, p.range, key, frameNumber};
+            *slot = PointShadowSlot{true, p.position, p.range, key, frameNumber, stale};
             pointShadow[i] = first;
             ++shadowed;
         }
@@ -842,6 +854,30 @@ struct Renderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
+    void DrawSky(const Sky& k, const CameraView& cam, const Mat4& viewProj) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky.id);
+        sky.Set("uInvViewProj", Mat4::Inverse(viewProj));
+        sky.Set("uCamPos", cam.position);
+        sky.Set("uHorizon", Rgb(Linear(k.horizon)));
+        sky.Set("uZenith", Rgb(Linear(k.zenith)));
+        const Vec3 moon = Finite(k.moonDirection) && k.moonDirection.SqrMagnitude() > 0 ? k.moonDirection.Normalized()
+                                                                                         : Sky{}.moonDirection.Normalized();
+        sky.Set("uMoonDir", moon);
+        sky.Set("uMoonColor", Rgb(Linear(k.moon)));
+        sky.Set("uStars", mathf::Clamp01(k.stars));
+        sky.Set("uClouds", mathf::Clamp01(k.clouds));
+        sky.Set("uTreeLine", mathf::Clamp(k.treeLine, 0.0f, 0.5f));
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+
     void DrawScene(const RenderFrame& f, const CameraView& cam, float aspect, const std::vector<Sprite>& bursts,
                    bool shadows) {
         const Mat4 viewProj = ProjectionMatrix(cam, aspect) * ViewMatrix(cam);
@@ -852,6 +888,7 @@ struct Renderer::Impl {
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        if (f.sky.enabled && sky.id != 0) DrawSky(f.sky, cam, viewProj);
         SetLitFrame(f, cam, viewProj, shadows);
 
         const Frustum frustum(viewProj);
@@ -961,6 +998,8 @@ bool Renderer::Init(Window& window) {
         glDeleteProgram(im.quad.id);
         return false;
     }
+    im.sky.id = LinkProgram(shaders::kPostVertex, shaders::kSkyFragment, error);
+    if (im.sky.id == 0) Log("Renderer: sky shader failed: " + error + "; skies show the background colour");
     im.depth.id = LinkProgram(shaders::kDepthVertex, shaders::kDepthFragment, error);
     im.shadowsOk = im.depth.id != 0;
     if (!im.shadowsOk) Log("Renderer: shadow shader failed: " + error + "; running without shadows");
@@ -1102,7 +1141,7 @@ void Renderer::Render(const RenderFrame& f) {
     const int eyeWidth = w / eyes;
     im.PlaceItems(f);
     im.ChooseLights(f);
-    const bool shadows = im.RenderShadows(f.shadows);
+    const bool shadows = im.RenderShadows(f.shadows, f.lampShadows);
     glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
     for (int eye = 0; eye < eyes; ++eye) {
         glViewport(eye * eyeWidth, 0, eyeWidth, h);

@@ -329,6 +329,56 @@ void main() {
 }
 )";
 
+// The night sky behind everything: a gradient up from the horizon, a moon with
+// its glow, stars, faint clouds and a ragged tree line, so walls meet something.
+inline constexpr const char* kSkyFragment = R"(
+in vec2 vUV;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uHorizon;    // linear
+uniform vec3 uZenith;
+uniform vec3 uMoonDir;    // towards the moon
+uniform vec3 uMoonColor;
+uniform float uStars;
+uniform float uClouds;
+uniform float uTreeLine;  // height of the silhouette, radians above the horizon
+float Hash3(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+float Hash1(float x) { return fract(sin(x * 91.3458) * 47453.5453); }
+float Noise1(float x) {
+    float i = floor(x);
+    float f = fract(x);
+    return mix(Hash1(i), Hash1(i + 1.0), f * f * (3.0 - 2.0 * f));
+}
+void main() {
+    vec4 far = uInvViewProj * vec4(vUV * 2.0 - 1.0, 1.0, 1.0);
+    vec3 rd = normalize(far.xyz / far.w - uCamPos);
+    float up = rd.y;
+    float t = clamp(up, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, sqrt(t));
+    float m = max(dot(rd, normalize(uMoonDir)), 0.0);
+    // Disc, a tight glow and a wide one.
+    c += uMoonColor * (smoothstep(0.99965, 0.99985, m) * 6.0 + pow(m, 400.0) * 0.6 + pow(m, 12.0) * 0.05);
+    if (uStars > 0.0 && up > 0.0) {
+        vec3 cell = floor(rd * 260.0);
+        float h = Hash3(cell);
+        float star = step(0.9975, h) * (0.3 + 0.7 * Hash3(cell + 7.0));
+        c += vec3(star * uStars * 0.35 * smoothstep(0.0, 0.25, up));
+    }
+    if (uClouds > 0.0 && up > 0.0) {
+        vec2 q = rd.xz / (up + 0.15) * 1.5;
+        float n = Noise1(q.x * 1.3 + Noise1(q.y * 1.7) * 3.0) * Noise1(q.y * 1.1 + 5.0);
+        c = mix(c, uHorizon * 1.6 + uMoonColor * 0.05 * m, smoothstep(0.25, 0.7, n) * uClouds * 0.5);
+    }
+    // The tree line: its height wavers with the bearing, with sharper crowns on top.
+    float az = atan(rd.z, rd.x);
+    float ridge = uTreeLine * (0.55 + 0.3 * Noise1(az * 9.0) + 0.25 * Noise1(az * 41.0) + 0.2 * Noise1(az * 131.0));
+    float elev = asin(clamp(up, -1.0, 1.0));
+    if (elev < ridge) c = uHorizon * 0.08;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
 // Shadow maps: depth only.
 inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
