@@ -305,9 +305,13 @@ float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.545
 void main() {
     vec2 uv = uUVRect.xy + vUV * uUVRect.zw;
     vec3 c = texture(uScene, uv).rgb * uExposure;
-    // Filmic curve: a toe that lets the darkest tenth of a percent go to black,
-    // a shoulder that rolls bright lamps off instead of clipping.
-    c = clamp(c * (2.51 * c + 0.03) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    // A toe that takes what is barely lit down to black (0.001 becomes 0.0002,
+    // 0.2 stays 0.196), then linear up to 0.8 and a soft shoulder, so bright
+    // lamps roll off instead of clipping.
+    c = max(c, vec3(0.0));
+    c = c * c / (c + 0.004);
+    vec3 over = max(c - 0.8, vec3(0.0));
+    c = min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
     if (uVignette != 0) {
         vec2 p = (vUV - 0.5) * 2.0;
         p.x *= uEyeSize.x / max(uEyeSize.y, 1.0);
