@@ -211,8 +211,9 @@ void main() {
         float h = max(length(c - rd * t0), 0.05);
         // Integral of 1 / (h^2 + s^2) along the visible part of the ray.
         float glow = (atan((camDist - t0) / h) - atan(-t0 / h)) / h;
-        // Only air the lamp reaches glows: rays passing farther off than half its range see none.
-        float reach = 1.0 - smoothstep(0.0, 0.5 * uPointPosRange[i].w, h);
+        // A halo round the bulb, not a veil over the room: rays passing more than
+        // a metre and a half from the lamp (or half its range) see none of it.
+        float reach = 1.0 - smoothstep(0.0, min(1.5, 0.5 * uPointPosRange[i].w), h);
         air += uPointColorHalo[i].rgb * glow * reach * reach * halo * 0.05 * Visibility(max(t0, 0.0));
     }
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
@@ -305,11 +306,11 @@ float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.545
 void main() {
     vec2 uv = uUVRect.xy + vUV * uUVRect.zw;
     vec3 c = texture(uScene, uv).rgb * uExposure;
-    // A toe that takes what is barely lit down to black (0.001 becomes 0.0002,
-    // 0.2 stays 0.196), then linear up to 0.8 and a soft shoulder, so bright
-    // lamps roll off instead of clipping.
-    c = max(c, vec3(0.0));
-    c = c * c / (c + 0.004);
+    // A toe that takes what is barely lit down to black (0.001 becomes 0.0004,
+    // 0.2 becomes 0.25), then linear up to 0.8 and a soft shoulder, so bright
+    // lamps roll off instead of clipping. Exposure 1 is a gain of 1.3 before it.
+    c = max(c * 1.3, vec3(0.0));
+    c = c * c / (c + 0.006);
     vec3 over = max(c - 0.8, vec3(0.0));
     c = min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
     if (uVignette != 0) {
