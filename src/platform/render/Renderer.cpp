@@ -695,6 +695,17 @@ struct Renderer::Impl {
 
     void DrawItem(const Placed& p) {
         const nw::DrawItem& item = *p.item;
+        // Only the lamps whose reach touches the item's bounds light it.
+        std::array<int, shaders::kMaxPointLights> near{};
+        int nearCount = 0;
+        if (!item.material.unlit) {
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                if (Vec3::Distance(points[i]->position, p.centre) < points[i]->range + p.radius)
+                    near[static_cast<std::size_t>(nearCount++)] = static_cast<int>(i);
+            }
+        }
+        lit.Set("uItemPointCount", nearCount);
+        glUniform1iv(lit.Loc("uItemPoints"), shaders::kMaxPointLights, near.data());
         const Vec3 sc = item.scale;
         // Normals transform by the inverse transpose: rotation times inverse scale.
         const Mat4 normal = Mat4::TRS(Vec3::Zero(), item.rotation, Vec3(1.0f / sc.x, 1.0f / sc.y, 1.0f / sc.z));

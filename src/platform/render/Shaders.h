@@ -67,6 +67,10 @@ uniform vec3 uCamPos;
 uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[16];
+// The lamps that reach this item (indices into the arrays above): surfaces loop
+// over these only, the air between eye and surface over all.
+uniform int uItemPointCount;
+uniform int uItemPoints[16];
 uniform vec4 uPointColorHalo[16];  // rgb already times intensity
 uniform int uSpotCount;
 uniform vec4 uSpotPosRange[4];
@@ -168,7 +172,8 @@ void main() {
         // A touch of sky from above so floors and ceilings differ in the ambient.
         vec3 diffuse = uAmbient * (0.8 + 0.2 * N.y);
         vec3 spec = vec3(0.0);
-        for (int i = 0; i < uPointCount; ++i) {
+        for (int k = 0; k < uItemPointCount; ++k) {
+            int i = uItemPoints[k];
             vec3 L = uPointPosRange[i].xyz - vWorldPos;
             float d = length(L);
             if (d >= uPointPosRange[i].w) continue;
