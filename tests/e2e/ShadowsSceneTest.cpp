@@ -1,6 +1,6 @@
 // The "Shadows" test scene rendered by the windowed game (SDL's offscreen
 // driver, Mesa's software GL) and read back from its screenshot: a box in a
-// spot light's beam shades the wall behind it, and a lamp behind a closed door
+// spot light's beam shades the wall behind it, so does a zombie figure, and a lamp behind a closed door
 // lights nothing in the room in front of the door.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ float Luminance(const Image& image, const CameraView& cam, Vec3 world) {
     return n > 0 ? sum / static_cast<float>(n) : 0.0f;
 }
 
-TEST(RenderShadows, TheBoxShadesTheWallAndTheLampBehindTheDoorLightsNothingHere) {
+TEST(RenderShadows, TheBoxAndTheZombieShadeTheWallAndTheLampBehindTheDoorLightsNothingHere) {
     const std::string png = ::testing::TempDir() + "/shadows_scene.png";
     std::filesystem::remove(png);
     std::string out;
@@ -54,11 +54,13 @@ TEST(RenderShadows, TheBoxShadesTheWallAndTheLampBehindTheDoorLightsNothingHere)
     cam.fieldOfView = 60.0f;
 
     // The east wall's inner face is at x = 7.9; the box stands at z 2.7..3.3 between it and the spot light,
-    // which lights the wall on either side; the camera sees the side at z < 2.7.
-    const float lit = Luminance(image, cam, Vec3(7.9f, 1.2f, 1.8f));
-    const float shaded = Luminance(image, cam, Vec3(7.9f, 1.2f, 3.0f));
+    // a zombie figure at (6, 0, 2). The camera sees the wall at z < 2.7.
+    const float lit = Luminance(image, cam, Vec3(7.9f, 1.2f, 0.65f));
+    const float shaded = Luminance(image, cam, Vec3(7.9f, 2.5f, 2.9f));  // above the zombie's head
+    const float zombie = Luminance(image, cam, Vec3(7.9f, 1.0f, 1.55f));  // where its torso's shadow falls
     EXPECT_GT(lit, 60.0f);
     EXPECT_GT(lit, 5.0f * std::max(shaded, 1.0f)) << "lit " << lit << ", behind the box " << shaded;
+    EXPECT_GT(lit, 5.0f * std::max(zombie, 1.0f)) << "lit " << lit << ", behind the zombie " << zombie;
 
     // The floor in front of the closed door, 4.6 m from the lamp in the next room
     // (range 10) and facing it: without shadows the lamp lights it through the wall.
