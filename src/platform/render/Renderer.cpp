@@ -866,7 +866,8 @@ struct Renderer::Impl {
     }
 
     void DrawSky(const Sky& k, const CameraView& cam, const Mat4& viewProj) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glUseProgram(sky.id);
@@ -884,9 +885,9 @@ struct Renderer::Impl {
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
-        glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
+        glUseProgram(lit.id);
     }
 
     void DrawScene(const RenderFrame& f, const CameraView& cam, float aspect, const std::vector<Sprite>& bursts,
@@ -899,7 +900,6 @@ struct Renderer::Impl {
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        if (f.sky.enabled && sky.id != 0) DrawSky(f.sky, cam, viewProj);
         SetLitFrame(f, cam, viewProj, shadows);
 
         const Frustum frustum(viewProj);
@@ -915,6 +915,7 @@ struct Renderer::Impl {
         const auto dist = [&](const Placed* p) { return Vec3::Distance(p->item->position, cam.position); };
         std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return dist(a) < dist(b); });
         for (const Placed* p : opaque) DrawItem(*p);
+        if (f.sky.enabled && sky.id != 0) DrawSky(f.sky, cam, viewProj);
         std::stable_sort(blended.begin(), blended.end(), [&](auto* a, auto* b) { return dist(a) > dist(b); });
         if (!blended.empty()) {
             glEnable(GL_BLEND);

@@ -92,8 +92,10 @@ uniform float uShadowTexel[16];    // world size of a texel one metre from the l
 
 const float kGrid = 4.0;
 
-// 1 lit, 0 in shadow; four bilinear compares make a soft edge about two texels wide.
-float ShadowTile(int tile, vec3 pos, vec3 N, float dist) {
+// 1 lit, 0 in shadow. Spot lights take four bilinear compares (a soft edge
+// about two texels wide), lamps one (a one-texel edge), as lamps cover far more
+// of the screen and the software renderer pays for every tap.
+float ShadowTile(int tile, vec3 pos, vec3 N, float dist, bool soft) {
     // Offsetting along the normal by about a texel removes acne without a depth
     // bias big enough to detach shadows from their casters.
     vec3 p = pos + N * (uShadowTexel[tile] * dist * 1.5);
@@ -106,6 +108,7 @@ float ShadowTile(int tile, vec3 pos, vec3 N, float dist) {
     vec2 lo = cell / kGrid + vec2(texel * 1.5);
     vec2 hi = (cell + 1.0) / kGrid - vec2(texel * 1.5);
     vec2 uv = cell / kGrid + clamp(q.xy, 0.0, 1.0) / kGrid;
+    if (!soft) return texture(uShadowAtlas, vec3(clamp(uv, lo, hi), q.z));
     float s = 0.0;
     s += texture(uShadowAtlas, vec3(clamp(uv + vec2(-0.75, -0.75) * texel, lo, hi), q.z));
     s += texture(uShadowAtlas, vec3(clamp(uv + vec2(0.75, -0.75) * texel, lo, hi), q.z));
@@ -182,7 +185,7 @@ void main() {
             if (ndl <= 0.0) continue;
             vec3 light = uPointColorHalo[i].rgb * Falloff(d, uPointPosRange[i].w);
             if (uShadows != 0 && uPointShadow[i] >= 0) {
-                light *= ShadowTile(uPointShadow[i] + CubeFace(-L), vWorldPos, N, d);
+                light *= ShadowTile(uPointShadow[i] + CubeFace(-L), vWorldPos, N, d, false);
             }
             diffuse += light * ndl;
             spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
@@ -196,7 +199,7 @@ void main() {
             float cone = SpotCone(-L, i);
             if (ndl <= 0.0 || cone <= 0.0) continue;
             vec3 light = uSpotColorInner[i].rgb * Falloff(d, uSpotPosRange[i].w) * cone;
-            if (uShadows != 0 && uSpotShadow[i] >= 0) light *= ShadowTile(uSpotShadow[i], vWorldPos, N, d);
+            if (uShadows != 0 && uSpotShadow[i] >= 0) light *= ShadowTile(uSpotShadow[i], vWorldPos, N, d, true);
             diffuse += light * ndl;
             spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
         }
@@ -291,7 +294,8 @@ inline constexpr const char* kPostVertex = R"(out vec2 vUV;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
     vUV = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    // On the far plane: the sky, drawn after the opaque scene, shades only what nothing covers.
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
