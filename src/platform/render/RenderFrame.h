@@ -192,6 +192,7 @@ struct PostEffect {
     float vignetteStrength = 0.85f;  // 0 to 1: how dark the full vignette is
     float grain = 0.025f;            // amplitude of the film grain, 0 for none
     float exposure = 1.0f;
+    float bloom = 0.0f;              // 0 to 1: glow round what is lit brighter than white (bulbs, the flash)
 };
 
 // Side-by-side stereo: the left half shows the left eye, the right half the right eye.

@@ -43,6 +43,8 @@ SceneRenderSettings SceneRenderSettings::Read(const nlohmann::json& render, std:
             if (!ReadNumber(value, s.ambientIntensity, 0.0f, 100.0f)) bad(key);
         } else if (key == "grain") {
             if (!ReadNumber(value, s.grain, 0.0f, 1.0f)) bad(key);
+        } else if (key == "bloom") {
+            if (!ReadNumber(value, s.bloom, 0.0f, 1.0f)) bad(key);
         } else if (key == "exposure") {
             if (!ReadNumber(value, s.exposure, 0.01f, 100.0f)) bad(key);
         } else if (key == "sky") {

@@ -90,6 +90,7 @@ void RenderSystem::BuildFrame(RenderFrame& f, Vec2 viewSize) {
     f.post = PostEffect{};
     f.post.grain = settings_.grain;
     f.post.exposure = settings_.exposure * brightness_;
+    f.post.bloom = quality_ >= 2 ? settings_.bloom : 0.0f;  // the mip chain costs a little every frame
     f.stereo = Stereo{};
     f.shadows = quality_ >= 1;
     f.lampShadows = quality_ >= 2;

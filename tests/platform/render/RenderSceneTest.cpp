@@ -404,7 +404,7 @@ TEST_F(RenderSceneTest, ALightWithABadRangeAngleOrHazeRefusesTheSceneNamingObjec
     Load(R"({"objects": [{"name": "Lamp", "components": [{"type": "Light", "range": 0.5, "intensity": 0}]}]})");
 }
 
-TEST_F(RenderSceneTest, TheSkySectionTurnsTheNightSkyOnAndBadValuesKeepTheirDefaults) {
+TEST_F(RenderSceneTest, TheSkySectionTurnsTheNightSkyOnAndBadSkyOrBloomValuesKeepTheirDefaults) {
     std::vector<std::string> warnings;
     SceneRenderSettings s = SceneRenderSettings::Read(nlohmann::json::parse(
         R"({"sky": {"horizon": "#102030", "stars": 0.2, "treeLine": 0.1, "moonDirection": [0, 1, 0]}})"), warnings);
@@ -414,10 +414,14 @@ TEST_F(RenderSceneTest, TheSkySectionTurnsTheNightSkyOnAndBadValuesKeepTheirDefa
     EXPECT_FLOAT_EQ(s.sky.treeLine, 0.1f);
     EXPECT_FLOAT_EQ(s.sky.moonDirection.y, 1.0f);
     EXPECT_FALSE(SceneRenderSettings::Read(nlohmann::json::parse("{}"), warnings).sky.enabled);
+    EXPECT_FLOAT_EQ(SceneRenderSettings::Read(nlohmann::json::parse(R"({"bloom": 0.5})"), warnings).bloom, 0.5f);
+    EXPECT_TRUE(warnings.empty());
 
     s = SceneRenderSettings::Read(nlohmann::json::parse(
-        R"({"sky": {"stars": 3, "clouds": -1, "treeLine": 0.9, "moonDirection": [0, 0, 0], "sun": 1}})"), warnings);
-    EXPECT_EQ(warnings.size(), 5u);
+        R"({"bloom": 2, "sky": {"stars": 3, "clouds": -1, "treeLine": 0.9, "moonDirection": [0, 0, 0], "sun": 1}})"),
+        warnings);
+    EXPECT_EQ(warnings.size(), 6u);
+    EXPECT_FLOAT_EQ(s.bloom, SceneRenderSettings{}.bloom);
     EXPECT_FLOAT_EQ(s.sky.stars, Sky{}.stars);
     EXPECT_FLOAT_EQ(s.sky.clouds, Sky{}.clouds);
     EXPECT_FLOAT_EQ(s.sky.treeLine, Sky{}.treeLine);
