@@ -344,9 +344,7 @@ struct Renderer::Impl {
         glGenTextures(1, &sceneColor);
         glBindTexture(GL_TEXTURE_2D, sceneColor);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
-        // Mipmapped for the bloom, which reads blurred levels; the levels are made only when it is on.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -1173,7 +1171,14 @@ void Renderer::Render(const RenderFrame& f) {
     glBindTexture(GL_TEXTURE_2D, im.sceneColor);
     const PostEffect& p = f.post;
     const float bloom = std::isfinite(p.bloom) ? mathf::Clamp01(p.bloom) : 0.0f;
-    if (bloom > 0.0f) glGenerateMipmap(GL_TEXTURE_2D);
+    // The bloom reads blurred mip levels. Without it the scene stays a plain texture: a mipmap
+    // filter on it alone costs the software renderer a sixth of a frame.
+    if (bloom > 0.0f) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
     im.post.Set("uBloom", bloom * 4.0f);
     // About a 1/64 of the view's height for the tight glow, whatever the window size.
     im.post.Set("uBloomLod", std::max(1.0f, std::log2(static_cast<float>(h) / 64.0f)));
