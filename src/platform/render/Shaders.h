@@ -311,16 +311,16 @@ uniform float uStrength;
 uniform float uGrain;
 uniform float uExposure;
 uniform float uTime;
-uniform float uBloom;      // 0 none; strength of the glow round what is brighter than white
+uniform float uBloom;      // 0 none; strength of the glow round bright things
 uniform float uBloomLod;   // the mip level the glow is read from
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
     vec2 uv = uUVRect.xy + vUV * uUVRect.zw;
     vec3 c = textureLod(uScene, uv, 0.0).rgb;
     if (uBloom > 0.0) {
-        // A little bloom: two blurred levels of the scene, only what exceeds white.
+        // A little bloom: two blurred levels of the scene, squared so only bright things glow.
         vec3 b = textureLod(uScene, uv, uBloomLod).rgb * 0.6 + textureLod(uScene, uv, uBloomLod + 1.5).rgb * 0.4;
-        c += max(b - vec3(0.9), vec3(0.0)) * uBloom;
+        c += b * b * uBloom;
     }
     c *= uExposure;
     // A toe that takes what is barely lit down to black (0.001 becomes 0.0004,

@@ -195,6 +195,30 @@ TEST_F(RendererSmokeTest, ABoxInASpotLightShadowsTheFloorUnlessShadowsAreOffAndW
     EXPECT_EQ(renderer_->Stats().shadowedLights, 0);
 }
 
+TEST_F(RendererSmokeTest, BloomGlowsRoundABulbAndLeavesTheDarkAloneWhenOff) {
+    RenderFrame f;
+    f.fog.mode = Fog::Mode::Off;
+    f.post.enabled = false;
+    f.lights.ambientIntensity = 0.0f;
+    DrawItem bulb;
+    bulb.mesh = renderer_->Builtin(BuiltinMesh::Sphere);
+    bulb.position = {0, 0, 4};
+    bulb.scale = {0.4f, 0.4f, 0.4f};
+    bulb.material.color = Color::Black();
+    bulb.material.emission = Color(1, 1, 1, 1);
+    bulb.material.specular = 0;
+    f.items.push_back(bulb);
+    for (float bloom : {0.0f, 1.0f, 0.0f}) {
+        f.post.bloom = bloom;
+        renderer_->Render(f);
+        const Image img = renderer_->ReadPixels();
+        EXPECT_GT(Red(img, 80, 45), 200) << "bloom " << bloom;  // the bulb itself, never black
+        // Beside the bulb (its edge is about 4 pixels from the centre), lit only by the glow.
+        if (bloom > 0) EXPECT_GT(Red(img, 80 + 8, 45), 3);
+        else EXPECT_LE(Red(img, 80 + 8, 45), 1);
+    }
+}
+
 TEST_F(RendererSmokeTest, WithoutADepthTargetTheGameSaysSoOnceAndDrawsUnshadowed) {
     Renderer r;
     ASSERT_TRUE(r.Init(*window_));
