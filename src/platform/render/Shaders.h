@@ -323,7 +323,7 @@ void main() {
         c += b * b * uBloom;
     }
     c *= uExposure;
-    // A toe that takes what is barely lit down to black (0.001 becomes 0.0004,
+    // A toe that takes what is barely lit down to black (0.001 becomes 0.0002,
     // 0.2 becomes 0.25), then linear up to 0.8 and a soft shoulder, so bright
     // lamps roll off instead of clipping. Exposure 1 is a gain of 1.3 before it.
     c = max(c * 1.3, vec3(0.0));
