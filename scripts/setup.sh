@@ -17,7 +17,7 @@ packages=(
   libglm-dev libstb-dev fonts-dejavu-core libimgui-dev
   libopenal-dev libopenal-data libasound2-dev libbullet-dev librecast-dev libsodium-dev
   nlohmann-json3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xdotool
+  libgtest-dev libgmock-dev libbenchmark-dev xdotool glslang-tools
   clang libclang-rt-14-dev
 )
 

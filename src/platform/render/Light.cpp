@@ -12,6 +12,16 @@ float Light::EffectiveIntensity() const {
     return std::isfinite(v) ? std::max(0.0f, v) : 0.0f;
 }
 
+std::string Light::CheckLoadedScene(const std::vector<SceneObject*>&) const {
+    if (!std::isfinite(range) || range <= 0.0f) return "range: must be a positive number of metres";
+    if (!std::isfinite(intensity) || intensity < 0.0f) return "intensity: must be a finite number, 0 or more";
+    if (type == LightType::Spot && (!std::isfinite(spotAngle) || spotAngle < 1.0f || spotAngle > 170.0f))
+        return "spotAngle: must lie between 1 and 170 degrees";
+    if (!std::isfinite(halo) || halo < 0.0f) return "halo: must be a finite number, 0 or more";
+    if (!std::isfinite(haze) || haze < 0.0f || haze > 1.0f) return "haze: must lie between 0 and 1";
+    return {};
+}
+
 void Light::Collect(FrameContext& ctx) const {
     const float power = EffectiveIntensity();
     if (power <= 0.0f || !(range > 0.0f)) return;

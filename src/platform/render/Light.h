@@ -28,6 +28,8 @@ public:
     float EffectiveIntensity() const;
 
     void Collect(FrameContext& context) const override;
+    // A range that is not a positive finite number, or an angle outside 1..170, refuses the scene.
+    std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
 private:
     float flickerScale_ = 1.0f;

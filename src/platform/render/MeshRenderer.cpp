@@ -57,7 +57,7 @@ void MeshRenderer::Collect(FrameContext& ctx) const {
     const Material material = MakeMaterial();
 
     if (const MeshId id = ctx.findMesh ? ctx.findMesh(mesh.name) : MeshId{}; id.Valid()) {
-        ctx.frame.items.push_back(DrawItem{id, position, rotation, scale, material});
+        ctx.frame.items.push_back(DrawItem{id, position, rotation, scale, material, castShadows});
         return;
     }
     const CompositeModel* model = ctx.models ? ctx.models->Find(mesh.name) : nullptr;
@@ -77,6 +77,7 @@ void MeshRenderer::Collect(FrameContext& ctx) const {
         item.rotation = rotation * part.rotation;
         item.scale = Vec3::Scale(scale, part.scale);
         item.material = material;
+        item.castShadows = castShadows;
         const Color c = material.color;
         item.material.color = Color(c.r * part.tint.r, c.g * part.tint.g, c.b * part.tint.b, c.a * part.tint.a);
         if (part.emission) {
@@ -101,6 +102,7 @@ NW_COMPONENT(MeshRenderer) {
     NW_FIELDS(type, unlit);
     NW_FIELDS(type, specular);
     NW_FIELDS(type, doubleSided);
+    NW_FIELDS(type, castShadows);
     NW_OPS(type, SetTexture);
     NW_OPS(type, SetAlpha);
 }

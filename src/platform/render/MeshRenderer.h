@@ -23,6 +23,7 @@ public:
     bool unlit = false;
     float specular = 0.15f;        // 0 matte .. 1 glossy
     bool doubleSided = false;
+    bool castShadows = true;       // false for what would shadow the view (the hands, the gun)
 
     void SetColor(Color c) { color = c; }
     Color GetColor() const { return color; }

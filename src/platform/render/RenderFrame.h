@@ -64,6 +64,9 @@ struct DrawItem {
     Quat rotation;
     Vec3 scale = Vec3::One();
     Material material;
+    // Opaque items throw shadows from shadowed lights; the player's hands and gun
+    // (or anything that would darken the view from inside the flashlight) do not.
+    bool castShadows = true;
     // A skinned body (SkinnedMesh.h) instead of `mesh`: its level of detail and
     // its joints' matrices in RenderFrame::jointMatrices.
     const SkinnedMeshData* skin = nullptr;
@@ -197,12 +200,25 @@ struct PostEffect {
     float vignetteStrength = 0.85f;  // 0 to 1: how dark the full vignette is
     float grain = 0.025f;            // amplitude of the film grain, 0 for none
     float exposure = 1.0f;
+    float bloom = 0.0f;              // 0 to 1: glow round what is lit brighter than white (bulbs, the flash)
 };
 
 // Side-by-side stereo: the left half shows the left eye, the right half the right eye.
 struct Stereo {
     bool enabled = false;
     float eyeSeparation = 0.064f;  // metres between the eyes
+};
+
+// The sky drawn behind the scene where nothing else is; off shows the camera's background.
+struct Sky {
+    bool enabled = false;
+    Color horizon{0.05f, 0.06f, 0.1f, 1.0f};
+    Color zenith{0.005f, 0.007f, 0.015f, 1.0f};
+    Vec3 moonDirection{0.3f, 0.45f, 0.85f};  // towards the moon
+    Color moon{0.75f, 0.8f, 0.95f, 1.0f};
+    float stars = 0.6f;     // 0 none .. 1
+    float clouds = 0.5f;    // 0 none .. 1
+    float treeLine = 0.06f; // radians above the horizon, 0 for none
 };
 
 struct RenderFrame {
@@ -213,6 +229,7 @@ struct RenderFrame {
     std::vector<float> jointMatrices;
     Lights lights;
     Fog fog;
+    Sky sky;
     std::vector<Sprite> sprites;
     std::vector<WorldText> texts;
     std::vector<ParticleBurst> bursts;
@@ -220,6 +237,8 @@ struct RenderFrame {
     Vec2 canvasSize;  // the UI's reference size in pixels; zero: the window's size
     PostEffect post;
     Stereo stereo;
+    bool shadows = true;      // off: every light unshadowed (the low quality level)
+    bool lampShadows = true;  // point lamps too, not only spot lights
     float time = 0.0f;  // seconds; animates the grain
 };
 

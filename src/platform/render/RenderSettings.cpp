@@ -43,8 +43,43 @@ SceneRenderSettings SceneRenderSettings::Read(const nlohmann::json& render, std:
             if (!ReadNumber(value, s.ambientIntensity, 0.0f, 100.0f)) bad(key);
         } else if (key == "grain") {
             if (!ReadNumber(value, s.grain, 0.0f, 1.0f)) bad(key);
+        } else if (key == "bloom") {
+            if (!ReadNumber(value, s.bloom, 0.0f, 1.0f)) bad(key);
         } else if (key == "exposure") {
             if (!ReadNumber(value, s.exposure, 0.01f, 100.0f)) bad(key);
+        } else if (key == "sky") {
+            if (!value.is_object()) {
+                bad(key);
+                continue;
+            }
+            s.sky.enabled = true;
+            for (const auto& [sk, sv] : value.items()) {
+                const std::string name = "sky." + sk;
+                if (sk == "enabled") {
+                    if (sv.is_boolean()) s.sky.enabled = sv.get<bool>(); else bad(name);
+                } else if (sk == "horizon") {
+                    if (!ReadColour(sv, s.sky.horizon)) bad(name);
+                } else if (sk == "zenith") {
+                    if (!ReadColour(sv, s.sky.zenith)) bad(name);
+                } else if (sk == "moon") {
+                    if (!ReadColour(sv, s.sky.moon)) bad(name);
+                } else if (sk == "moonDirection") {
+                    Vec3 d;
+                    if (sv.is_array() && sv.size() == 3 && ReadNumber(sv[0], d.x, -1e3f, 1e3f) &&
+                        ReadNumber(sv[1], d.y, -1e3f, 1e3f) && ReadNumber(sv[2], d.z, -1e3f, 1e3f) && d.SqrMagnitude() > 1e-6f)
+                        s.sky.moonDirection = d;
+                    else
+                        bad(name);
+                } else if (sk == "stars") {
+                    if (!ReadNumber(sv, s.sky.stars, 0.0f, 1.0f)) bad(name);
+                } else if (sk == "clouds") {
+                    if (!ReadNumber(sv, s.sky.clouds, 0.0f, 1.0f)) bad(name);
+                } else if (sk == "treeLine") {
+                    if (!ReadNumber(sv, s.sky.treeLine, 0.0f, 0.5f)) bad(name);
+                } else {
+                    warnings.push_back("settings.render.sky: unknown key '" + sk + "'");
+                }
+            }
         } else if (key == "fog") {
             if (!value.is_object()) {
                 bad(key);

@@ -1,5 +1,8 @@
 #include "platform/render/RenderSystem.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
@@ -22,6 +25,9 @@ void RenderSystem::Attach(Renderer& renderer, Window* window) {
 }
 
 void RenderSystem::Detach() {
+    if (cost_.frames > 0) Log(world_.ActiveSceneName() + ": render " + CostLine());
+    cost_ = FrameCost{};
+    lastFrameSeconds_ = -1;
     renderer_ = nullptr;
     window_ = nullptr;
 }
@@ -81,12 +87,16 @@ void RenderSystem::BuildFrame(RenderFrame& f, Vec2 viewSize) {
     f.ui.clear();
     f.time = static_cast<float>(world_.GetTime().unscaledTime);
     f.fog = settings_.fog;
+    f.sky = settings_.sky;
     f.lights.ambient = settings_.ambient;
     f.lights.ambientIntensity = settings_.ambientIntensity;
     f.post = PostEffect{};
     f.post.grain = settings_.grain;
     f.post.exposure = settings_.exposure * brightness_;
+    f.post.bloom = quality_ >= 2 ? settings_.bloom : 0.0f;  // the mip chain costs a little every frame
     f.stereo = Stereo{};
+    f.shadows = quality_ >= 1;
+    f.lampShadows = quality_ >= 2;
 
     Camera* camera = Camera::Main(world_);
     if (camera == nullptr) {
@@ -153,6 +163,34 @@ void RenderSystem::AfterLateUpdate(World&) {
     BuildFrame(frame_, size);
     renderer_->Render(frame_);
     ++framesRendered_;
+    const RenderStats& st = renderer_->Stats();
+    const int calls = st.drawCalls + st.shadowDrawCalls, tris = st.triangles + st.shadowTriangles;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    ++cost_.frames;
+    cost_.drawCalls += calls;
+    cost_.triangles += tris;
+    cost_.shadowTiles += st.shadowTiles;
+    cost_.shadowDrawCalls += st.shadowDrawCalls;
+    cost_.maxDrawCalls = std::max(cost_.maxDrawCalls, calls);
+    cost_.maxTriangles = std::max(cost_.maxTriangles, tris);
+    if (lastFrameSeconds_ >= 0) {
+        const double ms = (now - lastFrameSeconds_) * 1000.0;
+        cost_.milliseconds += ms;
+        cost_.maxMilliseconds = std::max(cost_.maxMilliseconds, ms);
+    }
+    lastFrameSeconds_ = now;
+}
+
+std::string RenderSystem::CostLine() const {
+    const double n = static_cast<double>(std::max(1LL, cost_.frames));
+    const double timed = static_cast<double>(std::max(1LL, cost_.frames - 1));
+    char line[260];
+    std::snprintf(line, sizeof line,
+                  "%lld frames: draw calls %.0f mean, %d max; triangles %.0f mean, %d max; %.1f ms a frame mean, "
+                  "%.1f max; shadow tiles %.1f, shadow draws %.0f a frame",
+                  cost_.frames, cost_.drawCalls / n, cost_.maxDrawCalls, cost_.triangles / n, cost_.maxTriangles,
+                  cost_.milliseconds / timed, cost_.maxMilliseconds, cost_.shadowTiles / n, cost_.shadowDrawCalls / n);
+    return line;
 }
 
 NW_SYSTEM(RenderSystem);

@@ -46,6 +46,17 @@ public:
     // The frame drawn last (empty before the first one).
     const RenderFrame& LastFrame() const { return frame_; }
     long long FramesRendered() const { return framesRendered_; }
+    // Per-frame cost of the frames drawn since Attach: draw calls and triangles
+    // (the scene, shadow maps included), mean and maximum, and real milliseconds.
+    struct FrameCost {
+        long long frames = 0;
+        double drawCalls = 0, triangles = 0, milliseconds = 0, shadowTiles = 0, shadowDrawCalls = 0;  // sums
+        int maxDrawCalls = 0, maxTriangles = 0;
+        double maxMilliseconds = 0;
+    };
+    const FrameCost& Cost() const { return cost_; }
+    // "draw calls 120 mean, 180 max; triangles 40k mean, 52k max; 95.0 ms a frame mean, 140.2 max".
+    std::string CostLine() const;
 
     const SceneRenderSettings& Settings() const { return settings_; }
     // The player's brightness: a factor on every scene's exposure (1 leaves it as authored).
@@ -53,6 +64,7 @@ public:
     float Brightness() const { return brightness_; }
     // Quality 0 (low), 1 (mid) or 2 (high): the costly glow of lamps and flashlight
     // beams in the foggy air is halved at mid and left out at low.
+    // Shadows follow it too: none at low, the flashlight's at mid, the lamps' as well at high.
     void SetQualityLevel(int level) { quality_ = level < 0 ? 0 : (level > 2 ? 2 : level); }
     int QualityLevel() const { return quality_; }
     ModelLibrary& Models() { return models_; }
@@ -82,6 +94,8 @@ private:
     float brightness_ = 1.0f;
     RenderFrame frame_;
     long long framesRendered_ = 0;
+    FrameCost cost_;
+    double lastFrameSeconds_ = -1;
     std::set<std::string, std::less<>> reported_;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 
@@ -42,7 +43,8 @@ bool IsSpriteTexture(std::string_view name) {
 
 GLuint CompileShader(GLenum type, const char* source, std::string& error) {
     const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const std::array<const char*, 2> parts{shaders::kHeader, source};
+    glShaderSource(s, 2, parts.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -105,6 +107,41 @@ private:
 
 Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
 
+// The six planes of a view-projection's frustum (Gribb and Hartmann), inward
+// facing: a sphere is outside when it lies wholly behind any one.
+struct Frustum {
+    std::array<std::array<float, 4>, 6> planes{};
+
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 3; ++i) {
+            for (int sign = 0; sign < 2; ++sign) {
+                auto& pl = planes[static_cast<std::size_t>(i * 2 + sign)];
+                const float k = sign == 0 ? 1.0f : -1.0f;
+                for (int c = 0; c < 4; ++c) pl[static_cast<std::size_t>(c)] = vp.At(3, c) + k * vp.At(i, c);
+                const float len = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
+                if (len > 0) for (float& v : pl) v /= len;
+            }
+        }
+    }
+    bool Sees(Vec3 c, float r) const {
+        for (const auto& pl : planes) {
+            if (pl[0] * c.x + pl[1] * c.y + pl[2] * c.z + pl[3] < -r) return false;
+        }
+        return true;
+    }
+};
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::uint64_t Bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -112,6 +149,29 @@ struct Renderer::Impl {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         std::string name;
+        Vec3 centre;        // bounding sphere in mesh space
+        float radius = 0;
+    };
+
+    // One item after the visibility pass: its matrix and world bounding sphere.
+    struct Placed {
+        const nw::DrawItem* item;
+        const GpuMesh* mesh;  // null for a skinned body
+        Mat4 model;
+        Vec3 centre;
+        float radius;
+        bool opaque;
+        const skinning::GpuCache::Buffers* skin = nullptr;
+    };
+
+    // A point lamp's six faces stay in the atlas while nothing in its reach moves.
+    struct PointShadowSlot {
+        bool valid = false;
+        Vec3 position;
+        float range = 0;
+        std::uint64_t casters = 0;
+        int usedFrame = -1;
+        unsigned staleFaces = 0;  // faces still showing casters where they were before they moved
     };
 
     // One sprite, spark or text, before sorting into draw batches.
@@ -126,10 +186,11 @@ struct Renderer::Impl {
 
     Window* window = nullptr;
     bool ready = false;
-    Program lit, quad, post;
+    Program lit, quad, post, depth, sky;
     SlotTable<GpuMesh, MeshId> meshes;
     skinning::GpuCache skinned;                     // skinned bodies' buffers
     const std::vector<float>* frameJoints = nullptr;  // this frame's skinning matrices
+    std::unordered_map<std::uint64_t, std::pair<Vec3, float>> skinBounds;  // bind-pose sphere by mesh serial
     std::array<MeshId, 6> builtins{};
     std::unordered_map<std::string, GLuint> textures;
     GLuint white = 0, fontTexture = 0;
@@ -144,6 +205,16 @@ struct Renderer::Impl {
     std::vector<QuadVertex> scratch;
     std::vector<QuadItem> quadItems;
     float anisotropy = 1.0f;
+
+    // Shadows: false after a failure (logged once); the game then runs unshadowed.
+    bool shadowsOk = true;
+    bool forceShadowFailure = false;
+    GLuint shadowFbo = 0, shadowAtlas = 0;
+    int shadowTileSize = 512;
+    int frameNumber = 0;
+    std::array<PointShadowSlot, shaders::kShadowPoints> pointSlots{};
+    std::vector<Placed> placed;
+    std::vector<const Placed*> casters;
 
     ~Impl() { Release(); }
 
@@ -161,6 +232,9 @@ struct Renderer::Impl {
         glDeleteProgram(lit.id);
         glDeleteProgram(quad.id);
         glDeleteProgram(post.id);
+        glDeleteProgram(depth.id);
+        glDeleteProgram(sky.id);
+        DeleteShadows();
         ready = false;
     }
 
@@ -208,6 +282,55 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
         return t;
+    }
+
+    void DeleteShadows() {
+        if (shadowFbo != 0) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowAtlas != 0) glDeleteTextures(1, &shadowAtlas);
+        shadowFbo = shadowAtlas = 0;
+        for (PointShadowSlot& slot : pointSlots) slot = PointShadowSlot{};
+    }
+
+    void DisableShadows(const std::string& why) {
+        Log("Renderer: " + why + "; running without shadows");
+        DeleteShadows();
+        shadowsOk = false;
+    }
+
+    // The depth atlas and its framebuffer, made once; false when the driver cannot.
+    bool EnsureShadows() {
+        if (!shadowsOk || depth.id == 0) return false;
+        if (shadowFbo != 0) return true;
+        while (glGetError() != GL_NO_ERROR) {}
+        const int size = shadowTileSize * shaders::kShadowGrid;
+        glGenTextures(1, &shadowAtlas);
+        glBindTexture(GL_TEXTURE_2D, shadowAtlas);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowAtlas, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete || glGetError() != GL_NO_ERROR || forceShadowFailure) {
+            DisableShadows("the shadow map framebuffer is not complete");
+            return false;
+        }
+        // Clear the whole atlas once so unused tiles read as lit.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, size, size);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
     }
 
     void DeleteTargets() {
@@ -288,25 +411,64 @@ struct Renderer::Impl {
         glBindVertexArray(0);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         m.name = name;
+        Vec3 lo = data.vertices.empty() ? Vec3::Zero() : data.vertices[0].position, hi = lo;
+        for (const Vertex& v : data.vertices) {
+            lo = Vec3(std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z));
+            hi = Vec3(std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z));
+        }
+        m.centre = (lo + hi) * 0.5f;
+        for (const Vertex& v : data.vertices) m.radius = std::max(m.radius, Vec3::Distance(v.position, m.centre));
         return id;
     }
 
-    // Frame-wide uniforms of the lit program: camera, lights, fog.
-    void SetLitFrame(const RenderFrame& f, const CameraView& cam, const Mat4& viewProj) {
+    // The lights of this frame, chosen once (from the mono camera) for both eyes and the shadow pass.
+    std::vector<const PointLight*> points;
+    std::vector<const SpotLight*> spots;
+    std::array<int, shaders::kMaxPointLights> pointShadow{};
+    std::array<int, shaders::kMaxSpotLights> spotShadow{};
+    std::array<Mat4, shaders::kShadowTiles> shadowMatrix{};
+    std::array<float, shaders::kShadowTiles> shadowTexel{};
+
+    void ChooseLights(const RenderFrame& f) {
+        points.clear();
+        spots.clear();
+        const Vec3 eye = f.camera.position;
+        for (const PointLight& p : f.lights.points) {
+            if (p.intensity > 0 && p.range > 0 && Finite(p.position) && std::isfinite(p.intensity) &&
+                std::isfinite(p.range))
+                points.push_back(&p);
+        }
+        // The nearest lamps win when there are more than the shader takes.
+        const auto reach = [&](const PointLight* p) { return Vec3::Distance(p->position, eye) - p->range; };
+        std::stable_sort(points.begin(), points.end(), [&](auto* a, auto* b) { return reach(a) < reach(b); });
+        if (points.size() > static_cast<std::size_t>(shaders::kMaxPointLights)) {
+            WarnOnce("budget:points", "Renderer: " + std::to_string(points.size()) + " point lights in a frame; the " +
+                                          std::to_string(shaders::kMaxPointLights) + " nearest are drawn");
+            points.resize(shaders::kMaxPointLights);
+        }
+        for (const SpotLight& s : f.lights.spots) {
+            if (!(s.intensity > 0) || !(s.range > 0) || !std::isfinite(s.range) || !Finite(s.position) ||
+                !Finite(s.direction) || s.direction.Normalized().SqrMagnitude() == 0.0f)
+                continue;
+            if (spots.size() == static_cast<std::size_t>(shaders::kMaxSpotLights)) {
+                WarnOnce("budget:spots", "Renderer: more than " + std::to_string(shaders::kMaxSpotLights) +
+                                             " spot lights in a frame; the first are drawn");
+                break;
+            }
+            spots.push_back(&s);
+        }
+        stats.pointLights = static_cast<int>(points.size());
+        stats.spotLights = static_cast<int>(spots.size());
+    }
+
+    // Frame-wide uniforms of the lit program: camera, lights, fog, shadows.
+    void SetLitFrame(const RenderFrame& f, const CameraView& cam, const Mat4& viewProj, bool shadows) {
         glUseProgram(lit.id);
         lit.Set("uViewProj", viewProj);
         lit.Set("uCamPos", cam.position);
         lit.Set("uAmbient", Rgb(Linear(f.lights.ambient)) * std::max(0.0f, f.lights.ambientIntensity));
         lit.Set("uTex", 0);
 
-        // The nearest lamps win when there are more than the shader takes.
-        std::vector<const PointLight*> points;
-        for (const PointLight& p : f.lights.points) {
-            if (p.intensity > 0 && p.range > 0 && Finite(p.position) && std::isfinite(p.intensity)) points.push_back(&p);
-        }
-        const auto reach = [&](const PointLight* p) { return Vec3::Distance(p->position, cam.position) - p->range; };
-        std::stable_sort(points.begin(), points.end(), [&](auto* a, auto* b) { return reach(a) < reach(b); });
-        if (points.size() > static_cast<std::size_t>(shaders::kMaxPointLights)) points.resize(shaders::kMaxPointLights);
         std::array<float, 4 * shaders::kMaxPointLights> pr{}, pc{};
         for (std::size_t i = 0; i < points.size(); ++i) {
             const PointLight& p = *points[i];
@@ -323,18 +485,14 @@ struct Renderer::Impl {
         lit.Set("uPointCount", static_cast<int>(points.size()));
         glUniform4fv(lit.Loc("uPointPosRange"), shaders::kMaxPointLights, pr.data());
         glUniform4fv(lit.Loc("uPointColorHalo"), shaders::kMaxPointLights, pc.data());
-        stats.pointLights = static_cast<int>(points.size());
 
         std::array<float, 4 * shaders::kMaxSpotLights> sp{}, sd{}, sc{};
         std::array<float, shaders::kMaxSpotLights> sh{};
-        int spots = 0;
-        for (const SpotLight& s : f.lights.spots) {
-            if (spots == shaders::kMaxSpotLights) break;
+        for (std::size_t i = 0; i < spots.size(); ++i) {
+            const SpotLight& s = *spots[i];
             const Vec3 dir = s.direction.Normalized();
-            if (!(s.intensity > 0) || !(s.range > 0) || !Finite(s.position) || dir.SqrMagnitude() == 0.0f) continue;
             const float half = mathf::Clamp(s.angle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad;
             const Color c = Linear(s.color);
-            const auto i = static_cast<std::size_t>(spots);
             sp[i * 4 + 0] = s.position.x;
             sp[i * 4 + 1] = s.position.y;
             sp[i * 4 + 2] = s.position.z;
@@ -348,15 +506,223 @@ struct Renderer::Impl {
             sc[i * 4 + 2] = c.b * s.intensity;
             sc[i * 4 + 3] = std::cos(half * 0.65f);  // the soft edge is the outer third of the cone
             sh[i] = std::max(0.0f, s.haze);
-            ++spots;
         }
-        lit.Set("uSpotCount", spots);
+        lit.Set("uSpotCount", static_cast<int>(spots.size()));
         glUniform4fv(lit.Loc("uSpotPosRange"), shaders::kMaxSpotLights, sp.data());
         glUniform4fv(lit.Loc("uSpotDirCos"), shaders::kMaxSpotLights, sd.data());
         glUniform4fv(lit.Loc("uSpotColorInner"), shaders::kMaxSpotLights, sc.data());
         glUniform1fv(lit.Loc("uSpotHaze"), shaders::kMaxSpotLights, sh.data());
-        stats.spotLights = spots;
+
+        lit.Set("uShadows", shadows ? 1 : 0);
+        lit.Set("uShadowAtlas", 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowAtlas : 0);
+        glActiveTexture(GL_TEXTURE0);
+        if (shadows) {
+            glUniform1iv(lit.Loc("uSpotShadow"), shaders::kMaxSpotLights, spotShadow.data());
+            glUniform1iv(lit.Loc("uPointShadow"), shaders::kMaxPointLights, pointShadow.data());
+            glUniformMatrix4fv(lit.Loc("uShadowMatrix"), shaders::kShadowTiles, GL_FALSE, shadowMatrix[0].m.data());
+            glUniform1fv(lit.Loc("uShadowTexel"), shaders::kShadowTiles, shadowTexel.data());
+        }
         SetFog(lit, f.fog);
+    }
+
+    // Every drawable item once per frame: checked, placed, bounded.
+    void PlaceItems(const RenderFrame& f) {
+        placed.clear();
+        for (const nw::DrawItem& item : f.items) {
+            if (item.skin != nullptr) {
+                PlaceSkinned(item);
+                continue;
+            }
+            const GpuMesh* mesh = Mesh(item.mesh);
+            if (mesh == nullptr) {
+                ++stats.skippedItems;
+                WarnOnce("mesh:" + std::to_string(item.mesh.index) + ":" + std::to_string(item.mesh.generation),
+                         "Renderer: a draw item names a mesh that does not exist (destroyed or never made); skipped");
+                continue;
+            }
+            if (!Finite(item.position) || !Finite(item.rotation) || !Finite(item.scale)) {
+                ++stats.skippedItems;
+                WarnOnce("pose", "Renderer: a draw item has a non-finite position, rotation or scale; skipped");
+                continue;
+            }
+            const Vec3 sc = item.scale;
+            if (sc.x == 0.0f || sc.y == 0.0f || sc.z == 0.0f) continue;  // collapsed: nothing to see
+            const bool opaque = item.material.blend == BlendMode::Opaque && item.material.color.a >= 0.999f;
+            if (!opaque && !(item.material.color.a > 0.0f)) continue;
+            Placed pl{&item, mesh, Mat4::TRS(item.position, item.rotation, sc), {}, 0, opaque};
+            pl.centre = pl.model.TransformPoint(mesh->centre);
+            pl.radius = mesh->radius * std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
+            placed.push_back(pl);
+        }
+    }
+
+    // A skinned body is bounded by its bind pose, with room for a limb swung out.
+    void PlaceSkinned(const nw::DrawItem& item) {
+        const skinning::GpuCache::Buffers* b = skinned.Get(*item.skin, item.skinLod);
+        if (b == nullptr || !Finite(item.position) || !Finite(item.rotation) || !Finite(item.scale)) return;
+        const Vec3 sc = item.scale;
+        if (sc.x == 0.0f || sc.y == 0.0f || sc.z == 0.0f) return;
+        const bool opaque = item.material.blend == BlendMode::Opaque && item.material.color.a >= 0.999f;
+        if (!opaque && !(item.material.color.a > 0.0f)) return;
+        auto [it, fresh] = skinBounds.try_emplace(item.skin->serial);
+        if (fresh && !item.skin->lods.empty()) {
+            Vec3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+            for (const SkinnedVertex& v : item.skin->lods[0].vertices) {
+                const Vec3 q(v.position[0], v.position[1], v.position[2]);
+                lo = Vec3(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
+                hi = Vec3(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
+            }
+            if (lo.x <= hi.x) it->second = {(lo + hi) * 0.5f, 0.75f * Vec3::Distance(lo, hi)};
+        }
+        Placed pl{&item, nullptr, Mat4::TRS(item.position, item.rotation, sc), {}, 0, opaque, b};
+        pl.centre = pl.model.TransformPoint(it->second.first);
+        pl.radius = std::max(0.1f, it->second.second) * std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
+        placed.push_back(pl);
+    }
+
+    // Opaque items that cast: not glowing fixtures, and not ones around the light itself (a lamp's shade).
+    bool CastsFor(const Placed& p, Vec3 light) const {
+        const Material& m = p.item->material;
+        if (!p.opaque || !p.item->castShadows || m.unlit) return false;
+        if (m.emission.r + m.emission.g + m.emission.b > 0.0f) return false;
+        return Vec3::Distance(p.centre, light) > p.radius;
+    }
+
+    void DrawDepth(const Mat4& viewProj, int tile, const std::vector<const Placed*>& list) {
+        const int x = tile % shaders::kShadowGrid, y = tile / shaders::kShadowGrid;
+        glViewport(x * shadowTileSize, y * shadowTileSize, shadowTileSize, shadowTileSize);
+        glScissor(x * shadowTileSize, y * shadowTileSize, shadowTileSize, shadowTileSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const Frustum fr(viewProj);
+        for (const Placed* p : list) {
+            if (!fr.Sees(p->centre, p->radius)) continue;
+            depth.Set("uMvp", viewProj * p->model);
+            const nw::DrawItem& item = *p->item;
+            int indexCount = 0;
+            if (p->skin != nullptr) {
+                if (!SetJoints(depth, item)) continue;
+                glBindVertexArray(p->skin->vao);
+                indexCount = p->skin->indexCount;
+            } else {
+                depth.Set("uJointCount", 0);
+                glBindVertexArray(p->mesh->vao);
+                indexCount = p->mesh->indexCount;
+            }
+            glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats.shadowDrawCalls;
+            stats.shadowTriangles += indexCount / 3;
+        }
+        depth.Set("uJointCount", 0);
+        ++stats.shadowTiles;
+    }
+
+    // Renders the shadow tiles this frame needs; false when shadows are off or failed.
+    bool RenderShadows(bool enabled, bool lamps) {
+        pointShadow.fill(-1);
+        spotShadow.fill(-1);
+        if (!enabled || (points.empty() && spots.empty()) || !EnsureShadows()) return false;
+        ++frameNumber;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glUseProgram(depth.id);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        const float T = static_cast<float>(shadowTileSize);
+        int tile = 0;
+        for (std::size_t i = 0; i < spots.size() && i < static_cast<std::size_t>(shaders::kShadowSpots); ++i) {
+            const SpotLight& s = *spots[i];
+            const Vec3 dir = s.direction.Normalized();
+            const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3::Forward() : Vec3::Up();
+            const float fov = std::min(mathf::Clamp(s.angle, 1.0f, 179.0f) * 1.1f + 2.0f, 170.0f);
+            // The near plane keeps the holder's own hands and gun out of their flashlight's map.
+            const float nearClip = std::min(0.6f, s.range * 0.1f);
+            const Mat4 vp = Mat4::Perspective(fov, 1.0f, nearClip, s.range) *
+                            ViewMatrix(s.position, Quat::LookRotation(dir, up));
+            casters.clear();
+            for (const Placed& p : placed) {
+                if (CastsFor(p, s.position) && Vec3::Distance(p.centre, s.position) < s.range + p.radius)
+                    casters.push_back(&p);
+            }
+            DrawDepth(vp, tile, casters);
+            shadowMatrix[static_cast<std::size_t>(tile)] = vp;
+            shadowTexel[static_cast<std::size_t>(tile)] = 2.0f * std::tan(fov * 0.5f * mathf::kDeg2Rad) / T;
+            spotShadow[i] = tile++;
+        }
+        tile = shaders::kShadowSpots;
+        // A face 90 degrees wide plus two texels each side, so filtering never reads past its edge.
+        const float faceFov = 2.0f * std::atan(T / (T - 4.0f)) * mathf::kRad2Deg;
+        static const std::array<Vec3, 6> dirs{Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0),
+                                              Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
+        int shadowed = 0;
+        for (std::size_t i = 0; lamps && i < points.size() && shadowed < shaders::kShadowPoints; ++i) {
+            const PointLight& p = *points[i];
+            casters.clear();
+            std::uint64_t key = Mix(Bits(p.range), casters.size());
+            for (const Placed& c : placed) {
+                if (!CastsFor(c, p.position) || Vec3::Distance(c.centre, p.position) >= p.range + c.radius) continue;
+                casters.push_back(&c);
+                key = Mix(key, (static_cast<std::uint64_t>(c.item->mesh.index) << 32) | c.item->mesh.generation);
+                for (float v : c.model.m) key = Mix(key, Bits(v));
+            }
+            // The slot that held this lamp last frame, else one no lamp claimed this frame.
+            PointShadowSlot* slot = nullptr;
+            for (PointShadowSlot& sl : pointSlots)
+                if (sl.valid && sl.usedFrame != frameNumber && Vec3::Distance(sl.position, p.position) < 1e-4f &&
+                    sl.range == p.range)
+                    slot = &sl;
+            // A lamp whose casters moved redraws two faces a frame, so a lamp over a
+            // crowd does not cost six maps every frame; its shadows lag by up to three.
+            unsigned stale = 0x3Fu;
+            if (slot != nullptr) stale = slot->casters == key ? slot->staleFaces : 0x3Fu;
+            const bool held = slot != nullptr;
+            if (slot == nullptr) {
+                for (PointShadowSlot& sl : pointSlots)
+                    if (sl.usedFrame < frameNumber - 1 || (!sl.valid && sl.usedFrame != frameNumber)) {
+                        slot = &sl;
+                        break;
+                    }
+                if (slot == nullptr)
+                    for (PointShadowSlot& sl : pointSlots)
+                        if (sl.usedFrame != frameNumber) {
+                            slot = &sl;
+                            break;
+                        }
+            }
+            if (slot == nullptr) break;
+            const int first = shaders::kShadowSpots + 6 * static_cast<int>(slot - pointSlots.data());
+            const float nearClip = 0.05f;
+            int redrawn = 0;
+            for (int face = 0; face < 6; ++face) {
+                const Vec3 d = dirs[static_cast<std::size_t>(face)];
+                const Vec3 up = std::fabs(d.y) > 0.5f ? Vec3::Forward() : Vec3::Up();
+                const Mat4 vp = Mat4::Perspective(faceFov, 1.0f, nearClip, p.range) *
+                                ViewMatrix(p.position, Quat::LookRotation(d, up));
+                const unsigned bit = 1u << face;
+                if ((stale & bit) != 0 && (!held || redrawn < 2)) {
+                    DrawDepth(vp, first + face, casters);
+                    stale &= ~bit;
+                    ++redrawn;
+                }
+                shadowMatrix[static_cast<std::size_t>(first + face)] = vp;
+                shadowTexel[static_cast<std::size_t>(first + face)] = 2.0f * std::tan(faceFov * 0.5f * mathf::kDeg2Rad) / T;
+            }
+            *slot = PointShadowSlot{true, p.position, p.range, key, frameNumber, stale};
+            pointShadow[i] = first;
+            ++shadowed;
+        }
+        (void)tile;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        stats.shadowedLights = shadowed + std::min(static_cast<int>(spots.size()), shaders::kShadowSpots);
+        return true;
     }
 
     static void SetFog(Program& p, const Fog& fog) {
@@ -372,33 +738,31 @@ struct Renderer::Impl {
         p.Set("uFogParams", Vec3(fog.start, fog.end, std::max(0.0f, fog.density)));
     }
 
-    void DrawItem(const nw::DrawItem& item) {
+    void DrawItem(const Placed& p) {
+        const nw::DrawItem& item = *p.item;
+        // Only the lamps whose reach touches the item's bounds light it.
+        std::array<int, shaders::kMaxPointLights> near{};
+        int nearCount = 0;
+        if (!item.material.unlit) {
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                if (Vec3::Distance(points[i]->position, p.centre) < points[i]->range + p.radius)
+                    near[static_cast<std::size_t>(nearCount++)] = static_cast<int>(i);
+            }
+        }
+        lit.Set("uItemPointCount", nearCount);
+        glUniform1iv(lit.Loc("uItemPoints"), shaders::kMaxPointLights, near.data());
         if (item.skin != nullptr) return DrawSkinned(item);
-        const GpuMesh* mesh = Mesh(item.mesh);
-        if (mesh == nullptr) {
-            ++stats.skippedItems;
-            WarnOnce("mesh:" + std::to_string(item.mesh.index) + ":" + std::to_string(item.mesh.generation),
-                     "Renderer: a draw item names a mesh that does not exist (destroyed or never made); skipped");
-            return;
-        }
-        if (!Finite(item.position) || !Finite(item.rotation) || !Finite(item.scale)) {
-            ++stats.skippedItems;
-            WarnOnce("pose", "Renderer: a draw item has a non-finite position, rotation or scale; skipped");
-            return;
-        }
-        const Vec3 s = item.scale;
-        if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return;  // collapsed: nothing to see
-        const Mat4 model = Mat4::TRS(item.position, item.rotation, s);
+        const Vec3 sc = item.scale;
         // Normals transform by the inverse transpose: rotation times inverse scale.
-        const Mat4 normal = Mat4::TRS(Vec3::Zero(), item.rotation, Vec3(1.0f / s.x, 1.0f / s.y, 1.0f / s.z));
+        const Mat4 normal = Mat4::TRS(Vec3::Zero(), item.rotation, Vec3(1.0f / sc.x, 1.0f / sc.y, 1.0f / sc.z));
         std::array<float, 9> n3{};
         for (int c = 0; c < 3; ++c) {
             for (int r = 0; r < 3; ++r) n3[static_cast<std::size_t>(c * 3 + r)] = normal.At(r, c);
         }
         lit.Set("uJointCount", 0);
-        lit.Set("uModel", model);
+        lit.Set("uModel", p.model);
         glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, n3.data());
-        lit.Set("uScale", Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
+        lit.Set("uScale", Vec3(std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)));
         const Material& mat = item.material;
         lit.Set("uColor", Linear(mat.color));
         lit.Set("uEmission", Rgb(Linear(mat.emission)));
@@ -411,11 +775,27 @@ struct Renderer::Impl {
         lit.Set("uUnlit", mat.unlit ? 1 : 0);
         lit.Set("uSpecular", mathf::Clamp01(mat.specular));
         if (mat.doubleSided) glDisable(GL_CULL_FACE);
-        glBindVertexArray(mesh->vao);
-        glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(p.mesh->vao);
+        glDrawElements(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         if (mat.doubleSided) glEnable(GL_CULL_FACE);
         ++stats.drawCalls;
-        stats.triangles += mesh->indexCount / 3;
+        stats.triangles += p.mesh->indexCount / 3;
+    }
+
+    // The item's joint matrices into a program with the skinning block; false (and
+    // one warning) when the frame does not hold them.
+    bool SetJoints(Program& program, const nw::DrawItem& item) {
+        const std::size_t end = static_cast<std::size_t>(item.firstJoint + item.jointCount) * 16;
+        if (frameJoints == nullptr || item.firstJoint < 0 || item.jointCount <= 0 ||
+            item.jointCount > kMaxSkinJoints || end > frameJoints->size()) {
+            ++stats.skippedItems;
+            WarnOnce("skin", "Renderer: a skinned draw item has no joints or a bad pose; skipped");
+            return false;
+        }
+        program.Set("uJointCount", item.jointCount);
+        glUniformMatrix4fv(program.Loc("uJoints"), item.jointCount, GL_FALSE,
+                           frameJoints->data() + static_cast<std::size_t>(item.firstJoint) * 16);
+        return true;
     }
 
     // A skinned body: the plain path with the joint matrices set and its own
@@ -423,10 +803,7 @@ struct Renderer::Impl {
     // the same uniforms.)
     void DrawSkinned(const nw::DrawItem& item) {
         const skinning::GpuCache::Buffers* b = skinned.Get(*item.skin, item.skinLod);
-        const std::size_t end = static_cast<std::size_t>(item.firstJoint + item.jointCount) * 16;
-        if (b == nullptr || frameJoints == nullptr || item.firstJoint < 0 || item.jointCount <= 0 ||
-            item.jointCount > kMaxSkinJoints || end > frameJoints->size() || !Finite(item.position) ||
-            !Finite(item.rotation) || !Finite(item.scale)) {
+        if (b == nullptr || !Finite(item.position) || !Finite(item.rotation) || !Finite(item.scale)) {
             ++stats.skippedItems;
             WarnOnce("skin", "Renderer: a skinned draw item has no joints or a bad pose; skipped");
             return;
@@ -438,9 +815,7 @@ struct Renderer::Impl {
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r < 3; ++r) n3[static_cast<std::size_t>(c * 3 + r)] = normal.At(r, c);
         glUseProgram(lit.id);
-        lit.Set("uJointCount", item.jointCount);
-        glUniformMatrix4fv(lit.Loc("uJoints"), item.jointCount, GL_FALSE,
-                           frameJoints->data() + static_cast<std::size_t>(item.firstJoint) * 16);
+        if (!SetJoints(lit, item)) return;
         lit.Set("uModel", Mat4::TRS(item.position, item.rotation, s));
         glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, n3.data());
         lit.Set("uScale", Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
@@ -592,7 +967,33 @@ struct Renderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
-    void DrawScene(const RenderFrame& f, const CameraView& cam, float aspect, const std::vector<Sprite>& bursts) {
+    void DrawSky(const Sky& k, const CameraView& cam, const Mat4& viewProj) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky.id);
+        sky.Set("uInvViewProj", Mat4::Inverse(viewProj));
+        sky.Set("uCamPos", cam.position);
+        sky.Set("uHorizon", Rgb(Linear(k.horizon)));
+        sky.Set("uZenith", Rgb(Linear(k.zenith)));
+        const Vec3 moon = Finite(k.moonDirection) && k.moonDirection.SqrMagnitude() > 0 ? k.moonDirection.Normalized()
+                                                                                         : Sky{}.moonDirection.Normalized();
+        sky.Set("uMoonDir", moon);
+        sky.Set("uMoonColor", Rgb(Linear(k.moon)));
+        sky.Set("uStars", mathf::Clamp01(k.stars));
+        sky.Set("uClouds", mathf::Clamp01(k.clouds));
+        sky.Set("uTreeLine", mathf::Clamp(k.treeLine, 0.0f, 0.5f));
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(lit.id);
+    }
+
+    void DrawScene(const RenderFrame& f, const CameraView& cam, float aspect, const std::vector<Sprite>& bursts,
+                   bool shadows) {
         const Mat4 viewProj = ProjectionMatrix(cam, aspect) * ViewMatrix(cam);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -601,31 +1002,29 @@ struct Renderer::Impl {
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        SetLitFrame(f, cam, viewProj);
-        frameJoints = &f.jointMatrices;
+        SetLitFrame(f, cam, viewProj, shadows);
 
-        std::vector<const nw::DrawItem*> opaque, blended;
-        for (const nw::DrawItem& item : f.items) {
-            if (item.material.blend != BlendMode::Opaque || item.material.color.a < 0.999f) {
-                if (item.material.color.a > 0.0f) blended.push_back(&item);
-            } else {
-                opaque.push_back(&item);
+        const Frustum frustum(viewProj);
+        std::vector<const Placed*> opaque, blended;
+        for (const Placed& p : placed) {
+            if (!frustum.Sees(p.centre, p.radius)) {
+                ++stats.culledItems;
+                continue;
             }
+            (p.opaque ? opaque : blended).push_back(&p);
         }
         // Near to far, so hidden surfaces fail the depth test before they are shaded.
-        std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) {
-            return Vec3::Distance(a->position, cam.position) < Vec3::Distance(b->position, cam.position);
-        });
-        for (const nw::DrawItem* item : opaque) DrawItem(*item);
-        std::stable_sort(blended.begin(), blended.end(), [&](auto* a, auto* b) {
-            return Vec3::Distance(a->position, cam.position) > Vec3::Distance(b->position, cam.position);
-        });
+        const auto dist = [&](const Placed* p) { return Vec3::Distance(p->item->position, cam.position); };
+        std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return dist(a) < dist(b); });
+        for (const Placed* p : opaque) DrawItem(*p);
+        if (f.sky.enabled && sky.id != 0) DrawSky(f.sky, cam, viewProj);
+        std::stable_sort(blended.begin(), blended.end(), [&](auto* a, auto* b) { return dist(a) > dist(b); });
         if (!blended.empty()) {
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
-            for (const nw::DrawItem* item : blended) {
-                SetBlend(item->material.blend);
-                DrawItem(*item);
+            for (const Placed* p : blended) {
+                SetBlend(p->item->material.blend);
+                DrawItem(*p);
             }
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
@@ -714,6 +1113,11 @@ bool Renderer::Init(Window& window) {
         glDeleteProgram(im.quad.id);
         return false;
     }
+    im.sky.id = LinkProgram(shaders::kPostVertex, shaders::kSkyFragment, error);
+    if (im.sky.id == 0) Log("Renderer: sky shader failed: " + error + "; skies show the background colour");
+    im.depth.id = LinkProgram(skinning::WithSkinning(shaders::kDepthVertex).c_str(), shaders::kDepthFragment, error);
+    im.shadowsOk = im.depth.id != 0;
+    if (!im.shadowsOk) Log("Renderer: shadow shader failed: " + error + "; running without shadows");
     im.ready = true;
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46) {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &im.anisotropy);
@@ -850,10 +1254,15 @@ void Renderer::Render(const RenderFrame& f) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const int eyes = f.stereo.enabled ? 2 : 1;
     const int eyeWidth = w / eyes;
+    im.frameJoints = &f.jointMatrices;
+    im.PlaceItems(f);
+    im.ChooseLights(f);
+    const bool shadows = im.RenderShadows(f.shadows, f.lampShadows);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
     for (int eye = 0; eye < eyes; ++eye) {
         glViewport(eye * eyeWidth, 0, eyeWidth, h);
         const CameraView cam = eyes == 2 ? EyeView(f.camera, eye == 0 ? -1 : 1, f.stereo.eyeSeparation) : f.camera;
-        im.DrawScene(f, cam, static_cast<float>(eyeWidth) / static_cast<float>(h), bursts);
+        im.DrawScene(f, cam, static_cast<float>(eyeWidth) / static_cast<float>(h), bursts, shadows);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, im.finalFbo);
@@ -865,6 +1274,18 @@ void Renderer::Render(const RenderFrame& f) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, im.sceneColor);
     const PostEffect& p = f.post;
+    const float bloom = std::isfinite(p.bloom) ? mathf::Clamp01(p.bloom) : 0.0f;
+    // The bloom reads blurred mip levels. Without it the scene stays a plain texture: a mipmap
+    // filter on it alone costs the software renderer a sixth of a frame.
+    if (bloom > 0.0f) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    im.post.Set("uBloom", bloom * 4.0f);
+    // About a 1/64 of the view's height for the tight glow, whatever the window size.
+    im.post.Set("uBloomLod", std::max(1.0f, std::log2(static_cast<float>(h) / 64.0f)));
     im.post.Set("uVignette", p.enabled ? 1 : 0);
     im.post.Set("uInner", p.vignetteInnerRadius);
     im.post.Set("uExpansion", p.vignetteExpansionRadius);
@@ -923,5 +1344,12 @@ bool Renderer::Screenshot(const std::string& path) const {
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 
 const Font* Renderer::DefaultFont() const { return impl_->font.get(); }
+
+bool Renderer::ShadowsAvailable() const { return impl_->ready && impl_->shadowsOk; }
+
+void Renderer::SimulateShadowFailure() {
+    impl_->forceShadowFailure = true;
+    if (impl_->ready) impl_->DeleteShadows();
+}
 
 }  // namespace nw

@@ -22,6 +22,11 @@ struct RenderStats {
     int pointLights = 0;   // used this frame, after the nearest-16 cut
     int spotLights = 0;
     int skippedItems = 0;  // stale meshes, non-finite poses
+    int culledItems = 0;   // outside the view frustum (per eye)
+    int shadowedLights = 0;
+    int shadowTiles = 0;   // shadow map tiles drawn this frame (cached lamp faces are not)
+    int shadowDrawCalls = 0;
+    int shadowTriangles = 0;
 };
 
 class Renderer {
@@ -61,6 +66,11 @@ public:
     bool Screenshot(const std::string& path) const;
 
     const RenderStats& Stats() const;
+    // False once shadows have been given up (no depth target on this driver).
+    bool ShadowsAvailable() const;
+    // Makes the next shadow set-up fail as on a driver without a complete depth
+    // target, so the fallback can be seen and tested.
+    void SimulateShadowFailure();
     const Font* DefaultFont() const;
 
 private:

@@ -64,6 +64,7 @@ void SkinnedMeshRenderer::Collect(FrameContext& ctx) const {
     item.rotation = rotation;
     item.scale = scale;
     item.material = MakeMaterial();
+    item.castShadows = castShadows;
     item.skin = skin;
     item.skinLod = skin->LodFor(Vec3::Distance(ctx.frame.camera.position, position));
     item.firstJoint = static_cast<int>(ctx.frame.jointMatrices.size() / 16);
@@ -86,6 +87,7 @@ NW_COMPONENT(SkinnedMeshRenderer) {
     NW_FIELDS(type, emission);
     NW_FIELDS(type, unlit);
     NW_FIELDS(type, specular);
+    NW_FIELDS(type, castShadows);
     NW_OPS(type, SetTexture);
     NW_OPS(type, SetAlpha);
 }

@@ -2,6 +2,7 @@
 // No GL here: meshes are found by a stand-in that knows the built-in names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MuzzleFlash.h"
 #include "platform/render/RenderHooks.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "support/WorldFixture.h"
 
@@ -379,6 +381,52 @@ TEST_F(RenderSceneTest, BadFieldValuesAreRefusedByNameAtLoad) {
     const std::string err2 = LoadError(R"({"objects": [{"name": "Glass", "components": [
         {"type": "MeshRenderer", "blend": "Glassy"}]}]})");
     EXPECT_NE(err2.find("Opaque, Alpha, Additive"), std::string::npos) << err2;
+}
+
+TEST_F(RenderSceneTest, ALightWithABadRangeAngleOrHazeRefusesTheSceneNamingObjectAndField) {
+    const struct {
+        const char* fields;
+        const char* error;
+    } cases[] = {
+        {R"("range": -2)", "/Lamp: Light: range: must be a positive number of metres"},
+        {R"("range": 0)", "/Lamp: Light: range: must be a positive number of metres"},
+        {R"("intensity": -1)", "/Lamp: Light: intensity: must be a finite number, 0 or more"},
+        {R"("lightType": "Spot", "spotAngle": 175)", "/Lamp: Light: spotAngle: must lie between 1 and 170 degrees"},
+        {R"("haze": 1.5)", "/Lamp: Light: haze: must lie between 0 and 1"},
+        {R"("halo": -0.1)", "/Lamp: Light: halo: must be a finite number, 0 or more"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = LoadError(std::string(R"({"objects": [{"name": "Lamp", "components": [{"type": "Light", )") +
+                                          c.fields + "}]}]}", "Lamps");
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.fields << " -> " << err;
+        EXPECT_NE(err.find("Lamps"), std::string::npos) << err;
+    }
+    Load(R"({"objects": [{"name": "Lamp", "components": [{"type": "Light", "range": 0.5, "intensity": 0}]}]})");
+}
+
+TEST_F(RenderSceneTest, TheSkySectionTurnsTheNightSkyOnAndBadSkyOrBloomValuesKeepTheirDefaults) {
+    std::vector<std::string> warnings;
+    SceneRenderSettings s = SceneRenderSettings::Read(nlohmann::json::parse(
+        R"({"sky": {"horizon": "#102030", "stars": 0.2, "treeLine": 0.1, "moonDirection": [0, 1, 0]}})"), warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(s.sky.enabled);
+    EXPECT_FLOAT_EQ(s.sky.stars, 0.2f);
+    EXPECT_FLOAT_EQ(s.sky.treeLine, 0.1f);
+    EXPECT_FLOAT_EQ(s.sky.moonDirection.y, 1.0f);
+    EXPECT_FALSE(SceneRenderSettings::Read(nlohmann::json::parse("{}"), warnings).sky.enabled);
+    EXPECT_FLOAT_EQ(SceneRenderSettings::Read(nlohmann::json::parse(R"({"bloom": 0.5})"), warnings).bloom, 0.5f);
+    EXPECT_TRUE(warnings.empty());
+
+    s = SceneRenderSettings::Read(nlohmann::json::parse(
+        R"({"bloom": 2, "sky": {"stars": 3, "clouds": -1, "treeLine": 0.9, "moonDirection": [0, 0, 0], "sun": 1}})"),
+        warnings);
+    EXPECT_EQ(warnings.size(), 6u);
+    EXPECT_FLOAT_EQ(s.bloom, SceneRenderSettings{}.bloom);
+    EXPECT_FLOAT_EQ(s.sky.stars, Sky{}.stars);
+    EXPECT_FLOAT_EQ(s.sky.clouds, Sky{}.clouds);
+    EXPECT_FLOAT_EQ(s.sky.treeLine, Sky{}.treeLine);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "settings.render.sky.stars: bad value, default kept"),
+              warnings.end());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/render/MeshData.h"
+
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
@@ -140,6 +142,96 @@ TEST_F(RendererSmokeTest, ScreenshotWritesAPng) {
     LogCapture log;
     EXPECT_FALSE(renderer_->Screenshot("/nonexistent-dir/x.png"));
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// A floor under a spot light pointing straight down, a box between them, and
+// a crate behind the camera.
+RenderFrame ShadowedFloor(Renderer& r) {
+    RenderFrame f;
+    f.fog.mode = Fog::Mode::Off;
+    f.post.enabled = false;
+    f.lights.ambientIntensity = 0.0f;
+    DrawItem floor;
+    floor.mesh = r.Builtin(BuiltinMesh::Plane);
+    floor.position = {0, -1, 4};
+    f.items.push_back(floor);
+    DrawItem box;
+    box.mesh = r.Builtin(BuiltinMesh::Box);
+    box.position = {0, 0, 4};
+    box.scale = {0.6f, 0.6f, 0.6f};
+    f.items.push_back(box);
+    DrawItem behind = box;
+    behind.position = {0, 0, -5};
+    f.items.push_back(behind);
+    SpotLight spot;
+    spot.position = {0, 3, 4};
+    spot.direction = {0, -1, 0};
+    spot.angle = 60;
+    spot.range = 10;
+    spot.intensity = 5;
+    spot.haze = 0;
+    f.lights.spots.push_back(spot);
+    return f;
+}
+
+int Red(const Image& img, int x, int y) { return img.Pixel(x, y)[0]; }
+
+TEST_F(RendererSmokeTest, ABoxInASpotLightShadowsTheFloorUnlessShadowsAreOffAndWhatIsBehindIsCulled) {
+    RenderFrame f = ShadowedFloor(*renderer_);
+    renderer_->Render(f);
+    Image img = renderer_->ReadPixels();
+    // (0, -1, 4), under the box, lands at (80, 26); (1, -1, 4), lit floor, at (99, 26).
+    const int lit = Red(img, 99, 26), under = Red(img, 80, 26);
+    EXPECT_GT(lit, 100);
+    EXPECT_LT(under * 5, lit) << "under the box " << under << ", beside it " << lit;
+    EXPECT_EQ(renderer_->Stats().shadowedLights, 1);
+    EXPECT_EQ(renderer_->Stats().culledItems, 1);  // the crate behind the camera
+    EXPECT_EQ(renderer_->Stats().triangles, 2 * 100 + 12);
+
+    f.shadows = false;
+    renderer_->Render(f);
+    img = renderer_->ReadPixels();
+    EXPECT_GT(Red(img, 80, 26), lit / 2);
+    EXPECT_EQ(renderer_->Stats().shadowedLights, 0);
+}
+
+TEST_F(RendererSmokeTest, BloomGlowsRoundABulbAndLeavesTheDarkAloneWhenOff) {
+    RenderFrame f;
+    f.fog.mode = Fog::Mode::Off;
+    f.post.enabled = false;
+    f.lights.ambientIntensity = 0.0f;
+    DrawItem bulb;
+    bulb.mesh = renderer_->Builtin(BuiltinMesh::Sphere);
+    bulb.position = {0, 0, 4};
+    bulb.scale = {0.4f, 0.4f, 0.4f};
+    bulb.material.color = Color::Black();
+    bulb.material.emission = Color(1, 1, 1, 1);
+    bulb.material.specular = 0;
+    f.items.push_back(bulb);
+    for (float bloom : {0.0f, 1.0f, 0.0f}) {
+        f.post.bloom = bloom;
+        renderer_->Render(f);
+        const Image img = renderer_->ReadPixels();
+        EXPECT_GT(Red(img, 80, 45), 200) << "bloom " << bloom;  // the bulb itself, never black
+        // Beside the bulb (its edge is about 4 pixels from the centre), lit only by the glow.
+        if (bloom > 0) EXPECT_GT(Red(img, 80 + 8, 45), 3);
+        else EXPECT_LE(Red(img, 80 + 8, 45), 1);
+    }
+}
+
+TEST_F(RendererSmokeTest, WithoutADepthTargetTheGameSaysSoOnceAndDrawsUnshadowed) {
+    Renderer r;
+    ASSERT_TRUE(r.Init(*window_));
+    r.SimulateShadowFailure();
+    LogCapture log;
+    const RenderFrame f = ShadowedFloor(r);
+    for (int i = 0; i < 3; ++i) r.Render(f);
+    EXPECT_EQ(log.Count("Renderer: the shadow map framebuffer is not complete; running without shadows"), 1);
+    EXPECT_FALSE(r.ShadowsAvailable());
+    const Image img = r.ReadPixels();
+    EXPECT_GT(Red(img, 99, 26), 100);  // lit, not a black frame
+    EXPECT_GT(Red(img, 80, 26), 100);  // and unshadowed
+    EXPECT_EQ(r.Stats().shadowedLights, 0);
 }
 
 }  // namespace
