@@ -25,8 +25,9 @@ def seg(a, b):
     return [(a[i] + b[i]) / 2 for i in range(3)], [round(pitch, 1), round(yaw, 1), 0.0], L / 2
 
 class Model:
-    def __init__(self, name, mirror=False): self.name, self.parts, self.mirror = name, [], mirror
+    def __init__(self, name, mirror=False, shift=(0.0, 0.0, 0.0)): self.name, self.parts, self.mirror, self.shift = name, [], mirror, shift
     def part(self, name, shape, pos, scale, color, rot=None, **kw):
+        pos = tuple(pos[i] + self.shift[i] for i in range(3))
         if self.mirror:
             pos = (-pos[0], pos[1], pos[2])
             if rot: rot = (rot[0], -rot[1], -rot[2])
@@ -194,8 +195,13 @@ def pistol_slide():
     m.part("rear", "box", (0, 0.087, -0.045), (0.02, 0.008, 0.008), "#202124")
     return m
 
+# The revolver sits in the hand where the pistol does: its grip moved onto the pistol's.
+REVOLVER_SHIFT = (0.0, 0.005, 0.022)
+# The hammer turns about its pin at the top of the frame, its object's origin (Gun/Hammer in PlayerRigRevolver.json).
+HAMMER_PIN = (0.0, 0.065, -0.03)
+
 def revolver():
-    m = Model("revolver")
+    m = Model("revolver", shift=REVOLVER_SHIFT)
     m.part("frame", "box", (0, 0.045, 0.0), (0.026, 0.05, 0.07), BLUED, texture="metal", textureScale=4)
     m.bone("barrel", (0, 0.06, 0.03), (0, 0.06, 0.2), 0.011, BLUED, shape="cylinder")
     m.part("rib", "box", (0, 0.073, 0.11), (0.008, 0.006, 0.17), BLUED)
@@ -212,7 +218,7 @@ def revolver():
     return m
 
 def revolver_hammer():
-    m = Model("revolver_hammer")
+    m = Model("revolver_hammer", shift=tuple(REVOLVER_SHIFT[i] - HAMMER_PIN[i] for i in range(3)))
     m.part("hammer", "box", (0, 0.072, -0.04), (0.008, 0.03, 0.014), BLUED, rot=(-30, 0, 0))
     m.part("spur", "box", (0, 0.09, -0.054), (0.01, 0.006, 0.016), STEEL_DARK, rot=(-50, 0, 0))
     return m
@@ -220,7 +226,7 @@ def revolver_hammer():
 def main():
     # each piece with the object its renderer sits on in PlayerRig.json, its one bone
     models = [(hand("right"), "Model"), (hand("left"), "Model"), (pistol(), "Gun"), (pistol_slide(), "Slide"),
-              (revolver(), "Revolver"), (revolver_hammer(), "Hammer")]
+              (revolver(), "Gun"), (revolver_hammer(), "Hammer")]
     stale = []
     for m, bone in models:
         path = os.path.join(OUT, m.name + ".skin.json")

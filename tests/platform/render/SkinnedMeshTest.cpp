@@ -163,7 +163,7 @@ TEST_F(SkinnedRendererTest, ABoneTheObjectLacksIsRefusedAtLoadNamingFileMeshAndB
 TEST_F(SkinnedRendererTest, AHeldPieceIsOneBoneFollowingItsOwnObject) {
     const struct { const char* mesh; const char* object; std::size_t maxTriangles; } pieces[] = {
         {"hand_right", "Model", 3500}, {"hand_left", "Model", 3500}, {"pistol", "Gun", 600},
-        {"pistol_slide", "Slide", 600}, {"revolver", "Revolver", 800}, {"revolver_hammer", "Hammer", 200}};
+        {"pistol_slide", "Slide", 600}, {"revolver", "Gun", 800}, {"revolver_hammer", "Hammer", 200}};
     for (const auto& p : pieces) {
         SCOPED_TRACE(p.mesh);
         Load(nlohmann::json{{"objects",
