@@ -18,6 +18,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MuzzleFlash.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/UiText.h"
 #include "player/Arm.h"
 
@@ -466,6 +467,29 @@ TEST_F(FlashlightTest, TurnOffDarkensAndTurnOnRestartsTheQuietWait) {
     EXPECT_FLOAT_EQ(Brightness(), 3.0f);
     Seconds(9.9);
     EXPECT_FALSE(Flash()->BlinkOn) << "at least 10 s of quiet after switching on";
+}
+
+// The rig of the levels after the revolver is found: the same gun holding the
+// revolver, its slide put away and its hammer thrown back by each shot.
+TEST_F(EquipmentTest, TheRevolverRigShowsTheRevolverWhoseHammerMovesOnEachShot) {
+    Load(R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+      {"prefab": "PlayerRigRevolver", "position": [0, 0.9, 0],
+       "overrides": {"Body/UpperBody/RightArm/RightHand": {"components": [{"type": "RightHand", "armed": true}]}}}]})");
+    Frames(2);
+    Gun& gun = *TheGun();
+    EXPECT_EQ(gun._Renderer->mesh.name, "revolver");
+    EXPECT_NE(dynamic_cast<SkinnedMeshRenderer*>(gun._Renderer.Get()), nullptr);
+    SceneObject* hammer = gun.Object()->Find("Hammer");
+    ASSERT_NE(hammer, nullptr);
+    EXPECT_FALSE(gun.Object()->Find("Slide")->ActiveInHierarchy());
+    const Quat rest = hammer->transform.LocalRotation();
+    gun.Activate();
+    ASSERT_TRUE(gun.Shoot(nullptr));
+    Frames(3);
+    EXPECT_LT(std::fabs(Quat::Dot(rest, hammer->transform.LocalRotation())), 0.99f) << "thrown back by the shot";
+    Seconds(0.5);
+    EXPECT_GT(std::fabs(Quat::Dot(rest, hammer->transform.LocalRotation())), 0.9999f) << "fallen back on its pin";
 }
 
 }  // namespace

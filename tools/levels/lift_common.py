@@ -249,7 +249,7 @@ def shaft_marks(bottom, top, labels):
     return out
 
 def player(pos, yaw=0, ammo_mag=8, ammo_reserve=8):
-    return {"prefab": "PlayerRig", "position": r(pos), "rotation": [0, yaw, 0],
+    return {"prefab": "PlayerRigRevolver", "position": r(pos), "rotation": [0, yaw, 0],
             "overrides": {
                 "Body/UpperBody/RightArm/RightHand": {"components": [{"type": "RightHand", "armed": True}]},
                 "Body/UpperBody/RightArm/RightHand/Gun": {"components": [{"type": "Gun", "_Ammo": ammo_mag, "_AmmoBackup": ammo_reserve}]}}}

@@ -19,6 +19,13 @@ SceneObject* FindBelow(SceneObject* o, const std::string& name) {
     return nullptr;
 }
 
+// A mesh of one bone is a rigid piece (a hand, a gun): with no joint of that
+// name below, the bone is the renderer's own object.
+SceneObject* FindJoint(SceneObject* o, const SkinnedMeshData& skin, const std::string& name) {
+    if (SceneObject* below = FindBelow(o, name)) return below;
+    return skin.bones.size() == 1 ? o : nullptr;
+}
+
 }  // namespace
 
 std::string SkinnedMeshRenderer::CheckLoadedScene(const std::vector<SceneObject*>& roots) const {
@@ -31,7 +38,7 @@ std::string SkinnedMeshRenderer::CheckLoadedScene(const std::vector<SceneObject*
         return "mesh: " + (err.empty() ? "no skinned mesh '" + mesh.name + "' (meshes/" + mesh.name + ".skin.json)" : err);
     }
     for (std::size_t i = 0; i < skin->bones.size(); ++i) {
-        if (FindBelow(Object(), skin->bones[i].name) == nullptr)
+        if (FindJoint(Object(), *skin, skin->bones[i].name) == nullptr)
             return SkinLibrary::PathFor(GetWorld().ContentDir(), mesh.name) + ": mesh '" + mesh.name + "': bones[" +
                    std::to_string(i) + "]: no joint named '" + skin->bones[i].name + "' under this object";
     }
@@ -49,7 +56,7 @@ void SkinnedMeshRenderer::Collect(FrameContext& ctx) const {
         boundTo_ = skin;
         joints_.clear();
         for (const SkinBone& b : skin->bones) {
-            SceneObject* o = FindBelow(Object(), b.name);
+            SceneObject* o = FindJoint(Object(), *skin, b.name);
             joints_.emplace_back(o != nullptr ? o : Object());
         }
     }

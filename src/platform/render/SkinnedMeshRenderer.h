@@ -1,7 +1,8 @@
 #pragma once
 // Draws a skinned body (content/meshes/NAME.skin.json, SkinnedMesh.h) at its
 // object's pose, each bone following the descendant object of the same name
-// (the first match, depth first: the joints an Animator with poseJoints turns).
+// (the first match, depth first: the joints an Animator with poseJoints turns);
+// a mesh of one bone is rigid and, with no joint of its name, follows the object itself.
 // The level of detail follows the eye's distance. Colour, texture, alpha and
 // the rest are a MeshRenderer's; the texture is box-projected on the body at
 // rest, so it stays on the skin as the body moves.

@@ -158,5 +158,39 @@ TEST_F(SkinnedRendererTest, ABoneTheObjectLacksIsRefusedAtLoadNamingFileMeshAndB
     EXPECT_NE(err2.find("zombie_nobody"), std::string::npos) << err2;
 }
 
+// The held pieces are meshes of one bone, their renderer's own object: each
+// draws in one call at the object's pose, within the budget of a hand in view.
+TEST_F(SkinnedRendererTest, AHeldPieceIsOneBoneFollowingItsOwnObject) {
+    const struct { const char* mesh; const char* object; std::size_t maxTriangles; } pieces[] = {
+        {"hand_right", "Model", 3500}, {"hand_left", "Model", 3500}, {"pistol", "Gun", 600},
+        {"pistol_slide", "Slide", 600}, {"revolver", "Gun", 800}, {"revolver_hammer", "Hammer", 200}};
+    for (const auto& p : pieces) {
+        SCOPED_TRACE(p.mesh);
+        Load(nlohmann::json{{"objects",
+                             {nlohmann::json::parse(R"({"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]})"),
+                              {{"name", p.object}, {"position", {0.2, -0.1, 0.5}}, {"rotation", {10, 20, 0}},
+                               {"components", {{{"type", "SkinnedMeshRenderer"}, {"mesh", p.mesh}}}}}}}}
+                 .dump());
+        RenderSystem* render = RenderSystem::Of(world);
+        const SkinnedMeshData* skin = render->Skins().Find(p.mesh);
+        ASSERT_NE(skin, nullptr) << render->Skins().Error(p.mesh);
+        ASSERT_EQ(skin->bones.size(), 1u);
+        EXPECT_EQ(skin->bones[0].name, p.object);
+        EXPECT_LE(skin->lods[0].indices.size() / 3, p.maxTriangles);
+        RenderFrame frame;
+        render->BuildFrame(frame, {640, 360});
+        int draws = 0;
+        for (const DrawItem& item : frame.items) draws += item.skin == skin;
+        EXPECT_EQ(draws, 1);
+        ASSERT_EQ(frame.jointMatrices.size(), 16u);
+        for (int k = 0; k < 16; ++k) EXPECT_NEAR(frame.jointMatrices[static_cast<std::size_t>(k)], k % 5 == 0 ? 1 : 0, 1e-5);
+    }
+    // Lying in the world under another name, the piece is still rigid on its object;
+    // a body of many bones is not.
+    EXPECT_EQ(LoadError(R"({"objects": [{"name": "Pickup", "components": [{"type": "SkinnedMeshRenderer", "mesh": "pistol"}]}]})"), "");
+    const std::string err = LoadError(R"({"objects": [{"name": "body", "components": [{"type": "SkinnedMeshRenderer"}]}]})");
+    EXPECT_NE(err.find("bones[0]: no joint named 'body'"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace nw::test
