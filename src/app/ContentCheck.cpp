@@ -69,7 +69,7 @@ constexpr Needed kNeeded[] = {
     {"Level_4", 13, "Music1", "AudioSource"},
     {"Level_4", 13, "CloseDoor", "AudioSource"},
     {"Level_4", 14, "Music2", "AudioSource"},
-    {"Level_4", 14, "Player/Body/UpperBody/RightArm/RightHand", "RightHand"},
+    {"Level_4", 14, "@hand", "RightHand"},
     {"Level_5", 18, "Music1", "AudioSource"},
     {"Level_5", 18, "ElevatorStop", "AudioSource"},
     {"Level_5", 21, "ElevatorStart", "AudioSource"},

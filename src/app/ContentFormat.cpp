@@ -31,7 +31,7 @@ constexpr std::size_t kWidth = 120;  // a value goes on one line when the line s
 enum class Place { File, Object, Component, Call, Building, Room, Opening, Piece, Other };
 
 const std::vector<std::string> kFileKeys = {"scene", "name", "settings", "objects"};
-const std::vector<std::string> kObjectKeys = {"name", "prefab", "tag", "layer", "active", "persistent", "position",
+const std::vector<std::string> kObjectKeys = {"name", "prefab", "tag", "role", "layer", "active", "persistent", "position",
                                               "rotation", "scale", "building", "components", "overrides", "children"};
 const std::vector<std::string> kCallKeys = {"target", "component", "op", "arg"};
 const std::vector<std::string> kBuildingKeys = {"materials", "defaults", "rooms", "blocks", "ramps", "stairs", "objects"};

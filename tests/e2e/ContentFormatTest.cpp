@@ -165,5 +165,12 @@ TEST(ContentFormat, ABadFileIsNamedWithItsFirstErrorAndLeftUntouched) {
     EXPECT_EQ(RunGame("content format --scenes " + dir.string(), out), 2) << out;
 }
 
+TEST(ContentFormat, NoSceneOrWalkthroughSpellsThePlayerRigsInnerPath) {
+    // They name the rig's parts by role (@subtitle, @eyes, @hand, ...), so the rig may rearrange its children.
+    for (const char* folder : {"scenes", "walkthroughs"})
+        for (const auto& e : fs::directory_iterator(fs::path(NW_CONTENT_DIR) / folder))
+            EXPECT_EQ(ReadText(e.path()).find("Player/Body"), std::string::npos) << e.path();
+}
+
 }  // namespace
 }  // namespace nw::test
