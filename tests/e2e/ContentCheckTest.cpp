@@ -35,13 +35,15 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Level_1: landing spot of stage 2 has no floor under it",
         "Level_1: landing spot of stage 3 has no floor under it",
         "Level_1: SignBackwards: 3D text \"EXIT\" faces away from where the player stands: it reads mirrored",
+        // Floor on both sides, but the far side is behind the wall it faces: seen only from behind.
+        "Level_1: BoardToTheWall: 3D text \"PLATFORM 2\" faces away from where the player stands",
         "Level_1.txt:3: goal 'goto 40 0 0' cannot be walked to from the goal before",
         "Level_1.txt:4: stage 5 is never set in the scene",
         "Oculus_MainMenu: TutorialDialogues: 2 tutorial panels; tasks 1 to 7 and their confirmations need 14",
         "Oculus_MainMenu: TutorialDialogues: task 6 can never be completed",
         "Oculus_MainMenu: TutorialDialogues: no \"OculusMenu\" with OculusMainMenu",
         "Level_End_Nowhere: end scene with no way on: nothing sets stage 101, 102, 103 or 104",
-        "content check: 3 scenes, 24 faults",
+        "content check: 3 scenes, 25 faults",
     };
     for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     EXPECT_EQ(out.find("SignRight"), std::string::npos) << "it faces the floor\n" << out;
