@@ -70,7 +70,7 @@ constexpr Needed kNeeded[] = {
     {"Level_4", 13, "Music1", "AudioSource"},
     {"Level_4", 13, "CloseDoor", "AudioSource"},
     {"Level_4", 14, "Music2", "AudioSource"},
-    {"Level_4", 14, "Player/Body/UpperBody/RightArm/RightHand", "RightHand"},
+    {"Level_4", 14, "@hand", "RightHand"},
     {"Level_5", 18, "Music1", "AudioSource"},
     {"Level_5", 18, "ElevatorStop", "AudioSource"},
     {"Level_5", 21, "ElevatorStart", "AudioSource"},
@@ -295,22 +295,13 @@ public:
         return false;
     }
 
-    // A 3D text reads the right way round from the side its front faces (local -z): one whose front looks
-    // at no floor while its back looks at the walk mesh is read from behind, mirrored. (Any floor counts in
-    // front: a lift car's is off the walk mesh.)
+    // A 3D text reads the right way round from the side its front faces (local -z). It is judged from where a
+    // player can stand: walk-mesh points around it with a clear line from eye height to it. One seen from
+    // such points only from behind reads mirrored. (Any floor in clear view in front counts too: a lift
+    // car's floor is off the walk mesh.)
     void Readable() {
         const NavMesh* mesh = Nav();
         if (!mesh) return;
-        const auto standing = [&](Vec3 text, Vec3 away, bool walkMeshOnly) {
-            for (const float d : {0.8f, 1.6f, 2.4f}) {
-                const auto floor = Physics::Raycast(world_, text + away * d, {0, -1, 0}, 3.0f);
-                if (!floor || floor->normal.y < 0.7f) continue;
-                if (!walkMeshOnly) return true;
-                const auto on = mesh->SamplePosition(floor->point, 0.4f);
-                if (on && Vec3::Distance(*on, floor->point) < 0.4f) return true;
-            }
-            return false;
-        };
         for (SceneObject* o : all_) {
             const TextMesh* text = o->GetComponent<TextMesh>();
             if (!text || text->billboard || text->text.empty() || Carried(o)) continue;
@@ -320,7 +311,8 @@ public:
             front = front.Normalized();
             const Vec3 at = o->transform.Position();
             const std::string words = "3D text \"" + text->text.substr(0, text->text.find('\n')) + "\"";
-            if (!standing(at, front, false) && standing(at, front * -1.0f, true))
+            const Sight seen = SeenFrom(*mesh, at, front);
+            if (seen.back > 0 && seen.front == 0 && !FloorInView(at, front))
                 Fault(o, words + " faces away from where the player stands: it reads mirrored (turn it 180 degrees)");
         }
     }
@@ -409,6 +401,47 @@ private:
     static bool SelfAdvancing(int stage) {
         static const std::set<int> kGoingOn{5, 8, 19};
         return kGoingOn.count(stage) > 0;
+    }
+
+    // Whether the line from an eye to the text is clear (the text's own board may stand right behind it).
+    bool ClearLine(Vec3 eye, Vec3 text) {
+        const Vec3 to = text - eye;
+        const float d = to.Magnitude();
+        return d < 0.2f || !Physics::Linecast(world_, eye, eye + to * ((d - 0.1f) / d));
+    }
+
+    // Walk-mesh points within reach of the eye, on a grid around the text, that see it: in front and behind.
+    struct Sight {
+        int front = 0;
+        int back = 0;
+    };
+    Sight SeenFrom(const NavMesh& mesh, Vec3 at, Vec3 front) {
+        constexpr float kReach = 8.0f, kStep = 0.75f, kEye = 1.6f;
+        Sight seen;
+        for (float dx = -kReach; dx <= kReach; dx += kStep)
+            for (float dz = -kReach; dz <= kReach; dz += kStep) {
+                // From the text's height down: the ceiling over a room is not where anyone stands.
+                const Vec3 column{at.x + dx, at.y + 0.1f, at.z + dz};
+                const Vec3 flat{dx, 0, dz};
+                if (flat.SqrMagnitude() > kReach * kReach || flat.SqrMagnitude() < 0.25f) continue;
+                const auto floor = Physics::Raycast(world_, column, {0, -1, 0}, 6.0f);
+                if (!floor || floor->normal.y < 0.7f) continue;
+                const auto on = mesh.SamplePosition(floor->point, 0.3f);
+                if (!on || Vec3::Distance(*on, floor->point) > 0.3f) continue;
+                const Vec3 eye = floor->point + Vec3{0, kEye, 0};
+                if (!ClearLine(eye, at)) continue;
+                (Vec3::Dot(eye - at, front) > 0 ? seen.front : seen.back)++;
+            }
+        return seen;
+    }
+
+    // A floor close in front of the text, off the walk mesh or not, from which it is in view.
+    bool FloorInView(Vec3 at, Vec3 front) {
+        for (const float d : {0.8f, 1.6f, 2.4f}) {
+            const auto floor = Physics::Raycast(world_, at + front * d, {0, -1, 0}, 3.0f);
+            if (floor && floor->normal.y >= 0.7f && ClearLine(floor->point + Vec3{0, 1.0f, 0}, at)) return true;
+        }
+        return false;
     }
 
     const NavMesh* Nav() {

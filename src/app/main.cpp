@@ -2,6 +2,7 @@
 // simulated 60 frames per second with scripted input; without --headless the
 // game opens a window and runs in real time. See README.md.
 #include "app/ContentCheck.h"
+#include "app/ContentFormat.h"
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdlib>
@@ -89,11 +90,17 @@ int main(int argc, char** argv) {
     saves->add_option("command", savesArgs, "list | show ID | check")->required();
     saves->add_option("--data-dir", savesDataDir, "Folder holding the saves (default: the user's data folder)");
 
-    // nightward content check [--scenes DIR]; nightward map SCENE --out FILE.png
-    CLI::App* content = app.add_subcommand("content", "Check the shipped scenes: content check");
+    // nightward content check [--scenes DIR]; nightward content format [--check] [FILES];
+    // nightward map SCENE --out FILE.png
+    CLI::App* content = app.add_subcommand("content", "Check the shipped scenes (content check) or write scene files "
+                                                      "in their canonical form (content format [--check] [FILES])");
     std::string contentCommand, contentScenes;
-    content->add_option("command", contentCommand, "check")->required()->check(CLI::IsMember({"check"}));
-    content->add_option("--scenes", contentScenes, "Folder of scenes to check (default: content/scenes)");
+    std::vector<std::string> formatFiles;
+    bool formatCheck = false;
+    content->add_option("command", contentCommand, "check | format")->required()->check(CLI::IsMember({"check", "format"}));
+    content->add_option("files", formatFiles, "format: scene and prefab files or folders (default: every one in content/)");
+    content->add_option("--scenes", contentScenes, "check: folder of scenes to check (default: content/scenes)");
+    content->add_flag("--check", formatCheck, "format: change nothing; exit 1 when a file is not in canonical form");
     CLI::App* map = app.add_subcommand("map", "Draw a top-down plan of a scene as PNG");
     std::string mapScene, mapOut;
     map->add_option("scene", mapScene, "Scene name")->required();
@@ -121,7 +128,20 @@ int main(int argc, char** argv) {
         }
     }
     // The top-level folder options hold for the subcommands too.
-    if (content->parsed()) return nw::app::RunContentCheck(contentScenes, std::cout, std::cerr, options.contentDir);
+    if (content->parsed() && contentCommand == "format") {
+        if (!contentScenes.empty()) {
+            std::cerr << "content format: --scenes is for content check; name the files or folders to format\n";
+            return kExitBadArguments;
+        }
+        return nw::app::RunContentFormat(formatCheck, formatFiles, std::cout, std::cerr);
+    }
+    if (content->parsed()) {
+        if (formatCheck || !formatFiles.empty()) {
+            std::cerr << "content check takes --scenes DIR; --check and files are for content format\n";
+            return kExitBadArguments;
+        }
+        return nw::app::RunContentCheck(contentScenes, std::cout, std::cerr, options.contentDir);
+    }
     if (map->parsed()) return nw::app::RunSceneMap(mapScene, mapOut, std::cout, std::cerr, options.contentDir);
     if (saves->parsed()) {
         if (!savesDataDir.empty() && !options.dataDir.empty() && savesDataDir != options.dataDir) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/core/Inspector.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/SceneLoader.h"
@@ -110,6 +111,7 @@ SceneObject* FindAnyObject(World& world, const std::string& reference) {
         if (SceneObject* o = world.FindWithTag(tag)) return o;
         return FindAnywhere(world, [&](SceneObject* o) { return o->Tag() == tag; });
     }
+    if (reference.rfind('@', 0) == 0) return FindByRole(world, reference);  // a rig's part: "@hand/Gun"
     if (reference.rfind("name:", 0) == 0) {
         const std::string name = reference.substr(5);
         if (SceneObject* o = world.Find(name)) return o;

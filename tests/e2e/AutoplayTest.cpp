@@ -35,7 +35,7 @@ TEST_F(AutoplayTest, TheLevelOneWalkthroughCompletesInEachHandheldScheme) {
     for (const char* run : runs) {
         EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + walkthrough + " " + run + Data(), out), 0)
             << run << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 19 goals in "), std::string::npos) << run << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 37 goals in "), std::string::npos) << run << "\n" << out;
         EXPECT_EQ(out.find("Walkthrough continues"), std::string::npos) << run << "\n" << out;
     }
 }
@@ -56,7 +56,7 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
 TEST_F(AutoplayTest, TheFarmLevelsArePlayedThroughInEverySchemeThePhoneOffers) {
     // Level_3: a note, a door, a drawer, the key into the front door (stage 12). Level_4: a key, the
     // revolver (stage 14), two zombies shot on the way down, the lift lever (stage 17), the player alive.
-    const std::pair<const char*, const char*> levels[] = {{"Level_3", "19 goals"}, {"Level_4", "55 goals"}};
+    const std::pair<const char*, const char*> levels[] = {{"Level_3", "25 goals"}, {"Level_4", "55 goals"}};
     for (const auto& [level, goals] : levels) {
         for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
             const std::string run = std::string(level) + " " + scheme;
@@ -125,7 +125,7 @@ TEST_F(AutoplayTest, TheHeadsetMenuStartsANewGameThroughTheTutorialAndPlaysTheFi
     EXPECT_NE(out.find("(line 20: press back) met"), std::string::npos) << out;
     EXPECT_NE(out.find("(line 21: scene Level_1) met"), std::string::npos) << out;
     EXPECT_NE(out.find("Level_1.txt: stage 4) met"), std::string::npos) << out;  // Level_1 played to its end
-    EXPECT_NE(out.find("Walkthrough complete: 36 goals in "), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete: 54 goals in "), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "saves" / "Savegame_1" / "SaveGame.nws")) << out;
     // A press the scheme has no control for fails, naming it.
     const std::string file = Write("press.txt", "press back\n");

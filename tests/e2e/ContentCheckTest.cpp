@@ -41,6 +41,8 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Level_1: landing spot of stage 2 has no floor under it",
         "Level_1: landing spot of stage 3 has no floor under it",
         "Level_1: SignBackwards: 3D text \"EXIT\" faces away from where the player stands: it reads mirrored",
+        // Floor on both sides, but the far side is behind the wall it faces: seen only from behind.
+        "Level_1: BoardToTheWall: 3D text \"PLATFORM 2\" faces away from where the player stands",
         "Level_1.txt:3: goal 'goto 40 0 0' cannot be walked to from the goal before",
         "Level_1.txt:4: stage 5 is never set in the scene",
         "Oculus_MainMenu: TutorialDialogues: 2 tutorial panels; tasks 1 to 7 and their confirmations need 14",
@@ -49,7 +51,7 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Level_End_Nowhere: end scene with no way on: nothing sets stage 101, 102, 103 or 104",
         // Run-time state is no setting: the file, the object and the field.
         "Level_RunTimeState: does not load: Level_RunTimeState.json: /Objects/Zombie: Enemy.alive: run-time state (read-only); a scene cannot set it",
-        "content check: 4 scenes, 25 faults",
+        "content check: 4 scenes, 26 faults",
     };
     for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     EXPECT_EQ(out.find("SignRight"), std::string::npos) << "it faces the floor\n" << out;

@@ -18,7 +18,7 @@ TEST(LiftLevelsAutoplay, Level5AndLevel6ArePlayedThroughInEveryPhoneScheme) {
         const char* goals;
         const char* lastStage;
     };
-    const Level levels[] = {{"Level_5", "Walkthrough complete: 64 goals in ", "Go To Stage 21"},
+    const Level levels[] = {{"Level_5", "Walkthrough complete: 75 goals in ", "Go To Stage 21"},
                             {"Level_6", "Walkthrough complete: 62 goals in ", "Go To Stage 24"}};
     std::string out;
     for (const Level& l : levels)

@@ -24,6 +24,7 @@ SceneObject* FindAny(World& world, const std::function<bool(const SceneObject&)>
 // An active object wins over an inactive one of the same name or tag, the way
 // the game's own look-ups see the scene.
 SceneObject* FindObject(World& world, const std::string& objectPart) {
+    if (objectPart.rfind('@', 0) == 0) return FindByRole(world, objectPart);
     if (objectPart.rfind("tag:", 0) == 0) {
         const std::string tag = objectPart.substr(4);
         if (SceneObject* active = world.FindWithTag(tag)) return active;
@@ -41,6 +42,14 @@ SceneObject* FindObject(World& world, const std::string& objectPart) {
 }
 
 }  // namespace
+
+SceneObject* FindByRole(World& world, const std::string& reference) {
+    if (reference.rfind('@', 0) != 0) return nullptr;
+    const auto slash = reference.find('/');
+    const std::string role = reference.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    SceneObject* o = FindAny(world, [&](const SceneObject& c) { return c.Role() == role; });
+    return o && slash != std::string::npos ? o->Find(reference.substr(slash + 1)) : o;
+}
 
 std::string Inspect(World& world, const std::string& address, std::string& error) {
     const auto slash = address.rfind('/');

@@ -20,7 +20,7 @@ struct LoadError {
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name", "prefab", "tag", "layer", "active", "persistent",
                                                         "position", "rotation", "scale", "components", "children",
-                                                        "overrides", "building", "$instance"};
+                                                        "overrides", "building", "role", "$instance"};
 
 BuildingExpander gBuildingExpander = nullptr;
 
@@ -318,6 +318,16 @@ private:
             if (!object["tag"].is_string()) fail("tag", "expected a string");
             o.SetTag(object["tag"].get<std::string>());
         }
+        if (object.contains("role")) {
+            const json& r = object["role"];
+            if (!r.is_string() || r.get<std::string>().empty() || r.get<std::string>().find_first_of("/@ ") != std::string::npos)
+                fail("role", "expected a role name (no '/', '@' or spaces)");
+            const std::string role = r.get<std::string>();
+            for (const SceneObject* other : built_)
+                if (other != &o && other->Role() == role)
+                    fail("role", "'" + role + "' is already the role of /" + ObjectPath(other));
+            o.SetRole(role);
+        }
         if (object.contains("layer")) {
             const json& l = object["layer"];
             if (l.is_string()) {
@@ -385,6 +395,7 @@ private:
     // "." is that instance itself; anything else starts at a root of this scene.
     SceneObject* Resolve(const std::string& path, SceneObject* instanceRoot) const {
         if (path == ".") return instanceRoot;
+        if (path.rfind('@', 0) == 0) return ResolveRole(path);
         if (path.rfind("./", 0) == 0) return instanceRoot ? instanceRoot->Find(path.substr(2)) : nullptr;
         const std::size_t slash = path.find('/');
         const std::string rootName = path.substr(0, slash);
@@ -398,6 +409,26 @@ private:
             if (root->SceneId() == 0 && root->Name() == rootName)
                 return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
         return nullptr;
+    }
+
+    // "@role" or "@role/part/below": the object of this scene (or a persistent one) that declares the role.
+    SceneObject* ResolveRole(const std::string& path) const {
+        const std::size_t slash = path.find('/');
+        const std::string role = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+        const auto below = [&](SceneObject* o) { return slash == std::string::npos ? o : o->Find(path.substr(slash + 1)); };
+        for (SceneObject* o : built_)
+            if (o->Role() == role) return below(o);
+        SceneObject* found = nullptr;
+        for (SceneObject* root : world_.Roots())
+            if (root->SceneId() == 0 && !found)
+                Visit(root, [&](SceneObject* o) {
+                    if (!found && o->Role() == role) found = o;
+                });
+        return found ? below(found) : nullptr;
+    }
+    static void Visit(SceneObject* o, const std::function<void(SceneObject*)>& f) {
+        f(o);
+        for (SceneObject* c : o->Children()) Visit(c, f);
     }
 
     World& world_;

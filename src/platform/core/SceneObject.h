@@ -31,6 +31,10 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int Layer() const { return layer_; }
     void SetLayer(int layer);
+    // The part this object plays in its rig ("subtitle", "eyes"): scenes reach it as "@subtitle"
+    // whatever the rig calls its parts (docs/scene-format.md).
+    const std::string& Role() const { return role_; }
+    void SetRole(std::string role) { role_ = std::move(role); }
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -91,6 +95,7 @@ private:
     World& world_;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::string role_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -246,6 +246,37 @@ TEST_F(SceneLoadTest, APrefabsPartTakesChildrenFromItsOverride) {
     EXPECT_NE(disk.LoadSceneNow("NotAList").find("NotAList.json: /B/Lid: children: expected a list"), std::string::npos);
 }
 
+TEST_F(SceneLoadTest, AReferenceReachesARigsPartByTheRoleItDeclares) {
+    // The scene names the part by its role: renaming or moving the rig's children cannot break it.
+    const std::string dir = ::testing::TempDir() + "/roles";
+    std::filesystem::create_directories(dir + "/scenes");
+    std::filesystem::create_directories(dir + "/prefabs");
+    std::ofstream(dir + "/prefabs/Rig.json") << R"({"name": "Rig", "children": [{"name": "Head", "children": [
+        {"name": "Eye", "role": "eyes", "children": [{"name": "Line", "role": "subtitle", "components": [{"type": "Stepper"}]}]}]}]})";
+    std::ofstream(dir + "/scenes/Uses.json") << R"({"objects": [{"name": "P", "prefab": "Rig"},
+        {"name": "Button", "components": [{"type": "Configured", "target": "@eyes/Line", "stepper": "@subtitle",
+            "onUse": [{"target": "@subtitle", "component": "Stepper", "op": "AddSteps", "arg": 2}]}]}]})";
+    World disk{WorldOptions{.contentDir = dir}};
+    ASSERT_EQ(disk.LoadSceneNow("Uses"), "");
+    const Configured* c = disk.Find("Button")->GetComponent<Configured>();
+    EXPECT_EQ(c->target.Get(), disk.Find("P/Head/Eye/Line"));
+    EXPECT_EQ(c->stepper.Get(), disk.Find("P/Head/Eye/Line")->GetComponent<Stepper>());
+    EXPECT_EQ(c->onUse.calls.at(0).target.Get(), disk.Find("P/Head/Eye/Line"));
+    std::string error;
+    EXPECT_EQ(Inspect(disk, "@subtitle/Stepper.enabled", error), "true") << error;
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Configured", "target": "@ears"}]}]})",
+         "Bad.json: /A: Configured: no object at path '@ears'"},
+        {R"({"objects": [{"name": "A", "role": "eyes"}, {"name": "B", "role": "eyes"}]})",
+         "Bad.json: /B: role: 'eyes' is already the role of /A"},
+        {R"({"objects": [{"name": "A", "role": "a/b"}]})", "Bad.json: /A: role: expected a role name"},
+    };
+    for (const auto& [scene, message] : bad) {
+        const std::string err = LoadError(scene, "Bad");
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+    }
+}
+
 TEST_F(SceneLoadTest, AFailedLoadLeavesTheCurrentSceneUntouched) {
     Load(R"({"objects": [{"name": "Kept", "components": [{"type": "Stepper"}]}]})", "Good");
     const std::size_t before = world.ObjectCount();
