@@ -43,12 +43,28 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace nw::app;
+// The command line: the run's options and the subcommands', as CLI11 fills them in.
+struct CommandLine {
     CLI::App app{"Nightward: a first-person horror adventure"};
-    RunOptions options;
+    nw::app::RunOptions options;
+    CLI::Option* scheme = nullptr;
+    std::string schemeName;
+    std::string size;
+    CLI::App* saves = nullptr;
+    std::vector<std::string> savesArgs;
+    std::string savesDataDir;
+    CLI::App* content = nullptr;
+    std::string contentCommand, contentScenes;
+    std::vector<std::string> formatFiles;
+    bool formatCheck = false;
+    CLI::App* map = nullptr;
+    std::string mapScene, mapOut;
+};
+
+void DeclareRunOptions(CommandLine& cl) {
+    using namespace nw::app;
+    CLI::App& app = cl.app;
+    RunOptions& options = cl.options;
     app.add_flag("--headless", options.headless, "Run without a window, sound card or GPU at a fixed 60 frames per second");
     auto* sceneOption = app.add_option("--scene", options.scene, "Scene to start (developer mode unless --scheme says otherwise)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after this many frames")->check(CountFrom1To(kMaxFrames));
@@ -67,8 +83,7 @@ int main(int argc, char** argv) {
     auto* continueGame = app.add_option("--continue", options.continueSlot, "Continue save slot 1 to 3, as the menu does")
                              ->check(CLI::Range(1, 3));
     newGame->excludes(continueGame);
-    std::string schemeName;
-    auto* scheme = app.add_option("--scheme", schemeName,
+    cl.scheme = app.add_option("--scheme", cl.schemeName,
                                   "Control scheme: touch, viewer, viewer-tap, viewer-gamepad, headset or developer");
     newGame->excludes(sceneOption);
     continueGame->excludes(sceneOption);
@@ -80,32 +95,101 @@ int main(int argc, char** argv) {
                    "Random-input soak: play with random input seeded by this number for --seconds (default 60) and "
                    "check the level's rules every frame; with --autoplay the walkthrough then plays on (headless)")
         ->check(SeedNumber());
-    std::string size;
-    app.add_option("--size", size, "Virtual screen of a headless run, WxH pixels (default 1280x720)");
+    app.add_option("--size", cl.size, "Virtual screen of a headless run, WxH pixels (default 1280x720)");
 
+}
+
+void DeclareSubcommands(CommandLine& cl) {
+    CLI::App& app = cl.app;
     // nightward saves list|show ID|check [--data-dir DIR]
-    CLI::App* saves = app.add_subcommand("saves", "Inspect the save folder: list, show ID, check");
-    std::vector<std::string> savesArgs;
-    std::string savesDataDir;
-    saves->add_option("command", savesArgs, "list | show ID | check")->required();
-    saves->add_option("--data-dir", savesDataDir, "Folder holding the saves (default: the user's data folder)");
+    CLI::App* saves = cl.saves = app.add_subcommand("saves", "Inspect the save folder: list, show ID, check");
+    saves->add_option("command", cl.savesArgs, "list | show ID | check")->required();
+    saves->add_option("--data-dir", cl.savesDataDir, "Folder holding the saves (default: the user's data folder)");
 
     // nightward content check [--scenes DIR]; nightward content format [--check] [FILES];
     // nightward map SCENE --out FILE.png
-    CLI::App* content = app.add_subcommand("content", "Check the shipped scenes (content check) or write scene files "
+    CLI::App* content = cl.content = app.add_subcommand("content", "Check the shipped scenes (content check) or write scene files "
                                                       "in their canonical form (content format [--check] [FILES])");
-    std::string contentCommand, contentScenes;
-    std::vector<std::string> formatFiles;
-    bool formatCheck = false;
-    content->add_option("command", contentCommand, "check | format")->required()->check(CLI::IsMember({"check", "format"}));
-    content->add_option("files", formatFiles, "format: scene and prefab files or folders (default: every one in content/)");
-    content->add_option("--scenes", contentScenes, "check: folder of scenes to check (default: content/scenes)");
-    content->add_flag("--check", formatCheck, "format: change nothing; exit 1 when a file is not in canonical form");
-    CLI::App* map = app.add_subcommand("map", "Draw a top-down plan of a scene as PNG");
-    std::string mapScene, mapOut;
-    map->add_option("scene", mapScene, "Scene name")->required();
-    map->add_option("--out", mapOut, "PNG file to write")->required();
+    content->add_option("command", cl.contentCommand, "check | format")->required()->check(CLI::IsMember({"check", "format"}));
+    content->add_option("files", cl.formatFiles, "format: scene and prefab files or folders (default: every one in content/)");
+    content->add_option("--scenes", cl.contentScenes, "check: folder of scenes to check (default: content/scenes)");
+    content->add_flag("--check", cl.formatCheck, "format: change nothing; exit 1 when a file is not in canonical form");
+    CLI::App* map = cl.map = app.add_subcommand("map", "Draw a top-down plan of a scene as PNG");
+    map->add_option("scene", cl.mapScene, "Scene name")->required();
+    map->add_option("--out", cl.mapOut, "PNG file to write")->required();
 
+}
+
+// A subcommand's exit status, or nothing when the command line is a run of the game.
+std::optional<int> RunSubcommand(CommandLine& cl) {
+    using namespace nw::app;
+    const RunOptions& options = cl.options;
+    std::string& savesDataDir = cl.savesDataDir;
+    // The top-level folder options hold for the subcommands too.
+    if (cl.content->parsed() && cl.contentCommand == "format") {
+        if (!cl.contentScenes.empty()) {
+            std::cerr << "content format: --scenes is for content check; name the files or folders to format\n";
+            return kExitBadArguments;
+        }
+        return nw::app::RunContentFormat(cl.formatCheck, cl.formatFiles, std::cout, std::cerr);
+    }
+    if (cl.content->parsed()) {
+        if (cl.formatCheck || !cl.formatFiles.empty()) {
+            std::cerr << "content check takes --scenes DIR; --check and files are for content format\n";
+            return kExitBadArguments;
+        }
+        return nw::app::RunContentCheck(cl.contentScenes, std::cout, std::cerr, options.contentDir);
+    }
+    if (cl.map->parsed()) return nw::app::RunSceneMap(cl.mapScene, cl.mapOut, std::cout, std::cerr, options.contentDir);
+    if (cl.saves->parsed()) {
+        if (!savesDataDir.empty() && !options.dataDir.empty() && savesDataDir != options.dataDir) {
+            std::cerr << "saves: --data-dir is given twice with two folders\n";
+            return kExitBadArguments;
+        }
+        if (savesDataDir.empty()) savesDataDir = options.dataDir;
+        if (!savesDataDir.empty()) nw::Application::SetPersistentDataPath(savesDataDir);
+        return nw::RunSavesCommand(cl.savesArgs, nw::Application::PersistentDataPath(), std::cout, std::cerr);
+    }
+    return std::nullopt;
+}
+
+// The run's options checked together: a bad combination's exit status, else nothing.
+std::optional<int> CheckRunOptions(CommandLine& cl) {
+    using namespace nw::app;
+    RunOptions& options = cl.options;
+    if (cl.scheme->count() > 0) {
+        options.scheme = SchemeFromCommandLine(cl.schemeName);
+        if (!options.scheme) {
+            std::cerr << "--scheme " << cl.schemeName
+                      << ": unknown control scheme; use touch, viewer, viewer-tap, viewer-gamepad, headset or developer\n";
+            return kExitBadArguments;
+        }
+        if (*options.scheme == nw::ControlScheme::Developer && (options.newGameSlot || options.continueSlot)) {
+            std::cerr << "--scheme developer plays a --scene without a settings object, so it cannot start or continue a saved game\n";
+            return kExitBadArguments;
+        }
+    }
+    if (!options.walkthrough.empty()) options.autoplay = true;
+    if (!cl.size.empty() && !ParseSize(cl.size, options.screenWidth, options.screenHeight)) {
+        std::cerr << "--size: expected WIDTHxHEIGHT in pixels (each 16 to 16384), got '" << cl.size << "'\n";
+        return kExitBadArguments;
+    }
+    if (options.monkey && !options.headless) {
+        std::cerr << "--monkey plays headless: add --headless\n";
+        return kExitBadArguments;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace nw::app;
+    CommandLine cl;
+    DeclareRunOptions(cl);
+    DeclareSubcommands(cl);
+    CLI::App& app = cl.app;
+    RunOptions& options = cl.options;
     if (std::string bad = CheckArgumentForms(argc, argv, {"--headless", "--dev"}); !bad.empty()) {
         std::cerr << bad << "\nRun with --help for more information.\n";
         return kExitBadArguments;
@@ -127,52 +211,8 @@ int main(int argc, char** argv) {
             return kExitBadArguments;
         }
     }
-    // The top-level folder options hold for the subcommands too.
-    if (content->parsed() && contentCommand == "format") {
-        if (!contentScenes.empty()) {
-            std::cerr << "content format: --scenes is for content check; name the files or folders to format\n";
-            return kExitBadArguments;
-        }
-        return nw::app::RunContentFormat(formatCheck, formatFiles, std::cout, std::cerr);
-    }
-    if (content->parsed()) {
-        if (formatCheck || !formatFiles.empty()) {
-            std::cerr << "content check takes --scenes DIR; --check and files are for content format\n";
-            return kExitBadArguments;
-        }
-        return nw::app::RunContentCheck(contentScenes, std::cout, std::cerr, options.contentDir);
-    }
-    if (map->parsed()) return nw::app::RunSceneMap(mapScene, mapOut, std::cout, std::cerr, options.contentDir);
-    if (saves->parsed()) {
-        if (!savesDataDir.empty() && !options.dataDir.empty() && savesDataDir != options.dataDir) {
-            std::cerr << "saves: --data-dir is given twice with two folders\n";
-            return kExitBadArguments;
-        }
-        if (savesDataDir.empty()) savesDataDir = options.dataDir;
-        if (!savesDataDir.empty()) nw::Application::SetPersistentDataPath(savesDataDir);
-        return nw::RunSavesCommand(savesArgs, nw::Application::PersistentDataPath(), std::cout, std::cerr);
-    }
-    if (scheme->count() > 0) {
-        options.scheme = SchemeFromCommandLine(schemeName);
-        if (!options.scheme) {
-            std::cerr << "--scheme " << schemeName
-                      << ": unknown control scheme; use touch, viewer, viewer-tap, viewer-gamepad, headset or developer\n";
-            return kExitBadArguments;
-        }
-        if (*options.scheme == nw::ControlScheme::Developer && (options.newGameSlot || options.continueSlot)) {
-            std::cerr << "--scheme developer plays a --scene without a settings object, so it cannot start or continue a saved game\n";
-            return kExitBadArguments;
-        }
-    }
-    if (!options.walkthrough.empty()) options.autoplay = true;
-    if (!size.empty() && !ParseSize(size, options.screenWidth, options.screenHeight)) {
-        std::cerr << "--size: expected WIDTHxHEIGHT in pixels (each 16 to 16384), got '" << size << "'\n";
-        return kExitBadArguments;
-    }
-    if (options.monkey && !options.headless) {
-        std::cerr << "--monkey plays headless: add --headless\n";
-        return kExitBadArguments;
-    }
+    if (const std::optional<int> status = RunSubcommand(cl)) return *status;
+    if (const std::optional<int> status = CheckRunOptions(cl)) return *status;
     PrepareServices(options);
     if (options.headless && !options.screenshot.empty()) {
         nw::Log("--screenshot needs a window: leave out --headless");

@@ -12,7 +12,13 @@
 
 namespace nw {
 
+class Component;
 class World;
+
+namespace autoplay {
+struct GoalStep;
+enum class GoalOutcome;
+}  // namespace autoplay
 
 class Autoplay {
 public:
@@ -40,9 +46,15 @@ public:
     // Seconds (unscaled) the bot waits, its walkthrough done, for the story to load another scene.
     static constexpr double kLevelChangeWait = 10.0;
 
-private:
+    // The bot's state within one scene's walkthrough; the goal handlers (goals/) read and write it.
     struct Run;
+
+private:
     State NextScene(World& world);
+    bool TakeHands(World& world, const Component* engine);
+    State PlayGoal(World& world, const Component* engine);
+    autoplay::GoalOutcome PlayShared(autoplay::GoalStep& s);
+    State Conclude(autoplay::GoalStep& s);
     void Finish(double now);
 
     Walkthrough walkthrough_;

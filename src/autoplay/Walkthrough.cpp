@@ -170,6 +170,133 @@ std::string Walkthrough::Include(const std::string& name, const std::string& at,
     return ParseInto(file.bytes, path.filename().string(), depth + 1);
 }
 
+namespace {
+
+// A goal's trailing options: within R, for S, limit S, until-stage N, only SCHEMES, except SCHEMES.
+// They come off the end of the words; the ones that belong to the goal are kept in it.
+struct GoalOptions {
+    std::optional<double> within, hold, limit, untilStage;
+};
+
+std::string ParseOptions(std::vector<std::string>& w, Goal& g, GoalOptions& o, const std::string& at) {
+    std::optional<double>& within = o.within;
+    std::optional<double>& hold = o.hold;
+    std::optional<double>& limit = o.limit;
+    std::optional<double>& untilStage = o.untilStage;
+    while (w.size() >= 3) {
+        const std::string& key = w[w.size() - 2];
+        if (key == "only" || key == "except") {
+            std::vector<std::string>& list = key == "only" ? g.only : g.except;
+            if (!list.empty()) return at + "'" + key + "' is given twice";
+            if (std::string err = ParseSchemes(w.back(), list); !err.empty()) return at + key + ": " + err;
+            w.resize(w.size() - 2);
+            continue;
+        }
+        std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit
+                                      : key == "until-stage" ? &untilStage : nullptr;
+        if (!slot) break;
+        double v = 0;
+        if (key == "until-stage") {
+            int n = 0;
+            if (!ParseInt(w.back(), n) || n <= 0) return at + "'until-stage' needs a stage number above 0, got '" + w.back() + "'";
+            v = n;
+        } else if (!ParseNumber(w.back(), v) || v < 0 || (key != "within" && v > kMaxSeconds)) {
+            return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
+        }
+        if (slot->has_value()) return at + "'" + key + "' is given twice";
+        *slot = v;
+        w.resize(w.size() - 2);
+    }
+    if (within && g.kind != GoalKind::GoTo) return at + "'within' belongs to goto";
+    if (untilStage && g.kind != GoalKind::GoTo) return at + "'until-stage' belongs to goto";
+    if (untilStage) g.untilStage = static_cast<int>(*untilStage);
+    if (hold && g.kind != GoalKind::Look && g.kind != GoalKind::Press) return at + "'for' belongs to look and press";
+    if (limit && g.kind == GoalKind::Wait) return at + "wait takes no limit";
+    if (limit && *limit <= 0) return at + "a limit must be more than 0 seconds";
+    return "";
+}
+
+// The goal's own words after its kind, with its options' defaults.
+std::string ParseArguments(const std::vector<std::string>& w, Goal& g, const GoalOptions& o, const std::string& at) {
+    const std::optional<double>& within = o.within;
+    const std::optional<double>& hold = o.hold;
+    const std::optional<double>& limit = o.limit;
+    const std::size_t args = w.size() - 1;
+    switch (g.kind) {
+        case GoalKind::GoTo: {
+            if (args == 3) {
+                Vec3 p;
+                double x = 0, y = 0, z = 0;
+                if (!ParseNumber(w[1], x) || !ParseNumber(w[2], y) || !ParseNumber(w[3], z))
+                    return at + "expected: goto OBJECT or goto X Y Z";
+                p = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+                g.point = p;
+            } else if (args == 1) {
+                g.object = w[1];
+            } else {
+                return at + "expected: goto OBJECT or goto X Y Z";
+            }
+            if (within) g.within = static_cast<float>(*within);
+            if (g.within < 0.2f) return at + "'within' must be at least 0.2 units";
+            g.limit = limit.value_or(kDefaultGoToLimit);
+            break;
+        }
+        case GoalKind::Look:
+        case GoalKind::Act:
+        case GoalKind::Active:
+        case GoalKind::Inactive:
+        case GoalKind::Open:
+        case GoalKind::Closed:
+        case GoalKind::Tap:
+            if (args != 1) return at + "expected: " + w[0] + " OBJECT";
+            g.object = w[1];
+            g.hold = static_cast<float>(hold.value_or(0));
+            g.limit = limit.value_or(g.kind == GoalKind::Look || g.kind == GoalKind::Act ? kDefaultAimLimit
+                                     : g.kind == GoalKind::Tap                           ? kDefaultPressLimit
+                                                                                           : kDefaultWaitLimit);
+            break;
+        case GoalKind::Stage:
+            if (args != 1 || !ParseInt(w[1], g.stage) || g.stage < 0) return at + "expected: stage N (a whole number)";
+            g.limit = limit.value_or(kDefaultWaitLimit);
+            break;
+        case GoalKind::Field: {
+            if (args < 2) return at + "expected: field OBJECT/MEMBER VALUE";
+            g.target = w[1];
+            const auto slash = g.target.rfind('/');
+            if (slash == std::string::npos || slash == 0 || slash + 1 == g.target.size())
+                return at + "expected OBJECT/MEMBER as --print takes it, got '" + g.target + "'";
+            for (std::size_t i = 2; i < w.size(); ++i) g.value += (i > 2 ? " " : "") + w[i];
+            g.limit = limit.value_or(kDefaultWaitLimit);
+            break;
+        }
+        case GoalKind::Wait:
+            if (args != 1 || !ParseNumber(w[1], g.seconds) || g.seconds < 0 || g.seconds > kMaxSeconds)
+                return at + "expected: wait SECONDS (0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ")";
+            g.limit = g.seconds;
+            break;
+        case GoalKind::Press: {
+            if (args != 1 || !Walkthrough::KnownControl(w[1])) {
+                std::string names;
+                for (const char* c : kControls) names += std::string(names.empty() ? "" : ", ") + c;
+                return at + "expected: press CONTROL, one of " + names;
+            }
+            g.control = w[1];
+            g.hold = static_cast<float>(hold.value_or(0));
+            g.limit = limit.value_or(kDefaultPressLimit + g.hold);
+            break;
+        }
+        case GoalKind::Scene:
+            if (args != 1) return at + "expected: scene NAME";
+            if (!SceneLoader::IsContentName(w[1])) return at + "not a scene name: '" + w[1] + "'";
+            g.scene = w[1];
+            g.limit = limit.value_or(kDefaultWaitLimit);
+            break;
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string Walkthrough::ParseInto(const std::string& text, const std::string& file, int depth) {
     ScriptLines lines(text);
     std::vector<std::string> w;
@@ -193,110 +320,9 @@ std::string Walkthrough::ParseInto(const std::string& text, const std::string& f
             return at + "unknown goal '" + w[0] +
                    "' (goto, look, act, stage, active, inactive, open, closed, field, wait, scene, press, include)";
 
-        // Trailing options: within R, for S, limit S, until-stage N, only SCHEMES, except SCHEMES.
-        std::optional<double> within, hold, limit, untilStage;
-        while (w.size() >= 3) {
-            const std::string& key = w[w.size() - 2];
-            if (key == "only" || key == "except") {
-                std::vector<std::string>& list = key == "only" ? g.only : g.except;
-                if (!list.empty()) return at + "'" + key + "' is given twice";
-                if (std::string err = ParseSchemes(w.back(), list); !err.empty()) return at + key + ": " + err;
-                w.resize(w.size() - 2);
-                continue;
-            }
-            std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit
-                                          : key == "until-stage" ? &untilStage : nullptr;
-            if (!slot) break;
-            double v = 0;
-            if (key == "until-stage") {
-                int n = 0;
-                if (!ParseInt(w.back(), n) || n <= 0) return at + "'until-stage' needs a stage number above 0, got '" + w.back() + "'";
-                v = n;
-            } else if (!ParseNumber(w.back(), v) || v < 0 || (key != "within" && v > kMaxSeconds)) {
-                return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
-            }
-            if (slot->has_value()) return at + "'" + key + "' is given twice";
-            *slot = v;
-            w.resize(w.size() - 2);
-        }
-        if (within && g.kind != GoalKind::GoTo) return at + "'within' belongs to goto";
-        if (untilStage && g.kind != GoalKind::GoTo) return at + "'until-stage' belongs to goto";
-        if (untilStage) g.untilStage = static_cast<int>(*untilStage);
-        if (hold && g.kind != GoalKind::Look && g.kind != GoalKind::Press) return at + "'for' belongs to look and press";
-        if (limit && g.kind == GoalKind::Wait) return at + "wait takes no limit";
-        if (limit && *limit <= 0) return at + "a limit must be more than 0 seconds";
-        const std::size_t args = w.size() - 1;
-
-        switch (g.kind) {
-            case GoalKind::GoTo: {
-                if (args == 3) {
-                    Vec3 p;
-                    double x = 0, y = 0, z = 0;
-                    if (!ParseNumber(w[1], x) || !ParseNumber(w[2], y) || !ParseNumber(w[3], z))
-                        return at + "expected: goto OBJECT or goto X Y Z";
-                    p = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-                    g.point = p;
-                } else if (args == 1) {
-                    g.object = w[1];
-                } else {
-                    return at + "expected: goto OBJECT or goto X Y Z";
-                }
-                if (within) g.within = static_cast<float>(*within);
-                if (g.within < 0.2f) return at + "'within' must be at least 0.2 units";
-                g.limit = limit.value_or(kDefaultGoToLimit);
-                break;
-            }
-            case GoalKind::Look:
-            case GoalKind::Act:
-            case GoalKind::Active:
-            case GoalKind::Inactive:
-            case GoalKind::Open:
-            case GoalKind::Closed:
-            case GoalKind::Tap:
-                if (args != 1) return at + "expected: " + w[0] + " OBJECT";
-                g.object = w[1];
-                g.hold = static_cast<float>(hold.value_or(0));
-                g.limit = limit.value_or(g.kind == GoalKind::Look || g.kind == GoalKind::Act ? kDefaultAimLimit
-                                         : g.kind == GoalKind::Tap                           ? kDefaultPressLimit
-                                                                                               : kDefaultWaitLimit);
-                break;
-            case GoalKind::Stage:
-                if (args != 1 || !ParseInt(w[1], g.stage) || g.stage < 0) return at + "expected: stage N (a whole number)";
-                g.limit = limit.value_or(kDefaultWaitLimit);
-                break;
-            case GoalKind::Field: {
-                if (args < 2) return at + "expected: field OBJECT/MEMBER VALUE";
-                g.target = w[1];
-                const auto slash = g.target.rfind('/');
-                if (slash == std::string::npos || slash == 0 || slash + 1 == g.target.size())
-                    return at + "expected OBJECT/MEMBER as --print takes it, got '" + g.target + "'";
-                for (std::size_t i = 2; i < w.size(); ++i) g.value += (i > 2 ? " " : "") + w[i];
-                g.limit = limit.value_or(kDefaultWaitLimit);
-                break;
-            }
-            case GoalKind::Wait:
-                if (args != 1 || !ParseNumber(w[1], g.seconds) || g.seconds < 0 || g.seconds > kMaxSeconds)
-                    return at + "expected: wait SECONDS (0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ")";
-                g.limit = g.seconds;
-                break;
-            case GoalKind::Press: {
-                if (args != 1 || !KnownControl(w[1])) {
-                    std::string names;
-                    for (const char* c : kControls) names += std::string(names.empty() ? "" : ", ") + c;
-                    return at + "expected: press CONTROL, one of " + names;
-                }
-                g.control = w[1];
-                g.hold = static_cast<float>(hold.value_or(0));
-                g.limit = limit.value_or(kDefaultPressLimit + g.hold);
-                break;
-            }
-            case GoalKind::Scene:
-                if (args != 1) return at + "expected: scene NAME";
-                if (!SceneLoader::IsContentName(w[1])) return at + "not a scene name: '" + w[1] + "'";
-                g.scene = w[1];
-                g.limit = limit.value_or(kDefaultWaitLimit);
-                break;
-        }
+        GoalOptions options;
+        if (std::string err = ParseOptions(w, g, options, at); !err.empty()) return err;
+        if (std::string err = ParseArguments(w, g, options, at); !err.empty()) return err;
         for (const std::string& s : g.only)
             if (std::find(g.except.begin(), g.except.end(), s) != g.except.end())
                 return at + "'" + s + "' is both in 'only' and in 'except'";

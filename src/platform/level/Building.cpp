@@ -243,6 +243,81 @@ private:
                 {"components", json::array({renderer, {{"type", "BoxCollider"}}})}};
     }
 
+    // A room's wall as the openings see it: the room's outline, floor level, height and wall thickness.
+    struct RoomFrame {
+        Range x, z;
+        double level = 0, height = 0, t = 0;
+    };
+
+    // A door or window cut into one of the room's walls (runOf: each side's wall run, -1 for none).
+    void CutOpening(const RoomFrame& f, const int (&runOf)[4], const json& o, const std::string& ow, bool door, Part& part) {
+        const Range &x = f.x, &z = f.z;
+        const double level = f.level, height = f.height, t = f.t;
+        CheckKeys(o, ow,
+                  door ? std::initializer_list<const char*>{"wall", "at", "width", "height", "object", "hinge"}
+                       : std::initializer_list<const char*>{"wall", "at", "width", "sill", "top"});
+        if (!o.contains("wall")) Fail(ow, "wall: missing (north, south, east or west)");
+        const Side s = ReadSide(o["wall"], ow, "wall");
+        const int run = runOf[static_cast<int>(s)];
+        if (run < 0) Fail(ow, std::string("the ") + SideName(s) + " side of the room has no wall");
+        const bool alongX = s == Side::North || s == Side::South;
+        const Range inner = alongX ? Range{x.lo + t / 2, x.hi - t / 2} : Range{z.lo + t / 2, z.hi - t / 2};
+        const double width = Positive(o, "width", ow, door ? d_.doorWidth : d_.windowWidth);
+        if (width > inner.Size() + kEps)
+            Fail(ow, "width " + Num(width) + " is wider than its wall (" + Num(inner.Size()) + ")");
+        const double at = Number(o, "at", ow, inner.Mid());
+        if (at - width / 2 < inner.lo - kEps || at + width / 2 > inner.hi + kEps)
+            Fail(ow, "at " + Num(at) + " puts the opening past the end of its wall (" + Num(inner.lo) + " to " +
+                         Num(inner.hi) + ")");
+        double bottom = 0, top = 0;
+        if (door) {
+            top = Positive(o, "height", ow, d_.doorHeight);
+        } else {
+            bottom = Number(o, "sill", ow, d_.windowSill);
+            top = Positive(o, "top", ow, d_.windowTop);
+            if (bottom < 0) Fail(ow, "sill: must not be below the floor, got " + Num(bottom));
+            if (top <= bottom + kEps) Fail(ow, "top " + Num(top) + " is not above the sill (" + Num(bottom) + ")");
+        }
+        if (top > height + kEps)
+            Fail(ow, (door ? "height " : "top ") + Num(top) + " is taller than the room (" + Num(height) + ")");
+        runs_[static_cast<std::size_t>(run)].openings.push_back(
+            {at - width / 2, at + width / 2, level + bottom, level + top, ow});
+        if (door) DoorwayObject(o, ow, alongX, at, width, level, runs_[static_cast<std::size_t>(run)].line, part);
+    }
+
+    // What stands in a doorway, at the foot of the opening from `at - width / 2` to `at + width / 2`.
+    static void DoorwayObject(const json& o, const std::string& ow, bool alongX, double at, double width, double level,
+                              double line, Part& part) {
+        // Where the doorway's object stands along the wall: the middle of the
+        // opening (a frame), or one of its edges (a door's hinge, so a leaf as
+        // wide as the opening fills it). The object's +x runs into the opening.
+        double pivot = at;
+        double yaw = alongX ? 0 : 90;
+        if (o.contains("hinge")) {
+            const json& h = o["hinge"];
+            const std::string side = h.is_string() ? h.get<std::string>() : "";
+            if (side == "left") {  // the lower end of the opening (-x, or -z on east/west walls)
+                pivot = at - width / 2;
+                yaw = alongX ? 0 : 270;
+            } else if (side == "right") {  // the upper end (+x, or +z)
+                pivot = at + width / 2;
+                yaw = alongX ? 180 : 90;
+            } else if (side != "middle") {
+                Fail(Join(ow, "hinge"), "expected \"left\", \"right\" or \"middle\", got " + h.dump());
+            }
+        }
+        if (o.contains("object")) {
+            // What stands in the doorway: at its foot, turned so its x runs along
+            // the wall, unless it says otherwise.
+            json obj = o["object"];
+            if (!obj.is_object()) Fail(Join(ow, "object"), "expected a scene object");
+            if (!obj.contains("position"))
+                obj["position"] = alongX ? Vec(pivot, level, line) : Vec(line, level, pivot);
+            if (!obj.contains("rotation")) obj["rotation"] = Vec(0, yaw, 0);
+            part.rest.push_back(std::move(obj));
+        }
+    }
+
     void Room(const json& r, std::size_t index) {
         const std::string name = NameOf(r, "rooms", index);
         const std::string w = "rooms/" + name;
@@ -314,71 +389,13 @@ private:
             }
         }
 
-        const auto opening = [&](const json& o, const std::string& ow, bool door) {
-            CheckKeys(o, ow,
-                      door ? std::initializer_list<const char*>{"wall", "at", "width", "height", "object", "hinge"}
-                           : std::initializer_list<const char*>{"wall", "at", "width", "sill", "top"});
-            if (!o.contains("wall")) Fail(ow, "wall: missing (north, south, east or west)");
-            const Side s = ReadSide(o["wall"], ow, "wall");
-            const int run = runOf[static_cast<int>(s)];
-            if (run < 0) Fail(ow, std::string("the ") + SideName(s) + " side of the room has no wall");
-            const bool alongX = s == Side::North || s == Side::South;
-            const Range inner = alongX ? Range{x.lo + t / 2, x.hi - t / 2} : Range{z.lo + t / 2, z.hi - t / 2};
-            const double width = Positive(o, "width", ow, door ? d_.doorWidth : d_.windowWidth);
-            if (width > inner.Size() + kEps)
-                Fail(ow, "width " + Num(width) + " is wider than its wall (" + Num(inner.Size()) + ")");
-            const double at = Number(o, "at", ow, inner.Mid());
-            if (at - width / 2 < inner.lo - kEps || at + width / 2 > inner.hi + kEps)
-                Fail(ow, "at " + Num(at) + " puts the opening past the end of its wall (" + Num(inner.lo) + " to " +
-                             Num(inner.hi) + ")");
-            double bottom = 0, top = 0;
-            if (door) {
-                top = Positive(o, "height", ow, d_.doorHeight);
-            } else {
-                bottom = Number(o, "sill", ow, d_.windowSill);
-                top = Positive(o, "top", ow, d_.windowTop);
-                if (bottom < 0) Fail(ow, "sill: must not be below the floor, got " + Num(bottom));
-                if (top <= bottom + kEps) Fail(ow, "top " + Num(top) + " is not above the sill (" + Num(bottom) + ")");
-            }
-            if (top > height + kEps)
-                Fail(ow, (door ? "height " : "top ") + Num(top) + " is taller than the room (" + Num(height) + ")");
-            runs_[static_cast<std::size_t>(run)].openings.push_back(
-                {at - width / 2, at + width / 2, level + bottom, level + top, ow});
-            // Where the doorway's object stands along the wall: the middle of the
-            // opening (a frame), or one of its edges (a door's hinge, so a leaf as
-            // wide as the opening fills it). The object's +x runs into the opening.
-            double pivot = at;
-            double yaw = alongX ? 0 : 90;
-            if (door && o.contains("hinge")) {
-                const json& h = o["hinge"];
-                const std::string side = h.is_string() ? h.get<std::string>() : "";
-                if (side == "left") {  // the lower end of the opening (-x, or -z on east/west walls)
-                    pivot = at - width / 2;
-                    yaw = alongX ? 0 : 270;
-                } else if (side == "right") {  // the upper end (+x, or +z)
-                    pivot = at + width / 2;
-                    yaw = alongX ? 180 : 90;
-                } else if (side != "middle") {
-                    Fail(Join(ow, "hinge"), "expected \"left\", \"right\" or \"middle\", got " + h.dump());
-                }
-            }
-            if (door && o.contains("object")) {
-                // What stands in the doorway: at its foot, turned so its x runs along
-                // the wall, unless it says otherwise.
-                json obj = o["object"];
-                if (!obj.is_object()) Fail(Join(ow, "object"), "expected a scene object");
-                const double line = runs_[static_cast<std::size_t>(run)].line;
-                if (!obj.contains("position"))
-                    obj["position"] = alongX ? Vec(pivot, level, line) : Vec(line, level, pivot);
-                if (!obj.contains("rotation")) obj["rotation"] = Vec(0, yaw, 0);
-                part.rest.push_back(std::move(obj));
-            }
-        };
+        const RoomFrame frame{x, z, level, height, t};
         const json& doors = List(r, "doors", w);
-        for (std::size_t i = 0; i < doors.size(); ++i) opening(doors[i], Join(w, "doors/" + std::to_string(i)), true);
+        for (std::size_t i = 0; i < doors.size(); ++i)
+            CutOpening(frame, runOf, doors[i], Join(w, "doors/" + std::to_string(i)), true, part);
         const json& windows = List(r, "windows", w);
         for (std::size_t i = 0; i < windows.size(); ++i)
-            opening(windows[i], Join(w, "windows/" + std::to_string(i)), false);
+            CutOpening(frame, runOf, windows[i], Join(w, "windows/" + std::to_string(i)), false, part);
 
         json inner = json::array();
         Pieces(r, w, level, inner);

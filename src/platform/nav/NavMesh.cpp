@@ -340,23 +340,35 @@ bool FillBox(rcContext& ctx, rcHeightfield& hf, const NavBox& box, const BoxShap
     return true;
 }
 
-std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const NavMeshSettings& s, std::string& error) {
+// The triangles to voxelise: the input's own and the boxes' faces (kept apart to fill the boxes' insides).
+struct DetourGeometry {
     std::vector<float> verts;
-    verts.reserve(input.vertices.size() * 3 + input.boxes.size() * 24);
-    for (const Vec3& v : input.vertices) {
-        verts.insert(verts.end(), {v.x, v.y, v.z});
-    }
-    std::vector<int> tris(input.indices.begin(), input.indices.end());
+    std::vector<int> tris;
     std::vector<BoxShape> shapes;
-    shapes.reserve(input.boxes.size());
-    for (const NavBox& b : input.boxes) {
-        shapes.push_back(ShapeOf(b));
-        AppendBoxTriangles(b, shapes.back(), verts, tris);
-    }
-    const int nverts = static_cast<int>(verts.size() / 3);
-    const int ntris = static_cast<int>(tris.size() / 3);
+    int nverts = 0;
+    int ntris = 0;
+};
 
-    rcConfig cfg{};
+DetourGeometry GatherGeometry(const NavMeshInput& input) {
+    DetourGeometry g;
+    g.verts.reserve(input.vertices.size() * 3 + input.boxes.size() * 24);
+    for (const Vec3& v : input.vertices) {
+        g.verts.insert(g.verts.end(), {v.x, v.y, v.z});
+    }
+    g.tris.assign(input.indices.begin(), input.indices.end());
+    g.shapes.reserve(input.boxes.size());
+    for (const NavBox& b : input.boxes) {
+        g.shapes.push_back(ShapeOf(b));
+        AppendBoxTriangles(b, g.shapes.back(), g.verts, g.tris);
+    }
+    g.nverts = static_cast<int>(g.verts.size() / 3);
+    g.ntris = static_cast<int>(g.tris.size() / 3);
+    return g;
+}
+
+// The voxel grid's settings in cells, over the geometry's bounds; false (with the error) when it is too large.
+bool ConfigFor(const NavMeshSettings& s, const DetourGeometry& g, rcConfig& cfg, std::string& error) {
+    cfg = rcConfig{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.maxSlope;
@@ -370,7 +382,7 @@ std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const Na
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = s.detailSampleDistance;
     cfg.detailSampleMaxError = s.detailSampleMaxError;
-    rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    rcCalcBounds(g.verts.data(), g.nverts, cfg.bmin, cfg.bmax);
     // A margin so walls on the border are rasterised whole.
     for (int i = 0; i < 3; ++i) {
         cfg.bmin[i] -= s.cellSize;
@@ -381,27 +393,32 @@ std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const Na
     if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells) {
         error = "scene of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
                 " cells is too large; raise cellSize";
-        return nullptr;
+        return false;
     }
     if ((cfg.bmax[1] - cfg.bmin[1]) / cfg.ch > RC_SPAN_MAX_HEIGHT) {
         error = "scene is too tall for cellHeight; raise cellHeight";
-        return nullptr;
+        return false;
     }
+    return true;
+}
 
-    rcContext ctx(false);
+// The geometry voxelised, boxes filled, and what an agent cannot stand on filtered out.
+RcPtr<rcHeightfield> Voxelise(rcContext& ctx, const rcConfig& cfg, const NavMeshInput& input, DetourGeometry& g,
+                              std::string& error) {
     RcPtr<rcHeightfield> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         error = "out of memory for the voxel grid";
         return nullptr;
     }
-    std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid, cfg.walkableClimb)) {
+    std::vector<unsigned char> areas(static_cast<std::size_t>(g.ntris), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), g.nverts, g.tris.data(), g.ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), g.nverts, g.tris.data(), areas.data(), g.ntris, *solid,
+                              cfg.walkableClimb)) {
         error = "could not rasterise the triangles";
         return nullptr;
     }
     for (std::size_t i = 0; i < input.boxes.size(); ++i) {
-        if (!FillBox(ctx, *solid, input.boxes[i], shapes[i], cfg.walkableClimb)) {
+        if (!FillBox(ctx, *solid, input.boxes[i], g.shapes[i], cfg.walkableClimb)) {
             error = "could not fill box " + std::to_string(i);
             return nullptr;
         }
@@ -409,7 +426,12 @@ std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const Na
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    return solid;
+}
 
+// The walkable voxels as an eroded compact heightfield split into regions.
+RcPtr<rcCompactHeightfield> Regions(rcContext& ctx, const rcConfig& cfg, const NavMeshSettings& s,
+                                    RcPtr<rcHeightfield> solid, std::string& error) {
     RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
         error = "could not build the compact heightfield";
@@ -428,8 +450,13 @@ std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const Na
         error = "could not build regions";
         return nullptr;
     }
+    return chf;
+}
+
+// The regions' outlines as polygons.
+RcPtr<rcPolyMesh> Polygons(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf, std::string& error) {
     RcPtr<rcContourSet> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+    if (!cset || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
         error = "could not build contours";
         return nullptr;
     }
@@ -442,36 +469,36 @@ std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const Na
         error = "no walkable surface (floors must face up, with room for the agent)";
         return nullptr;
     }
-    RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
-        error = "could not build the detail mesh";
-        return nullptr;
-    }
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        if (pmesh->areas[i] == RC_WALKABLE_AREA) {
-            pmesh->areas[i] = 0;
-            pmesh->flags[i] = kWalkFlag;
+    return pmesh;
+}
+
+// The polygons (the walkable ones flagged for walking) and their detail packed into Detour's mesh.
+std::shared_ptr<const BuiltMesh> Pack(const rcConfig& cfg, const NavMeshSettings& s, rcPolyMesh& pmesh,
+                                      const rcPolyMeshDetail& dmesh, std::string& error) {
+    for (int i = 0; i < pmesh.npolys; ++i) {
+        if (pmesh.areas[i] == RC_WALKABLE_AREA) {
+            pmesh.areas[i] = 0;
+            pmesh.flags[i] = kWalkFlag;
         }
     }
-
     dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.maxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
@@ -482,6 +509,25 @@ std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const Na
         return nullptr;
     }
     return MakeBuiltMesh(data, size, error);
+}
+
+std::shared_ptr<const BuiltMesh> BuildDetour(const NavMeshInput& input, const NavMeshSettings& s, std::string& error) {
+    DetourGeometry geometry = GatherGeometry(input);
+    rcConfig cfg;
+    if (!ConfigFor(s, geometry, cfg, error)) return nullptr;
+    rcContext ctx(false);
+    RcPtr<rcHeightfield> solid = Voxelise(ctx, cfg, input, geometry, error);
+    if (!solid) return nullptr;
+    RcPtr<rcCompactHeightfield> chf = Regions(ctx, cfg, s, std::move(solid), error);
+    if (!chf) return nullptr;
+    RcPtr<rcPolyMesh> pmesh = Polygons(ctx, cfg, *chf, error);
+    if (!pmesh) return nullptr;
+    RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        error = "could not build the detail mesh";
+        return nullptr;
+    }
+    return Pack(cfg, s, *pmesh, *dmesh, error);
 }
 
 Vec3 ToVec(const float* f) { return {f[0], f[1], f[2]}; }

@@ -435,12 +435,10 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
     return impl_->LayersCollide(a, b);
 }
 
-BodyId PhysicsWorld::CreateBody(const BodyDesc& descIn) {
-    BodyDesc desc = descIn;
-    const std::string name = desc.name.empty() ? std::string("(unnamed body)") : desc.name;
-    auto record = std::make_unique<BodyRecord>();
-    BodyRecord& r = *record;
+namespace {
 
+// A description's unusable values replaced by safe ones, each with a message.
+void SanitiseBody(BodyDesc& desc, const std::string& name) {
     if (!ValidLayer(desc.layer)) {
         Log("PhysicsWorld: " + name + ": layer " + std::to_string(desc.layer) + " is outside 0..31; using 0");
         desc.layer = 0;
@@ -461,8 +459,69 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& descIn) {
         Log("PhysicsWorld: " + name + ": mass must be above 0; using 1");
         desc.mass = 1.0f;
     }
+}
 
-    // Shapes: drop the unusable ones, with a message each.
+// A triangle mesh shape kept by the record; false when it is unusable. A dynamic body with one becomes kinematic.
+bool TakeMesh(ShapeDesc& s, const std::string& where, BodyDesc& desc, BodyRecord& r) {
+    auto mesh = std::make_unique<BulletMeshData>();
+    bool ok = true;
+    for (Vec3 v : s.vertices) {
+        if (!IsFinite(v)) {
+            ok = false;
+            break;
+        }
+        mesh->vertices.insert(mesh->vertices.end(), {v.x, v.y, v.z});
+    }
+    const std::size_t triangles = s.indices.size() / 3;
+    for (std::size_t t = 0; ok && t < triangles; ++t) {
+        const std::uint32_t i0 = s.indices[t * 3], i1 = s.indices[t * 3 + 1], i2 = s.indices[t * 3 + 2];
+        if (i0 >= s.vertices.size() || i1 >= s.vertices.size() || i2 >= s.vertices.size()) {
+            Log(where + "triangle " + std::to_string(t) + " names a vertex that does not exist; skipped");
+            continue;
+        }
+        mesh->indices.insert(mesh->indices.end(), {static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(i2)});
+    }
+    if (!ok) {
+        Log(where + "a mesh vertex is not finite; skipped");
+        return false;
+    }
+    if (mesh->indices.empty()) {
+        Log(where + "mesh has no triangles; skipped");
+        return false;
+    }
+    if (desc.type == BodyType::Dynamic) {
+        Log(where + "a triangle mesh cannot be simulated; the body is kinematic");
+        desc.type = BodyType::Kinematic;
+    }
+    mesh->array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(mesh->vertices.size() / 3), mesh->vertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
+    mesh->shape = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
+    r.meshes.push_back(std::move(mesh));
+    s.vertices.clear();
+    s.indices.clear();
+    return true;
+}
+
+// Whether a primitive shape's sizes are usable (with a message when not).
+bool UsablePrimitive(const ShapeDesc& s, const std::string& where) {
+    if (s.type == ShapeType::Box) {
+        if (!IsFinite(s.halfExtents) || s.halfExtents.x < 0 || s.halfExtents.y < 0 || s.halfExtents.z < 0) {
+            Log(where + "box half-extents " + ToString(s.halfExtents) + " are not usable; skipped");
+            return false;
+        }
+        return true;
+    }
+    if (!(std::isfinite(s.radius) && s.radius > 0) ||
+        (s.type == ShapeType::Capsule && !(std::isfinite(s.height) && s.height >= 0))) {
+        Log(where + "radius or height is not usable; skipped");
+        return false;
+    }
+    return true;
+}
+
+// The usable shapes into the record (the unusable dropped, with a message each); a small box when none is.
+void TakeShapes(BodyDesc& desc, const std::string& name, BodyRecord& r) {
     for (std::size_t i = 0; i < desc.shapes.size(); ++i) {
         ShapeDesc s = desc.shapes[i];
         const std::string where = "PhysicsWorld: " + name + ": shape " + std::to_string(i) + ": ";
@@ -470,70 +529,24 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& descIn) {
             Log(where + "centre is not finite; using the body origin");
             s.center = Vec3::Zero();
         }
-        bool ok = true;
-        switch (s.type) {
-            case ShapeType::Box:
-                if (!IsFinite(s.halfExtents) || s.halfExtents.x < 0 || s.halfExtents.y < 0 || s.halfExtents.z < 0) {
-                    Log(where + "box half-extents " + ToString(s.halfExtents) + " are not usable; skipped");
-                    ok = false;
-                }
-                break;
-            case ShapeType::Sphere:
-            case ShapeType::Capsule:
-                if (!(std::isfinite(s.radius) && s.radius > 0) ||
-                    (s.type == ShapeType::Capsule && !(std::isfinite(s.height) && s.height >= 0))) {
-                    Log(where + "radius or height is not usable; skipped");
-                    ok = false;
-                }
-                break;
-            case ShapeType::Mesh: {
-                auto mesh = std::make_unique<BulletMeshData>();
-                for (Vec3 v : s.vertices) {
-                    if (!IsFinite(v)) {
-                        ok = false;
-                        break;
-                    }
-                    mesh->vertices.insert(mesh->vertices.end(), {v.x, v.y, v.z});
-                }
-                const std::size_t triangles = s.indices.size() / 3;
-                for (std::size_t t = 0; ok && t < triangles; ++t) {
-                    const std::uint32_t i0 = s.indices[t * 3], i1 = s.indices[t * 3 + 1], i2 = s.indices[t * 3 + 2];
-                    if (i0 >= s.vertices.size() || i1 >= s.vertices.size() || i2 >= s.vertices.size()) {
-                        Log(where + "triangle " + std::to_string(t) + " names a vertex that does not exist; skipped");
-                        continue;
-                    }
-                    mesh->indices.insert(mesh->indices.end(),
-                                         {static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(i2)});
-                }
-                if (!ok) {
-                    Log(where + "a mesh vertex is not finite; skipped");
-                } else if (mesh->indices.empty()) {
-                    Log(where + "mesh has no triangles; skipped");
-                    ok = false;
-                }
-                if (ok && desc.type == BodyType::Dynamic) {
-                    Log(where + "a triangle mesh cannot be simulated; the body is kinematic");
-                    desc.type = BodyType::Kinematic;
-                }
-                if (ok) {
-                    mesh->array = std::make_unique<btTriangleIndexVertexArray>(
-                        static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(),
-                        3 * static_cast<int>(sizeof(int)), static_cast<int>(mesh->vertices.size() / 3),
-                        mesh->vertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
-                    mesh->shape = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
-                    r.meshes.push_back(std::move(mesh));
-                    s.vertices.clear();
-                    s.indices.clear();
-                }
-                break;
-            }
-        }
+        const bool ok = s.type == ShapeType::Mesh ? TakeMesh(s, where, desc, r) : UsablePrimitive(s, where);
         if (ok) r.shapes.push_back(std::move(s));
     }
     if (r.shapes.empty()) {
         Log("PhysicsWorld: " + name + ": no usable shape; using a box of 0.1");
         r.shapes.push_back(ShapeDesc::Box({0.05f, 0.05f, 0.05f}));
     }
+}
+
+}  // namespace
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& descIn) {
+    BodyDesc desc = descIn;
+    const std::string name = desc.name.empty() ? std::string("(unnamed body)") : desc.name;
+    auto record = std::make_unique<BodyRecord>();
+    BodyRecord& r = *record;
+    SanitiseBody(desc, name);
+    TakeShapes(desc, name, r);
 
     r.type = desc.type;
     r.hasMass = desc.type != BodyType::Static;
