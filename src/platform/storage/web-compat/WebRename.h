@@ -8,6 +8,11 @@
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
+// No exchange here: renameat2 refuses it with EINVAL, and the saver then sets
+// the old folder aside and renames the new one in.
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 #ifdef __cplusplus
 extern "C" {
