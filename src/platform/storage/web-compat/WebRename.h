@@ -8,6 +8,10 @@
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
+// Not offered (EINVAL): a caller that asks for an exchange takes its no-exchange path.
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 #ifdef __cplusplus
 extern "C" {
