@@ -65,7 +65,7 @@ test("headset: in an emulated WebXR session the head pose turns the view and a t
   await page.goto(env.url + "?scheme=headset&scene=Level_1");
   await waitForLine(log, /^Go To Stage 1$/, 90000);
   await page.click("#headset");
-  await page.waitForFunction(() => window.nightwardHeadset === true && window.nightwardTestHeadset.frames > 10, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.nightwardHeadset === true && window.nightwardTestHeadset.frames > 10, null, { timeout: 30000, polling: 50 });
   const { view: b, moved: still } = await settledFrame(page, 128, 72);
   await page.screenshot({ path: path.join(shotDir, "headset-1-session.png") });
   // The session's frames, counted: each step waits for the game to draw a few, however slow the machine.
