@@ -53,8 +53,12 @@ double LimitFromEnvironment(double fallback) {
 }
 }  // namespace
 
-FrameWatchdog::FrameWatchdog(double limitSeconds)
-    : limit_(LimitFromEnvironment(limitSeconds)), thread_([this] { Run(); }) {}
+FrameWatchdog::FrameWatchdog(double limitSeconds) : limit_(LimitFromEnvironment(limitSeconds)) {
+#ifndef __EMSCRIPTEN__
+    // The browser build has no threads (std::thread would throw): no watchdog there.
+    thread_ = std::thread([this] { Run(); });
+#endif
+}
 
 FrameWatchdog::~FrameWatchdog() {
     {
@@ -62,7 +66,7 @@ FrameWatchdog::~FrameWatchdog() {
         stop_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void FrameWatchdog::BeginFrame(long long frame, const std::string& scene) {

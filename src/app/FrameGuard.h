@@ -48,7 +48,7 @@ private:
     long long frame_ = 0;
     std::string scene_;
     std::chrono::steady_clock::time_point started_;
-    std::thread thread_;  // last: starts once the rest exists
+    std::thread thread_;  // last: starts once the rest exists (not in the browser build)
 };
 
 }  // namespace nw::app
