@@ -1,8 +1,8 @@
 // The headset scheme in a WebXR immersive session with an emulated headset: a
 // test device injected into the page before it loads (navigator.xr, a layer
 // that draws to the canvas, a scripted head pose and controller). The page
-// offers "Enter headset"; in the session a click at the touchpad's right edge
-// snap-turns the view.
+// offers "Enter headset"; in the session the head pose turns the view and a
+// click at the touchpad's right edge snap-turns it.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -57,7 +57,7 @@ function emulatedHeadset() {
   });
 }
 
-test("headset: in an emulated WebXR session a touchpad click at the right edge snap-turns the view", { skip: !ready && "needs the built page and chromium", timeout: 180000 }, async () => {
+test("headset: in an emulated WebXR session the head pose turns the view and a touchpad click at the right edge snap-turns it", { skip: !ready && "needs the built page and chromium", timeout: 180000 }, async () => {
   const context = await env.browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 1 });
   await context.addInitScript(emulatedHeadset);
   const page = await context.newPage();
@@ -65,12 +65,13 @@ test("headset: in an emulated WebXR session a touchpad click at the right edge s
   await page.goto(env.url + "?scheme=headset&scene=Level_1");
   await waitForLine(log, /^Go To Stage 1$/, 90000);
   await page.click("#headset");
-  await page.waitForFunction(() => window.nightwardHeadset === true && window.nightwardTestHeadset.frames > 10, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.nightwardHeadset === true && window.nightwardTestHeadset.frames > 10, null, { timeout: 30000, polling: 50 });
   const { view: b, moved: still } = await settledFrame(page, 128, 72);
   await page.screenshot({ path: path.join(shotDir, "headset-1-session.png") });
   // The session's frames, counted: each step waits for the game to draw a few, however slow the machine.
+  // Polled on a timer: the page's animation frames belong to the session while it runs.
   const frames = (n) => page.waitForFunction((count) => window.nightwardTestHeadset.frames >= count,
-    null, { timeout: 60000 }).then(() => {}, () => {});
+    n, { timeout: 60000, polling: 50 }).then(() => {}, () => {});
   const after = async (n) => frames((await page.evaluate(() => window.nightwardTestHeadset.frames)) + n);
   for (let yaw = 5; yaw <= 40; yaw += 5) {
     await page.evaluate((y) => { window.nightwardTestHeadset.yaw = y; }, yaw);
@@ -98,8 +99,7 @@ test("headset: in an emulated WebXR session a touchpad click at the right edge s
   await page.screenshot({ path: path.join(shotDir, "headset-3-snap-turned.png") });
   console.log(`view change (normalised): held still ${still.toFixed(2)}, head turned 40 degrees ${change(b, c).toFixed(2)}, ` +
               `touchpad snap ${change(c, d).toFixed(2)}`);
-  // The head pose reaches the game as orientation events, but the view does not follow them yet in this
-  // scheme (docs/web.md, Not done); the measure is printed above, not asserted.
+  assert.ok(change(b, c) > 2 * still + 0.1, "turning the head turns the view");
   assert.ok(change(c, d) > 2 * still + 0.1, "a click at the touchpad's right edge snap-turns");
   await context.close();
 });

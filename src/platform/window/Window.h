@@ -34,6 +34,7 @@ struct WindowEvent {
         Restored,
         Resized,
         Quit,
+        HeadTurn,  // a tracked head moved (the browser's device orientation or headset pose)
     };
     Kind kind = Kind::Quit;
     // Keys: "A".."Z", "Alpha0".."Alpha9", "Space", "Return", "Escape", "Tab",
@@ -47,6 +48,7 @@ struct WindowEvent {
     // Mouse: pixels, origin bottom-left, y up. Finger: 0 to 1, origin bottom-left.
     Vec2 position;
     // Mouse: pixels moved (y up). Finger: normalised movement. Wheel: steps (y away from the user).
+    // HeadTurn: degrees the head turned (x right, y up).
     Vec2 delta;
     int button = 0;         // mouse: 0 left, 1 right, 2 middle
     std::int64_t id = 0;    // finger id; gamepad instance id

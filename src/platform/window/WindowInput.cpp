@@ -52,6 +52,14 @@ void WindowInput::Feed(const WindowEvent& ev, Input& input) {
             }
             return;
         }
+        case K::HeadTurn: {
+            if (!mouseLook || (ev.delta.x == 0.0f && ev.delta.y == 0.0f)) return;
+            InputEvent look;
+            look.kind = InputEvent::Kind::Look;
+            look.vec = input.LookInputFor({ev.delta.x, -ev.delta.y});
+            input.Push(look);
+            return;
+        }
         case K::FingerDown:
         case K::FingerMove:
         case K::FingerUp: {

@@ -3,7 +3,9 @@
 // key like any other), mouse buttons as Mouse0..2, the pointer as a
 // normalised position, fingers as touches, gamepad buttons as
 // JoystickButtonN keys and its sticks as named axes. While mouse look is on
-// (the pointer captured), mouse motion also turns the view.
+// (the pointer captured), mouse motion also turns the view, and so does a
+// tracked head, by exactly its own turn: the player's look sensitivity and
+// inverted pitch are for hands, not for a head the view must stay fixed to.
 //
 // Keys still held when the window loses focus, and pad buttons of a pad that
 // goes away, are released, so nothing stays stuck down.

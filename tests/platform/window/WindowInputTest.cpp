@@ -105,5 +105,31 @@ TEST_F(WindowInputTest, PointerTouchesAndSticks) {
     EXPECT_EQ(input.GamepadCount(), 0);
 }
 
+// A tracked head turns the view by its own turn whatever the player's look
+// options, only while the game looks with it, and never moves the pointer.
+TEST_F(WindowInputTest, HeadTurnIsExactAndLeavesThePointer) {
+    using K = WindowEvent::Kind;
+    WindowEvent head = Ev(K::HeadTurn);
+    head.delta = {10, 4};  // right and up
+    Feed(head);
+    input.NewFrame();
+    EXPECT_EQ(input.LookDelta(), Vec2(0, 0));  // a menu has the pointer: no view turn
+
+    bridge.mouseLook = true;
+    struct Case {
+        float sensitivity;
+        bool invertY;
+    };
+    for (const Case c : {Case{1.0f, false}, Case{2.5f, false}, Case{0.25f, true}}) {
+        SCOPED_TRACE(c.sensitivity);
+        input.SetLookOptions(c.sensitivity, c.invertY);
+        Feed(head);
+        input.NewFrame();
+        EXPECT_NEAR(input.LookDelta().x, 10.0f, 1e-4f);
+        EXPECT_NEAR(input.LookDelta().y, -4.0f, 1e-4f);  // up is a negative pitch
+        EXPECT_EQ(input.MousePosition(), Vec2(0, 0));
+    }
+}
+
 }  // namespace
 }  // namespace nw

@@ -28,9 +28,6 @@ float DeadZone(float v) {
     return std::copysign(std::min(scaled, 1.0f), v);
 }
 
-// Head tilt from the phone's motion sensors arrives as the view-turn motion a
-// captured mouse gives, at the window input's default degrees per pixel.
-constexpr float kDegreesPerPixel = 0.15f;
 constexpr double kPi = 3.14159265358979323846;
 
 // Where the back of the phone points, from the browser's device orientation
@@ -252,10 +249,10 @@ EM_BOOL OnOrientation(int, const EmscriptenDeviceOrientationEvent* o, void*) {
         if (turn < -180) turn += 360;
         const double up = pitch - w.pitch;
         if (std::fabs(turn) > 1e-4 || std::fabs(up) > 1e-4) {
+            // The head's own turn, not a pointer's motion: it leaves the pointer where it is.
             WindowEvent e;
-            e.kind = WindowEvent::Kind::MouseMove;
-            e.position = Vec2(static_cast<float>(w.width) / 2, static_cast<float>(w.height) / 2);
-            e.delta = Vec2(static_cast<float>(turn / kDegreesPerPixel), static_cast<float>(up / kDegreesPerPixel));
+            e.kind = WindowEvent::Kind::HeadTurn;
+            e.delta = Vec2(static_cast<float>(turn), static_cast<float>(up));
             w.Push(e);
         }
     }
