@@ -17,11 +17,12 @@
 namespace nw {
 namespace {
 
-// Gamepad buttons by the names printed on them (the usual layout's order), keys by their own.
+// Gamepad buttons by the names printed on them, keys by their own.
 std::string Key(KeyCode key) {
-    static constexpr const char* kPad[] = {"A", "B", "X", "Y", "Back", "Guide", "Start",
-                                           "left stick click", "right stick click", "left shoulder",
-                                           "right shoulder", "d-pad up", "d-pad down", "d-pad left", "d-pad right"};
+    // In the window layer's order (SdlEvents.cpp).
+    static constexpr const char* kPad[] = {"A", "B", "X", "Y", "left shoulder", "right shoulder", "Back", "Start",
+                                           "left stick click", "right stick click", "Guide", "d-pad up",
+                                           "d-pad down", "d-pad left", "d-pad right"};
     const int pad = static_cast<int>(key) - static_cast<int>(KeyCode::JoystickButton0);
     if (pad >= 0 && pad <= static_cast<int>(KeyCode::JoystickButton19) - static_cast<int>(KeyCode::JoystickButton0)) {
         if (pad < static_cast<int>(std::size(kPad))) return kPad[pad];
