@@ -2,9 +2,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Application.h"
 #include "settings/Settings.h"
+#include "settings/Tags.h"
 
 namespace nw {
 
@@ -20,6 +22,13 @@ void GDPRDialogue::Start() {
         // it would cover the view for good. The main menu asks instead; no advert shows until then.
         if (const Settings* settings = Object()->GetComponent<Settings>(); settings && settings->useVR) {
             Log("GDPR consent: not asked in this scheme; the main menu will ask");
+            return;
+        }
+        // A level started past the menu (a developer's --scene, --new-game): the question would sit over
+        // the play, the touch controls and the pause menu, all still taking taps. A player always meets
+        // it in the main menu first, so it is left to the menu there too.
+        if (GetWorld().FindWithTag(tags::Management)) {
+            Log("GDPR consent: not asked in play; the main menu will ask");
             return;
         }
         if (SceneObject* canvas = _Canvas.Get()) canvas->SetActive(true);

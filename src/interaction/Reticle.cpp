@@ -19,12 +19,22 @@ void Reticle::Awake() {
     _active = true;
 }
 
+void Reticle::SetCovered(bool covered) {
+    _covered = covered;
+    if (covered)
+        if (ReticleSprite* sprite = _ReticleSprite.Get()) sprite->HideReticle();
+}
+
 void Reticle::Update() {
     if (!_active) return;
+    ReticleSprite* sprite = _ReticleSprite.Get();
+    if (_covered) {
+        if (sprite) sprite->HideReticle();
+        return;
+    }
     World& world = GetWorld();
     const Camera* camera = Camera::Main(world);
     if (!camera) return;
-    ReticleSprite* sprite = _ReticleSprite.Get();
     Transform& t = GetTransform();
     const Vec3 origin = camera->GetTransform().Position();
     const Vec3 direction = camera->ViewportPointToRay({0.5f, 0.5f}).direction;
@@ -52,6 +62,7 @@ void Reticle::HideReticle() {
 
 NW_COMPONENT(Reticle) {
     NW_FIELDS(type, _active);
+    NW_FIELDS(type, _covered);
     NW_FIELDS(type, _HitDistance);
     NW_FIELDS(type, _MinRayDistance);
     NW_FIELDS(type, _MaxRayDistance);

@@ -22,12 +22,16 @@ public:
     float _MinRayDistance = 0.5f;
     float _MaxRayDistance = 0;  // the resting spot's z
     bool _active = true;        // placement runs; false while hidden by its owner
+    bool _covered = false;      // a screen menu is open over the view: the mark stays hidden
 
     void Awake() override;
     void Update() override;
     // _active off and the mark's renderer off until ShowReticle.
     void HideReticle();
     void ShowReticle() { _active = true; }
+    // A screen menu (the touch pause, settings, options, death panels) opened or closed over the view.
+    // Kept apart from _active, so closing the menu does not bring the mark back in a mode that hid it.
+    void SetCovered(bool covered);
     void EyesChanged(bool open) override {
         if (open) ShowReticle();
         else HideReticle();

@@ -3,6 +3,8 @@
 #include "platform/vr/VRRuntime.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "input/ControllerMovement.h"
 #include "interaction/Interactions.h"
@@ -15,7 +17,19 @@
 namespace nw {
 namespace {
 
-std::string Key(KeyCode key) { return std::string(KeyCodeName(key)); }
+// Gamepad buttons by the names printed on them, keys by their own.
+std::string Key(KeyCode key) {
+    // In the window layer's order (SdlEvents.cpp).
+    static constexpr const char* kPad[] = {"A", "B", "X", "Y", "left shoulder", "right shoulder", "Back", "Start",
+                                           "left stick click", "right stick click", "Guide", "d-pad up",
+                                           "d-pad down", "d-pad left", "d-pad right"};
+    const int pad = static_cast<int>(key) - static_cast<int>(KeyCode::JoystickButton0);
+    if (pad >= 0 && pad <= static_cast<int>(KeyCode::JoystickButton19) - static_cast<int>(KeyCode::JoystickButton0)) {
+        if (pad < static_cast<int>(std::size(kPad))) return kPad[pad];
+        return "button " + std::to_string(pad);
+    }
+    return std::string(KeyCodeName(key));
+}
 
 // The walking keys the scene gave the developer scheme, e.g. "W A S D".
 std::string WalkKeys(const ControllerMovement& m) {
@@ -75,7 +89,7 @@ std::vector<std::string> HelpOverlay::Lines(World& world) {
             lines = {"Phone in a viewer with a gamepad (simulated)", "Mouse: turn the head", "F6: recentre"};
             if (walk && walk->useAxis) lines.push_back("Gamepad stick: walk");
             else if (walk && !WalkKeys(*walk).empty()) lines.push_back("Gamepad " + WalkKeys(*walk) + ": walk");
-            if (walk && walk->btnFire2 != KeyCode::None) lines.push_back(Key(walk->btnFire2) + " (hold): run");
+            if (walk && walk->btnFire2 != KeyCode::None) lines.push_back("Gamepad " + Key(walk->btnFire2) + " (hold): run");
             if (!act.empty()) lines.push_back("Gamepad " + act + ": act");
             break;
         case static_cast<int>(ControlScheme::OculusVR): {

@@ -4,6 +4,7 @@
 
 #include "ads/AdService.h"
 #include "input/TouchControls.h"
+#include "interaction/Reticle.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -97,7 +98,13 @@ void TouchMenu::OpenPanel(SceneObject* panel) {
     if (panel) panel->SetActive(true);
     _ActiveMenu = panel;
     Show(_TouchControls, false);
+    CoverReticle(true);
     Click();
+}
+
+void TouchMenu::CoverReticle(bool covered) {
+    // The world's mark is drawn in the scene, under the panels, but shows through their see-through plates.
+    if (Reticle* reticle = GetWorld().FindObjectOfType<Reticle>()) reticle->SetCovered(covered);
 }
 
 void TouchMenu::LoadPauseMenu() { OpenPanel(_PauseMenu.Get()); }
@@ -185,6 +192,7 @@ void TouchMenu::ContinueGame() {
     Show(_PauseMenu, false);
     Show(_Canvas, false);
     Show(_TouchControls, true);
+    CoverReticle(false);
     Click();
     GetWorld().GetTime().timeScale = 1.0f;
 }

@@ -66,6 +66,7 @@ public:
 
 private:
     void OpenPanel(SceneObject* panel);
+    void CoverReticle(bool covered);
     void RefreshLabels();
     void Click();
     void Show(const Ref<SceneObject>& object, bool shown);

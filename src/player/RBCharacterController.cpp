@@ -151,8 +151,9 @@ void RBCharacterController::FadeToSpeed(bool walkSpeed, float aTime) {
 }
 
 Routine RBCharacterController::FadeSpeed(float start, float target, float aTime) {
-    // Ends as soon as t reaches 1: the last cap written is the one for the last t below 1.
-    return tween::Stepped(aTime, [this, start, target](float t) {
+    // Timed: the fade ends on the target cap itself, so the player walks and runs at the speeds
+    // the options name at any frame rate (a stepped fade stopped a frame-rate-dependent step short).
+    return tween::Timed(aTime, [this, start, target](float t) {
         _actMaxSpeed = start + (target - start) * t;
         return true;
     });

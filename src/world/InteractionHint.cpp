@@ -17,8 +17,6 @@
 namespace nw {
 namespace {
 
-constexpr float kLitScale = 1.1f;
-
 float ScreenHeight(World& world) { return static_cast<float>(std::max(1, world.GetInput().ScreenHeight())); }
 float ScreenWidth(World& world) { return static_cast<float>(std::max(1, world.GetInput().ScreenWidth())); }
 
@@ -57,7 +55,7 @@ void InteractionHint::ShowIcon(bool on) {
 void InteractionHint::OnTriggerEnter(const ContactInfo& contact) {
     if (!contact.other || !contact.other->CompareTag(tags::Playr) || _Active) return;
     _Active = true;
-    ShowIcon(true);
+    ShowIcon(!_Lit);
 }
 
 void InteractionHint::OnTriggerExit(const ContactInfo& contact) {
@@ -66,18 +64,18 @@ void InteractionHint::OnTriggerExit(const ContactInfo& contact) {
     ShowIcon(false);
 }
 
+// Aimed at, the reticle's ring and the label name the object: a second ring beside the reticle read as
+// another mark (the radio, the revolver, the cellar), so the icon steps aside until the aim moves on.
 void InteractionHint::Visible() {
     if (!_Icon) return;
     _Lit = true;
-    if (SpriteRenderer* r = _IconRenderer.Get()) r->SetColor({1, 1, 1, 1});
-    _Icon->transform.SetLocalScale(_OriginalIconScale * kLitScale);
+    ShowIcon(false);
 }
 
 void InteractionHint::Transparent() {
     if (!_Icon) return;
     _Lit = false;
-    if (SpriteRenderer* r = _IconRenderer.Get()) r->SetColor(_OriginalIconColor);
-    _Icon->transform.SetLocalScale(_OriginalIconScale);
+    ShowIcon(_Active);
 }
 
 void InteractionHint::LateUpdate() {
@@ -94,7 +92,7 @@ void InteractionHint::LateUpdate() {
     if (!camera) return;
     // Keep the icon at least _MinIconPixels high on screen: far away or on a
     // small screen it grows rather than shrinking to an unreadable speck.
-    const Vec3 base = _OriginalIconScale * (_Lit ? kLitScale : 1.0f);
+    const Vec3 base = _OriginalIconScale;
     Transform& t = icon->transform;
     const float parentScale = t.LossyScale().y / std::max(1e-6f, t.LocalScale().y);
     const float worldHeight = r->size.y * base.y * parentScale;

@@ -1,6 +1,7 @@
 #pragma once
 // Hints: the small icon over an interactable (shown while the player is near,
-// lit while the object is aimed at) and the name label under the reticle.
+// hidden while the object is aimed at: the reticle speaks for it then) and the
+// name label under the reticle.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -17,7 +18,7 @@ public:
     Ref<SpriteRenderer> _IconRenderer;
     Color _OriginalIconColor = Color::White();
     Vec3 _OriginalIconScale{1, 1, 1};
-    bool _Lit = false;  // the object is aimed at
+    bool _Lit = false;  // the object is aimed at: the icon steps aside
     // Readable on any screen: the icon is never drawn smaller than this many
     // pixels high, however far away or small the screen.
     float _MinIconPixels = 22.0f;

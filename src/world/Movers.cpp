@@ -26,8 +26,10 @@ void MoveTo::Move(Vec3 target) {
         GetTransform().SetLocalPosition(target);
         return;
     }
+    // Timed, not Stepped: a gate or car ends exactly at its mark at any frame rate, so what a
+    // walkthrough or the story checks of it does not depend on how fast the frames come.
     const Vec3 start = GetTransform().LocalPosition();
-    StartRoutine(tween::Stepped(time, [this, start, target](float t) {
+    StartRoutine(tween::Timed(time, [this, start, target](float t) {
         GetTransform().SetLocalPosition(start + (target - start) * t);
         return true;
     }));

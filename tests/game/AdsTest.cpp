@@ -184,10 +184,13 @@ TEST_F(AdsTest, ConsentIsAskedOnceAndRemembered) {
     EXPECT_EQ(AdMediation::ConsentDecision(), std::optional<bool>(true));
 }
 
-TEST_F(AdsTest, AViewerGameLeavesTheQuestionToTheMenu) {
-    // Started past the menu in a viewer, the screen dialogue could not be answered: it stays hidden, nothing
-    // is decided and no advert platform starts; the main menu asks when it opens.
-    Load(R"({"objects": [{"prefab": "SettingsObject", "components": [{"type": "Settings", "useVR": true}]}]})");
+// Started past the menu in a viewer the screen dialogue could not be answered; in touch play it would sit
+// over the controls and the pause menu. Either way it stays hidden, nothing is decided and no advert
+// platform starts; the main menu asks when it opens.
+class AdsPastTheMenuTest : public AdsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AdsPastTheMenuTest, TheQuestionIsLeftToTheMenu) {
+    Load(GetParam());
     Frames(1);
     EXPECT_FALSE(Panel()->ActiveSelf());
     EXPECT_FALSE(AdMediation::HasConsentDecision());
@@ -196,6 +199,12 @@ TEST_F(AdsTest, AViewerGameLeavesTheQuestionToTheMenu) {
     Frames(2);
     EXPECT_TRUE(Panel()->ActiveInHierarchy());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, AdsPastTheMenuTest,
+    ::testing::Values(R"({"objects": [{"prefab": "SettingsObject", "components": [{"type": "Settings", "useVR": true}]}]})",
+                      R"({"objects": [{"prefab": "SettingsObject"}, {"name": "GameManager", "tag": "Management"}]})"),
+    [](const ::testing::TestParamInfo<const char*>& each) { return each.index == 0 ? "viewer" : "touch_level"; });
 
 TEST_F(AdsTest, ThePrivacyPolicyOpensTheAddressFromTheSettings) {
     std::string opened;

@@ -105,11 +105,17 @@ TEST_F(CharacterMoverTest, AWalkSpeedCallEndsARunningFadeAtOnce) {
     Frames(10);
     EXPECT_FLOAT_EQ(Mover()->_actMaxSpeed, 2.9f);
 
-    Mover()->FadeToSpeed(false, 2.0f);
-    Seconds(2.1);
-    // The fade ends once t reaches 1: its last value is the one for the last t below 1.
-    EXPECT_LT(Mover()->_actMaxSpeed, 3.6f);
-    EXPECT_GT(Mover()->_actMaxSpeed, 3.6f - 0.7f / 120.0f - 1e-4f);
+    // The fade ends on its target at any frame rate (the headset's 72 and 90 Hz too).
+    for (const float fps : {60.0f, 72.0f, 90.0f, 10.0f}) {
+        SCOPED_TRACE(fps);
+        Mover()->SetSpeed(0);
+        Mover()->FadeToSpeed(false, 0.35f);
+        Frames(static_cast<int>(fps * 0.5f), 1.0f / fps);
+        EXPECT_FLOAT_EQ(Mover()->_actMaxSpeed, 3.6f);
+        Mover()->FadeToSpeed(true, 0.35f);
+        Frames(static_cast<int>(fps * 0.5f), 1.0f / fps);
+        EXPECT_FLOAT_EQ(Mover()->_actMaxSpeed, 2.9f);
+    }
     Mover()->SetSpeed(0);
     EXPECT_FLOAT_EQ(Mover()->_actMaxSpeed, 0.0f);
 }

@@ -90,8 +90,8 @@ TEST_F(HeadsetTest, TouchpadRegionsWalkRunSnapAndTurnAround) {
         EXPECT_NEAR(std::fabs(mathf::DeltaAngle(yaw + c.yawChange, HeadYaw())), 0.0f, 0.01f);
         EXPECT_EQ(movement->_isRunning, c.running);
         if (!c.click) {
-            // The stepped fade stops one frame short of its target (17/18 of it at 60 frames a second).
-            EXPECT_NEAR(Walked(1.0), c.speed * 17 / 18, 0.05f);
+            // The walk reaches the speed docs/controls.md names (it once stopped 17/18 of the way).
+            EXPECT_NEAR(Walked(1.0), c.speed, 0.02f);
             Thumb({});
             Seconds(0.3);
         }
@@ -104,7 +104,7 @@ TEST_F(HeadsetTest, WalkingFadesUpAndAClickStopsIt) {
     Frames(2);
     EXPECT_NEAR(Walked(0.04), 0.0f, 1e-3f);  // nothing for 0.05 s
     Seconds(0.4);
-    EXPECT_NEAR(Mover()->_actMaxSpeed, 2.9f * 17 / 18, 0.01f);
+    EXPECT_FLOAT_EQ(Mover()->_actMaxSpeed, 2.9f);  // the fade ends on the walking speed itself
     // A click at the far left while walking: one snap, and the walk stops.
     const float yaw = HeadYaw();
     Thumb({-1, 0});

@@ -221,7 +221,7 @@ TEST_F(InteractionsTest, TheLabelStaysReadableOnSmallAndLargeScreens) {
     }
 }
 
-TEST_F(InteractionsTest, AHintShowsNearbyAndLightsUpWhileAimedAt) {
+TEST_F(InteractionsTest, AHintShowsNearbyAndStepsAsideWhileAimedAt) {
     const std::string hint = R"(, {"name": "Hint", "tag": "InteractionHint", "components": [
           {"type": "BoxCollider", "size": [4, 4, 4], "isTrigger": true}, {"type": "InteractionHint"}],
         "children": [{"name": "Icon", "position": [0, 0.4, 0],
@@ -234,10 +234,12 @@ TEST_F(InteractionsTest, AHintShowsNearbyAndLightsUpWhileAimedAt) {
     EXPECT_FALSE(icon->ActiveSelf()) << "the player is far away";
     ThePlayer()->SetNewPosition({0, 0.9f, 7.5f}, false);
     Seconds(0.3);
-    EXPECT_TRUE(icon->ActiveSelf());
     EXPECT_EQ(Engine()->target, "Far");
-    EXPECT_NEAR(icon->transform.LocalScale().x, 1.1f, 1e-4f);
-    EXPECT_EQ(icon->GetComponent<SpriteRenderer>()->color.a, 1.0f);
+    EXPECT_FALSE(icon->ActiveSelf()) << "aimed at: the reticle's ring and the label speak for it, no second ring";
+    Face(60);  // the aim moves on
+    Seconds(0.3);
+    EXPECT_NE(Engine()->target, "Far");
+    EXPECT_TRUE(icon->ActiveSelf()) << "still near: the hint is back";
 }
 
 TEST_F(InteractionsTest, AHintWithoutIconSwitchesItselfOff) {

@@ -4,6 +4,8 @@
 #include "ads/AdService.h"
 #include "world/Interactable.h"
 #include "interaction/Interactions.h"
+#include "interaction/Reticle.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/core/Routine.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/TextMesh.h"
@@ -43,6 +45,12 @@ protected:
     SceneObject* Panel(const std::string& name) { return menu->Object()->Find("Canvas/" + name); }
     bool Shown(const std::string& name) { return Panel(name)->ActiveSelf(); }
     bool ControlsShown() { return menu->_TouchControls->ActiveSelf(); }
+    // The world's reticle mark is drawn: it showed through the panels' see-through plates.
+    bool MarkDrawn() {
+        const Reticle* reticle = world.FindObjectOfType<Reticle>();
+        const SpriteRenderer* mark = reticle ? reticle->Object()->GetComponentInChildren<SpriteRenderer>() : nullptr;
+        return mark && mark->Enabled();
+    }
     float TimeScale() { return world.GetTime().timeScale; }
     Settings& TheSettings() { return *Settings::Instance(); }
 
@@ -59,7 +67,11 @@ TEST_F(TouchMenuTest, EachPanelFreezesTimeHidesTheControlsAndFreesThePointer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
         ASSERT_TRUE(ControlsShown());
+        Frames(1);
+        EXPECT_TRUE(MarkDrawn());
         c.open(*menu);
+        Frames(1);
+        EXPECT_FALSE(MarkDrawn()) << "no reticle through the panel";
         EXPECT_FLOAT_EQ(TimeScale(), TouchMenu::kFrozenTimeScale);
         EXPECT_TRUE(Shown(""));
         EXPECT_TRUE(Shown(c.panel));
@@ -77,6 +89,8 @@ TEST_F(TouchMenuTest, EachPanelFreezesTimeHidesTheControlsAndFreesThePointer) {
         EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
         EXPECT_FALSE(Shown(""));
         EXPECT_TRUE(ControlsShown());
+        Frames(2);
+        EXPECT_TRUE(MarkDrawn()) << "back in play, the mark is back";
     }
 }
 

@@ -2,6 +2,7 @@
 // one off, and fades that follow the game's time scale.
 #include <gtest/gtest.h>
 
+#include "platform/ui/UiCollect.h"
 #include "platform/ui/UiText.h"
 #include "story/Subtitle.h"
 #include "support/WorldFixture.h"
@@ -82,6 +83,34 @@ TEST_F(SubtitleTest, AFadeHardlyMovesWhileTheGameIsPaused) {
     world.GetTime().timeScale = 1;
     Seconds(0.7);
     EXPECT_NEAR(Alpha(), Subtitle::kShown, 0.03f);
+}
+
+// The player's line sits inside the view in a desktop window and in one eye of a viewer (a
+// 640 x 720 half of the window): a plate as wide as the desktop one ran off both sides there.
+class SubtitleLayoutTest : public WorldFixture {};
+
+TEST_F(SubtitleLayoutTest, ThePlayersLineFitsAWindowAndOneEyeOfAViewer) {
+    Load(R"({"objects": [{"prefab": "PlayerRig", "position": [0, 0.9, 0]}]})");
+    Frames(2);
+    const auto lines = world.FindObjectsOfType<Subtitle>();
+    ASSERT_EQ(lines.size(), 1u);
+    lines[0]->NewSubtitle("The last train... I have to get onto the platform.");
+    Seconds(1.0);
+    for (const Vec2 view : {Vec2{1280, 720}, Vec2{640, 720}, Vec2{960, 1080}}) {
+        SCOPED_TRACE(view.x);
+        std::vector<UiElement> out;
+        CollectUi(world, out, view);
+        int found = 0;
+        for (const UiElement& e : out) {
+            if (e.kind != UiElement::Kind::Text || e.text.find("last train") == std::string::npos) continue;
+            ++found;
+            EXPECT_GE(e.rect.x, 0.0f);
+            EXPECT_LE(e.rect.x + e.rect.width, view.x);
+            EXPECT_GT(e.rect.width, view.x * 0.6f) << "still the width of a line";
+            EXPECT_TRUE(e.wrap) << "a long line breaks within the rect";
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 }  // namespace

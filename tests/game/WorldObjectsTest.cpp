@@ -152,24 +152,23 @@ TEST_F(WorldObjectsTest, ScenesThatWireWorldObjectsWronglyAreRefusedNamingTheFie
     }
 }
 
-TEST_F(WorldObjectsTest, AMoverSlidesToItsTargetAndBackWithinOneFramesStep) {
-    LoadGallery(R"(, {"name": "Shutter", "position": [1, 2, 3], "components": [{"type": "MoveTo", "_TargetPosition": [1, 4, 3], "time": 1}]})");
-    MoveTo* mover = Obj("Shutter")->GetComponent<MoveTo>();
-    mover->MoveToTargetPosition();
-    int writes = 0;
-    float last = 2;
-    for (int i = 0; i < 70; ++i) {
-        Frames(1);
-        const float y = Obj("Shutter")->transform.LocalPosition().y;
-        writes += y != last ? 1 : 0;
-        last = y;
+TEST_F(WorldObjectsTest, AMoverEndsExactlyAtItsTargetAndBackAtAnyFrameRate) {
+    // The lift gate once stopped a frame's share short, so where it ended hung on the frame rate.
+    for (const float fps : {60.0f, 10.0f, 7.0f}) {
+        SCOPED_TRACE(fps);
+        LoadGallery(R"(, {"name": "Shutter", "position": [1, 2, 3], "components": [{"type": "MoveTo", "_TargetPosition": [1, 2.3, 3], "time": 1.2}]})");
+        MoveTo* mover = Obj("Shutter")->GetComponent<MoveTo>();
+        mover->MoveToTargetPosition();
+        Frames(static_cast<int>(fps * 0.6f), 1.0f / fps);
+        const float half = Obj("Shutter")->transform.LocalPosition().y;
+        EXPECT_GT(half, 2.05f) << "still sliding, not there at once";
+        EXPECT_LT(half, 2.25f);
+        Frames(static_cast<int>(fps * 1.0f), 1.0f / fps);
+        EXPECT_FLOAT_EQ(Obj("Shutter")->transform.LocalPosition().y, 2.3f);
+        mover->MoveToOriginalPosition();
+        Frames(static_cast<int>(fps * 1.5f), 1.0f / fps);
+        EXPECT_FLOAT_EQ(Obj("Shutter")->transform.LocalPosition().y, 2.0f);
     }
-    EXPECT_NEAR(writes, 60, 2);
-    EXPECT_LT(last, 4.0f);
-    EXPECT_GT(last, 4.0f - 2.0f / 60 - 1e-4f) << "short by at most one frame's share";
-    mover->MoveToOriginalPosition();
-    Seconds(1.2);
-    EXPECT_NEAR(Obj("Shutter")->transform.LocalPosition().y, 2.0f, 2.0f / 60 + 1e-4f);
 }
 
 TEST_F(WorldObjectsTest, ARingPulsesEveryTimerSecondsGrowingAndFading) {

@@ -17,6 +17,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 position{0, 0};  // canvas pixels from the anchor reference point to the pivot
     Vec2 size{100, 100};  // canvas pixels (added to the anchors' span when stretched)
+    // A stretched element grows no wider/taller than this (0: no limit), so a line can
+    // fill a narrow view (one eye of a viewer) and still keep its width on a wide one.
+    Vec2 maxSize{0, 0};
 
     UiRect Resolve(const UiRect& parent) const;
 };

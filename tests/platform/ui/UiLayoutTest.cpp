@@ -19,6 +19,7 @@ TEST(RectTransformTest, ResolvesAnchorsPivotPositionAndSize) {
         const char* what;
         Vec2 anchorMin, anchorMax, pivot, position, size;
         UiRect expected;
+        Vec2 maxSize{0, 0};
     };
     const Case cases[] = {
         {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}, {250, 130, 100, 40}},
@@ -28,6 +29,10 @@ TEST(RectTransformTest, ResolvesAnchorsPivotPositionAndSize) {
         {"stretched over the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50, 400, 200}},
         {"stretched with a 10 px margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {110, 60, 380, 180}},
         {"stretched across, fixed height at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, {100, 220, 400, 30}},
+        {"stretched across, wider than its most: centred at that width", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 40},
+         {150, 60, 300, 40}, {300, 0}},
+        {"stretched across, narrower than its most: the margins hold", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 40},
+         {110, 60, 380, 40}, {500, 0}},
     };
     for (const Case& c : cases) {
         RectTransform rt;
@@ -36,6 +41,7 @@ TEST(RectTransformTest, ResolvesAnchorsPivotPositionAndSize) {
         rt.pivot = c.pivot;
         rt.position = c.position;
         rt.size = c.size;
+        rt.maxSize = c.maxSize;
         const UiRect r = rt.Resolve(parent);
         EXPECT_FLOAT_EQ(r.x, c.expected.x) << c.what;
         EXPECT_FLOAT_EQ(r.y, c.expected.y) << c.what;
