@@ -2,8 +2,10 @@
 // Debian's Chromium (found on PATH, or CHROMIUM names it) driven by playwright-core,
 // WebGL 2 on its software renderer.
 import { execFileSync } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
 
@@ -103,3 +105,21 @@ export async function settledFrame(page, width, height, { still = 0.15, timeoutM
   }
   return best;
 }
+
+// One browser (and page server) for a test file: started before its tests and
+// stopped after them. `ready` is false without the built page or chromium, and
+// the tests then skip; `env` is set once the browser runs.
+export function browserForFile() {
+  const suite = { ready: fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null, env: null };
+  before(async () => {
+    if (!suite.ready) return;
+    fs.mkdirSync(shotDir, { recursive: true });
+    suite.env = await start();
+  });
+  after(async () => {
+    if (suite.env) await stop(suite.env);
+  });
+  return suite;
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -3,24 +3,16 @@
 // not start the game; without IndexedDB (some private modes) it says saves last
 // only while the tab is open, and the game runs.
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
-import { after, before, test } from "node:test";
-import { collectLog, findChromium, siteDir, start, stop, waitForLine } from "./browser.mjs";
+import { test } from "node:test";
+import { browserForFile, collectLog, waitForLine } from "./browser.mjs";
 
-const ready = fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null;
-let env;
-before(async () => {
-  if (ready) env = await start();
-});
-after(async () => {
-  if (env) await stop(env);
-});
+const suite = browserForFile();
+const ready = suite.ready;
 
 const skip = !ready && "needs the built page and chromium";
 
 test("no WebGL 2: a plain message and no game", { skip, timeout: 60000 }, async () => {
-  const context = await env.browser.newContext();
+  const context = await suite.env.browser.newContext();
   await context.addInitScript(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
@@ -28,7 +20,7 @@ test("no WebGL 2: a plain message and no game", { skip, timeout: 60000 }, async 
     };
   });
   const page = await context.newPage();
-  await page.goto(env.url);
+  await page.goto(suite.env.url);
   await page.waitForSelector("#fatal", { timeout: 30000 });
   assert.match(await page.textContent("#fatal"), /needs WebGL 2/);
   await page.waitForTimeout(1000);
@@ -37,13 +29,13 @@ test("no WebGL 2: a plain message and no game", { skip, timeout: 60000 }, async 
 });
 
 test("no IndexedDB: the page says saves are not kept, and the game runs", { skip, timeout: 90000 }, async () => {
-  const context = await env.browser.newContext();
+  const context = await suite.env.browser.newContext();
   await context.addInitScript(() => {
     Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });
   });
   const page = await context.newPage();
   const log = collectLog(page);
-  await page.goto(env.url);
+  await page.goto(suite.env.url);
   await waitForLine(log, /^Path : /, 90000);
   assert.match(await page.textContent("#message"), /settings and saves last only while the tab is open/);
   await context.close();

@@ -3,27 +3,15 @@
 // stand-in injected into the page (navigator.getGamepads answers with it):
 // headless Chromium has no gamepad of its own.
 import assert from "node:assert/strict";
-import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { change, collectLog, findChromium, frame, settledFrame, shotDir, siteDir, start, stop, waitForLine } from "./browser.mjs";
+import { test } from "node:test";
+import { browserForFile, change, collectLog, frame, settledFrame, shotDir, sleep, waitForLine } from "./browser.mjs";
 
-const ready = fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null;
-let env;
-before(async () => {
-  if (!ready) return;
-  fs.mkdirSync(shotDir, { recursive: true });
-  env = await start();
-});
-after(async () => {
-  if (env) await stop(env);
-});
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
+const suite = browserForFile();
+const ready = suite.ready;
 
 test("gamepad: the right stick turns the head in the headset scheme", { skip: !ready && "needs the built page and chromium", timeout: 180000 }, async () => {
-  const context = await env.browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 1 });
+  const context = await suite.env.browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 1 });
   await context.addInitScript(() => {
     const pad = { id: "stand-in pad (standard)", index: 0, connected: true, mapping: "standard", timestamp: 0,
                   axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
@@ -32,7 +20,7 @@ test("gamepad: the right stick turns the head in the headset scheme", { skip: !r
   });
   const page = await context.newPage();
   const log = collectLog(page);
-  await page.goto(env.url + "?scheme=headset&scene=Level_1");
+  await page.goto(suite.env.url + "?scheme=headset&scene=Level_1");
   await waitForLine(log, /^Go To Stage 1$/, 90000);
   await waitForLine(log, /^Gamepad connected: stand-in pad/, 30000);
   const { view: b, moved: still } = await settledFrame(page, 128, 72);

@@ -4,24 +4,12 @@
 // offers "Enter headset"; in the session the head pose turns the view and a
 // click at the touchpad's right edge snap-turns it.
 import assert from "node:assert/strict";
-import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { change, collectLog, findChromium, frame, settledFrame, shotDir, siteDir, start, stop, waitForLine } from "./browser.mjs";
+import { test } from "node:test";
+import { browserForFile, change, collectLog, frame, settledFrame, shotDir, waitForLine } from "./browser.mjs";
 
-const ready = fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null;
-let env;
-before(async () => {
-  if (!ready) return;
-  fs.mkdirSync(shotDir, { recursive: true });
-  env = await start();
-});
-after(async () => {
-  if (env) await stop(env);
-});
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
+const suite = browserForFile();
+const ready = suite.ready;
 
 // The emulated headset: one immersive session, a layer the size of the page
 // that draws to the canvas, a head pose and a right-hand controller the test sets.
@@ -58,11 +46,11 @@ function emulatedHeadset() {
 }
 
 test("headset: in an emulated WebXR session the head pose turns the view and a touchpad click at the right edge snap-turns it", { skip: !ready && "needs the built page and chromium", timeout: 180000 }, async () => {
-  const context = await env.browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 1 });
+  const context = await suite.env.browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 1 });
   await context.addInitScript(emulatedHeadset);
   const page = await context.newPage();
   const log = collectLog(page);
-  await page.goto(env.url + "?scheme=headset&scene=Level_1");
+  await page.goto(suite.env.url + "?scheme=headset&scene=Level_1");
   await waitForLine(log, /^Go To Stage 1$/, 90000);
   await page.click("#headset");
   await page.waitForFunction(() => window.nightwardHeadset === true && window.nightwardTestHeadset.frames > 10, null, { timeout: 30000, polling: 50 });

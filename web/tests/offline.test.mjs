@@ -1,25 +1,17 @@
 // Install and offline: the page offers a manifest, its service worker takes
 // over, and with the network gone a new tab still starts the game from the cache.
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
-import { after, before, test } from "node:test";
-import { collectLog, findChromium, siteDir, start, stop, waitForLine } from "./browser.mjs";
+import { test } from "node:test";
+import { browserForFile, collectLog, waitForLine } from "./browser.mjs";
 
-const ready = fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null;
-let env;
-before(async () => {
-  if (ready) env = await start();
-});
-after(async () => {
-  if (env) await stop(env);
-});
+const suite = browserForFile();
+const ready = suite.ready;
 
 test("offline: once loaded, the game starts without a network", { skip: !ready && "needs the built page and chromium", timeout: 120000 }, async () => {
-  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const context = await suite.env.browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
   const page = await context.newPage();
   let log = collectLog(page);
-  await page.goto(env.url);
+  await page.goto(suite.env.url);
   await waitForLine(log, /^Path : /, 90000);
   const manifest = await page.evaluate(async () => (await fetch(document.querySelector("link[rel=manifest]").href)).json());
   assert.equal(manifest.display, "fullscreen");
@@ -29,7 +21,7 @@ test("offline: once loaded, the game starts without a network", { skip: !ready &
   await context.setOffline(true);
   const offline = await context.newPage();
   log = collectLog(offline);
-  await offline.goto(env.url);
+  await offline.goto(suite.env.url);
   await waitForLine(log, /^Path : /, 90000);
   assert.equal(await offline.evaluate(() => window.nightwardReady), true);
   await context.close();

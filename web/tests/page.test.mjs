@@ -3,12 +3,12 @@
 // finger on the stick walks, one on the look pad turns, both at once do both;
 // a reload continues from the slot. Screenshots go to build/web/shots/.
 import assert from "node:assert/strict";
-import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { change, collectLog, findChromium, frame, settledFrame, shotDir, siteDir, start, stop, waitForLine } from "./browser.mjs";
+import { test } from "node:test";
+import { browserForFile, change, collectLog, frame, settledFrame, shotDir, sleep, waitForLine } from "./browser.mjs";
 
-const ready = fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null;
+const suite = browserForFile();
+const ready = suite.ready;
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 };
 // Where the menu's buttons and the touch controls sit on a 390x844 portrait screen (CSS pixels).
 const at = {
@@ -16,22 +16,10 @@ const at = {
   adClose: [235, 55], pauseContinue: [195, 304], stick: [222, 620], look: [300, 250],
 };
 
-let env;
-before(async () => {
-  if (!ready) return;
-  fs.mkdirSync(shotDir, { recursive: true });
-  env = await start();
-});
-after(async () => {
-  if (env) await stop(env);
-});
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 async function open(context, query = "") {
   const page = await context.newPage();
   const log = collectLog(page);
-  await page.goto(env.url + query);
+  await page.goto(suite.env.url + query);
   await waitForLine(log, /^Path : /, 90000);
   await sleep(1500);  // the menu's first frames
   return { page, log };
@@ -62,8 +50,6 @@ async function drag(page, strokes, { steps = 12, stepMs = 40, holdMs = 800 } = {
   await cdp.detach();
 }
 
-
-
 const exists = (page, file) => page.evaluate((f) => Module.FS.analyzePath(f).exists, file);
 
 // The keys IndexedDB holds for the data folder (what survives a closed tab): its database is named after the mount point.
@@ -90,7 +76,7 @@ async function shot(page, name) {
 }
 
 test("touch: menu to Level_1, walk, turn, saved slot, reload continues", { skip: !ready && "needs the built page and chromium", timeout: 300000 }, async () => {
-  const context = await env.browser.newContext(phone);
+  const context = await suite.env.browser.newContext(phone);
   let { page, log } = await open(context);
   await shot(page, "touch-1-consent");
   await tap(page, at.agree);

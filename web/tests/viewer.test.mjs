@@ -2,27 +2,15 @@
 // the DevTools protocol (emulated sensors): turning the phone turns the head,
 // and holding it still keeps the view still. Screenshots go to build/web/shots/.
 import assert from "node:assert/strict";
-import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { change, collectLog, findChromium, frame, settledFrame, shotDir, siteDir, start, stop, waitForLine } from "./browser.mjs";
+import { test } from "node:test";
+import { browserForFile, change, collectLog, frame, settledFrame, shotDir, sleep, waitForLine } from "./browser.mjs";
 
-const ready = fs.existsSync(path.join(siteDir, "nightward-page.wasm")) && findChromium() !== null;
-let env;
-before(async () => {
-  if (!ready) return;
-  fs.mkdirSync(shotDir, { recursive: true });
-  env = await start();
-});
-after(async () => {
-  if (env) await stop(env);
-});
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
+const suite = browserForFile();
+const ready = suite.ready;
 
 test("viewer: the phone's orientation turns the head", { skip: !ready && "needs the built page and chromium", timeout: 180000 }, async () => {
-  const context = await env.browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true,
+  const context = await suite.env.browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true,
                                                  deviceScaleFactor: 1 });
   const page = await context.newPage();
   const log = collectLog(page);
@@ -30,7 +18,7 @@ test("viewer: the phone's orientation turns the head", { skip: !ready && "needs 
   // Upright, facing the alpha origin: the phone held in front of the eyes.
   const orient = (alpha) => cdp.send("DeviceOrientation.setDeviceOrientationOverride", { alpha, beta: 90, gamma: 0 });
   await orient(0);
-  await page.goto(env.url + "?scheme=viewer&scene=Level_1");
+  await page.goto(suite.env.url + "?scheme=viewer&scene=Level_1");
   await waitForLine(log, /^Go To Stage 1$/, 90000);
   const { view: b, moved: still } = await settledFrame(page, 141, 65);
   await page.screenshot({ path: path.join(shotDir, "viewer-1-ahead.png") });
