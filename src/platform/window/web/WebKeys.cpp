@@ -1,4 +1,5 @@
 #include "platform/window/web/WebKeys.h"
+#include "platform/window/KeyNames.h"
 
 #include <array>
 #include <string>
@@ -6,6 +7,12 @@
 namespace nw::web {
 
 namespace {
+
+using keynames::kButtons;
+using keynames::kDigits;
+using keynames::kFunctionKeys;
+using keynames::kLetters;
+
 struct CodeName {
     std::string_view code;
     std::string_view name;
@@ -20,17 +27,6 @@ constexpr std::array<CodeName, 17> kNamedKeys{{
     {"ArrowRight", "RightArrow"}, {"BrowserBack", "Escape"},  // a phone's back key
 }};
 
-constexpr std::array<std::string_view, 26> kLetters{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-                                                     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
-constexpr std::array<std::string_view, 10> kDigits{"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
-                                                    "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9"};
-constexpr std::array<std::string_view, 12> kFunctionKeys{"F1", "F2", "F3", "F4",  "F5",  "F6",
-                                                          "F7", "F8", "F9", "F10", "F11", "F12"};
-constexpr std::array<std::string_view, 17> kButtons{
-    "JoystickButton0",  "JoystickButton1",  "JoystickButton2",  "JoystickButton3",  "JoystickButton4",
-    "JoystickButton5",  "JoystickButton6",  "JoystickButton7",  "JoystickButton8",  "JoystickButton9",
-    "JoystickButton10", "JoystickButton11", "JoystickButton12", "JoystickButton13", "JoystickButton14",
-    "JoystickButton15", "JoystickButton16"};
 }  // namespace
 
 std::string_view KeyNameForCode(std::string_view code) {
