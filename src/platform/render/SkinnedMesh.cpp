@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlBuffers.h"
 
 namespace nw {
 namespace {
@@ -233,31 +234,16 @@ const GpuCache::Buffers* GpuCache::Get(const SkinnedMeshData& mesh, int lod) {
     if (it == buffers_.end()) {
         std::vector<Buffers> made;
         for (const SkinLod& l : mesh.lods) {
-            Buffers b;
-            glGenVertexArrays(1, &b.vao);
-            glGenBuffers(1, &b.vbo);
-            glGenBuffers(1, &b.ibo);
-            glBindVertexArray(b.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(l.vertices.size() * sizeof(SkinnedVertex)),
-                         l.vertices.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(l.indices.size() * sizeof(std::uint32_t)),
-                         l.indices.data(), GL_STATIC_DRAW);
-            const auto stride = static_cast<GLsizei>(sizeof(SkinnedVertex));
             // The lit shader's locations: 0-2 as every mesh, 5 colour, 6 joints, 7 weights.
-            const struct {
-                GLuint location;
-                GLint size;
-                std::size_t offset;
-            } attributes[] = {{0, 3, offsetof(SkinnedVertex, position)}, {1, 3, offsetof(SkinnedVertex, normal)},
-                              {2, 2, offsetof(SkinnedVertex, uv)},       {5, 4, offsetof(SkinnedVertex, color)},
-                              {6, 4, offsetof(SkinnedVertex, joints)},   {7, 4, offsetof(SkinnedVertex, weights)}};
-            for (const auto& a : attributes) {
-                glEnableVertexAttribArray(a.location);
-                glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(a.offset));
-            }
-            glBindVertexArray(0);
+            const gl::MeshBuffers up = gl::UploadMesh(
+                l.vertices, l.indices,
+                {{0, 3, offsetof(SkinnedVertex, position)}, {1, 3, offsetof(SkinnedVertex, normal)},
+                 {2, 2, offsetof(SkinnedVertex, uv)},       {5, 4, offsetof(SkinnedVertex, color)},
+                 {6, 4, offsetof(SkinnedVertex, joints)},   {7, 4, offsetof(SkinnedVertex, weights)}});
+            Buffers b;
+            b.vao = up.vao;
+            b.vbo = up.vbo;
+            b.ibo = up.ibo;
             b.indexCount = static_cast<int>(l.indices.size());
             made.push_back(b);
         }
