@@ -736,6 +736,19 @@ struct Renderer::Impl {
         lit.Set("uItemPointCount", nearCount);
         glUniform1iv(lit.Loc("uItemPoints"), shaders::kMaxPointLights, near.data());
         if (item.skin != nullptr) return DrawSkinned(item);
+        lit.Set("uJointCount", 0);
+        SetItemUniforms(item, p.model, /*meshUV=*/true);
+        const Material& mat = item.material;
+        if (mat.doubleSided) glDisable(GL_CULL_FACE);
+        glBindVertexArray(p.mesh->vao);
+        glDrawElements(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (mat.doubleSided) glEnable(GL_CULL_FACE);
+        ++stats.drawCalls;
+        stats.triangles += p.mesh->indexCount / 3;
+    }
+
+    // The lit program's per-item uniforms: pose, normals, scale, material and texture.
+    void SetItemUniforms(const nw::DrawItem& item, const Mat4& model, bool meshUV) {
         const Vec3 sc = item.scale;
         // Normals transform by the inverse transpose: rotation times inverse scale.
         const Mat4 normal = Mat4::TRS(Vec3::Zero(), item.rotation, Vec3(1.0f / sc.x, 1.0f / sc.y, 1.0f / sc.z));
@@ -743,8 +756,7 @@ struct Renderer::Impl {
         for (int c = 0; c < 3; ++c) {
             for (int r = 0; r < 3; ++r) n3[static_cast<std::size_t>(c * 3 + r)] = normal.At(r, c);
         }
-        lit.Set("uJointCount", 0);
-        lit.Set("uModel", p.model);
+        lit.Set("uModel", model);
         glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, n3.data());
         lit.Set("uScale", Vec3(std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)));
         const Material& mat = item.material;
@@ -754,16 +766,10 @@ struct Renderer::Impl {
         const GLuint tex = Texture(mat.texture, found);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
-        lit.Set("uTexMode", found ? (mat.meshUV ? 2 : 1) : 0);
+        lit.Set("uTexMode", found ? (meshUV && mat.meshUV ? 2 : 1) : 0);
         lit.Set("uTexScale", std::isfinite(mat.textureScale) && mat.textureScale > 0 ? mat.textureScale : 1.0f);
         lit.Set("uUnlit", mat.unlit ? 1 : 0);
         lit.Set("uSpecular", mathf::Clamp01(mat.specular));
-        if (mat.doubleSided) glDisable(GL_CULL_FACE);
-        glBindVertexArray(p.mesh->vao);
-        glDrawElements(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        if (mat.doubleSided) glEnable(GL_CULL_FACE);
-        ++stats.drawCalls;
-        stats.triangles += p.mesh->indexCount / 3;
     }
 
     // The item's joint matrices into a program with the skinning block; false (and
@@ -794,26 +800,10 @@ struct Renderer::Impl {
         }
         const Vec3 s = item.scale;
         if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return;
-        const Mat4 normal = Mat4::TRS(Vec3::Zero(), item.rotation, Vec3(1.0f / s.x, 1.0f / s.y, 1.0f / s.z));
-        std::array<float, 9> n3{};
-        for (int c = 0; c < 3; ++c)
-            for (int r = 0; r < 3; ++r) n3[static_cast<std::size_t>(c * 3 + r)] = normal.At(r, c);
         glUseProgram(lit.id);
         if (!SetJoints(lit, item)) return;
-        lit.Set("uModel", Mat4::TRS(item.position, item.rotation, s));
-        glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, n3.data());
-        lit.Set("uScale", Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
-        const Material& mat = item.material;
-        lit.Set("uColor", Linear(mat.color));
-        lit.Set("uEmission", Rgb(Linear(mat.emission)));
-        bool found = false;
-        const GLuint tex = Texture(mat.texture, found);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        lit.Set("uTexMode", found ? 1 : 0);
-        lit.Set("uTexScale", std::isfinite(mat.textureScale) && mat.textureScale > 0 ? mat.textureScale : 1.0f);
-        lit.Set("uUnlit", mat.unlit ? 1 : 0);
-        lit.Set("uSpecular", mathf::Clamp01(mat.specular));
+        // Skinned bodies box-project their texture (SkinnedMeshRenderer.h), whatever the material says.
+        SetItemUniforms(item, Mat4::TRS(item.position, item.rotation, s), /*meshUV=*/false);
         glBindVertexArray(b->vao);
         glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
         lit.Set("uJointCount", 0);
