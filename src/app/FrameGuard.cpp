@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,8 +79,9 @@ void FrameWatchdog::BeginFrame(long long frame, const std::string& scene) {
         if (scene_ != scene) scene_ = scene;
         started_ = std::chrono::steady_clock::now();
     }
+    // No wake-up here: waking the watchdog every frame cost a fifth of a headless run in thread switches.
+    // It polls instead, so a hang is seen at most one poll late.
     doing_.store("the frame's start");
-    wake_.notify_all();
 }
 
 void FrameWatchdog::EndFrame() {
@@ -88,16 +90,19 @@ void FrameWatchdog::EndFrame() {
 }
 
 void FrameWatchdog::Run() {
-    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limit_));
+    using Clock = std::chrono::steady_clock;
+    const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit_));
+    const auto poll = std::clamp<Clock::duration>(limit / 2, std::chrono::milliseconds(1), std::chrono::milliseconds(250));
     std::unique_lock lock(mutex_);
     while (!stop_) {
         if (!inFrame_ || reported_) {
-            wake_.wait_for(lock, std::chrono::milliseconds(500));
+            wake_.wait_for(lock, poll);
             continue;
         }
         const auto due = started_ + limit;
-        if (std::chrono::steady_clock::now() < due) {
-            wake_.wait_until(lock, due);
+        if (Clock::now() < due) {
+            // The frame may end and another begin meanwhile: look again within a poll.
+            wake_.wait_until(lock, std::min(due, Clock::now() + poll));
             continue;
         }
         reported_ = true;
