@@ -107,71 +107,34 @@ void MainMenu::ShowDeleteQuestion(bool shown) {
     if (SceneObject* box = ConfirmDelete()) box->SetActive(shown);
 }
 
-void MainMenu::ChooseScheme(bool vr, bool controller, bool vrTouch) {
+void MainMenu::StartInScheme(const Ref<SceneObject>& panel, bool vr, bool controller, bool vrTouch) {
+    Show(panel, false);
     if (Settings* s = _Settings.Get()) {
         s->useVR = vr;
         s->useController = controller;
         s->useVRTouch = vrTouch;
     }
-}
-
-void MainMenu::SelectMenu_StandardMode() {
-    Show(_SelectMenu, false);
-    ChooseScheme(false, false, false);
     Click();
     LoadGame();
 }
 
-void MainMenu::SelectMenu_VRMode() {
-    Show(_SelectMenu, false);
-    Show(_VRMenu, true);
-    Click();
-}
+void MainMenu::SelectMenu_StandardMode() { StartInScheme(_SelectMenu, false, false, false); }
 
-void MainMenu::SelectMenu_Back() {
-    Show(_SelectMenu, false);
-    Show(_SavegameMenu, true);
-    Click();
-}
+void MainMenu::SelectMenu_VRMode() { SwitchPanel(_SelectMenu, _VRMenu); }
 
-void MainMenu::VRMenu_NoInput() {
-    Show(_VRMenu, false);
-    ChooseScheme(true, false, false);
-    Click();
-    LoadGame();
-}
+void MainMenu::SelectMenu_Back() { SwitchPanel(_SelectMenu, _SavegameMenu); }
 
-void MainMenu::VRMenu_ButtonInput() {
-    Show(_VRMenu, false);
-    ChooseScheme(true, false, true);
-    Click();
-    LoadGame();
-}
+void MainMenu::VRMenu_NoInput() { StartInScheme(_VRMenu, true, false, false); }
 
-void MainMenu::VRMenu_GamepadInput() {
-    Show(_VRMenu, false);
-    Show(_GamepadMenu, true);
-    Click();
-}
+void MainMenu::VRMenu_ButtonInput() { StartInScheme(_VRMenu, true, false, true); }
 
-void MainMenu::VRMenu_Back() {
-    Show(_VRMenu, false);
-    Show(_SelectMenu, true);
-    Click();
-}
+void MainMenu::VRMenu_GamepadInput() { SwitchPanel(_VRMenu, _GamepadMenu); }
 
-void MainMenu::GamepadMenu_Done() {
-    Show(_GamepadMenu, false);
-    ChooseScheme(true, true, false);
-    Click();
-    LoadGame();
-}
+void MainMenu::VRMenu_Back() { SwitchPanel(_VRMenu, _SelectMenu); }
 
-void MainMenu::GamepadMenu_Back() {
-    Show(_GamepadMenu, false);
-    Show(_VRMenu, true);
-    Click();
-}
+void MainMenu::GamepadMenu_Done() { StartInScheme(_GamepadMenu, true, true, false); }
+
+void MainMenu::GamepadMenu_Back() { SwitchPanel(_GamepadMenu, _VRMenu); }
 
 void MainMenu::ShowGDPRDialogue() {
     if (SceneObject* dialogue = _GDPRConsent.Get()) dialogue->SetActive(true);

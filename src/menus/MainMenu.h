@@ -59,7 +59,8 @@ public:
 private:
     void SelectBlock(int slot) override;
     void ShowDeleteQuestion(bool shown) override;
-    void ChooseScheme(bool vr, bool controller, bool vrTouch);
+    // Leaves `panel` and starts the game in the scheme these flags choose.
+    void StartInScheme(const Ref<SceneObject>& panel, bool vr, bool controller, bool vrTouch);
     SceneObject* ConfirmDelete() const;
 };
 

@@ -36,6 +36,13 @@ void SettingsPanel<Text>::Click() {
 }
 
 template <class Text>
+void SettingsPanel<Text>::SwitchPanel(const Ref<SceneObject>& from, const Ref<SceneObject>& to) {
+    Show(from, false);
+    Show(to, true);
+    Click();
+}
+
+template <class Text>
 void SettingsPanel<Text>::UpdateGraphicsText() {
     if (Text* text = _GraphicsText.Get(); text && _Settings) text->SetText(GraphicsLabel(_Settings->graphics));
 }
@@ -83,17 +90,11 @@ void SettingsPanel<Text>::WireOptionsBack(const char* menuType) {
 template <class Text>
 void SettingsPanel<Text>::OpenOptions(const Ref<SceneObject>& from) {
     if (!_OptionsMenu) return;
-    Show(from, false);
-    Show(_OptionsMenu, true);
-    Click();
+    SwitchPanel(from, _OptionsMenu);
 }
 
 template <class Text>
-void SettingsPanel<Text>::CloseOptions(const Ref<SceneObject>& to) {
-    Show(_OptionsMenu, false);
-    Show(to, true);
-    Click();
-}
+void SettingsPanel<Text>::CloseOptions(const Ref<SceneObject>& to) { SwitchPanel(_OptionsMenu, to); }
 
 template <class Text>
 Routine SettingsPanel<Text>::FadeAudioListener(bool enable, float myTime) {
@@ -133,17 +134,11 @@ void SlotsPanel<Text>::MainMenu_Settings() {
 template <class Text>
 void SlotsPanel<Text>::SettingsMenu_Back() {
     this->StoreSettings();
-    Base::Show(this->_SettingsMenu, false);
-    Base::Show(_MainMenu, true);
-    this->Click();
+    this->SwitchPanel(this->_SettingsMenu, _MainMenu);
 }
 
 template <class Text>
-void SlotsPanel<Text>::SavegameMenu_Back() {
-    Base::Show(_SavegameMenu, false);
-    Base::Show(_MainMenu, true);
-    this->Click();
-}
+void SlotsPanel<Text>::SavegameMenu_Back() { this->SwitchPanel(_SavegameMenu, _MainMenu); }
 
 template <class Text>
 void SlotsPanel<Text>::AskDelete(int slot) {

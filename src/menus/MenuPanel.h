@@ -46,6 +46,8 @@ protected:
     static void Show(const Ref<SceneObject>& panel, bool shown);
     static Text* TextAt(SceneObject* root, std::string_view path);
     void Click();
+    // From one panel to another, with the click.
+    void SwitchPanel(const Ref<SceneObject>& from, const Ref<SceneObject>& to);
     void RefreshLabels();
     // Writes the settings record and applies the graphics level.
     void StoreSettings();

@@ -99,36 +99,30 @@ void OculusMainMenu::MainMenu_Comfort() {
     Click();
 }
 
-void OculusMainMenu::ComfortMenu_Back() {
-    Show(_ComfortMenu, false);
-    Show(_MainMenu, true);
+void OculusMainMenu::ComfortMenu_Back() { SwitchPanel(_ComfortMenu, _MainMenu); }
+
+void OculusMainMenu::ChangeComfort(void (*change)(SaveTypeOptions&)) {
+    SaveTypeOptions o = Options::Current();
+    change(o);
+    Options::Set(o);
+    UpdateComfortTexts();
     Click();
 }
 
 void OculusMainMenu::ComfortMenu_SnapAngle() {
-    SaveTypeOptions o = Options::Current();
-    const int* next = std::find(std::begin(kSnapAngles), std::end(kSnapAngles), o._SnapAngle);
-    next = next == std::end(kSnapAngles) || next + 1 == std::end(kSnapAngles) ? std::begin(kSnapAngles) : next + 1;
-    o._SnapAngle = *next;
-    Options::Set(o);
-    UpdateComfortTexts();
-    Click();
+    ChangeComfort([](SaveTypeOptions& o) {
+        const int* next = std::find(std::begin(kSnapAngles), std::end(kSnapAngles), o._SnapAngle);
+        next = next == std::end(kSnapAngles) || next + 1 == std::end(kSnapAngles) ? std::begin(kSnapAngles) : next + 1;
+        o._SnapAngle = *next;
+    });
 }
 
 void OculusMainMenu::ComfortMenu_Vignette() {
-    SaveTypeOptions o = Options::Current();
-    o._ComfortVignette = !o._ComfortVignette;
-    Options::Set(o);
-    UpdateComfortTexts();
-    Click();
+    ChangeComfort([](SaveTypeOptions& o) { o._ComfortVignette = !o._ComfortVignette; });
 }
 
 void OculusMainMenu::ComfortMenu_PauseOnFocusLoss() {
-    SaveTypeOptions o = Options::Current();
-    o._PauseOnFocusLoss = !o._PauseOnFocusLoss;
-    Options::Set(o);
-    UpdateComfortTexts();
-    Click();
+    ChangeComfort([](SaveTypeOptions& o) { o._PauseOnFocusLoss = !o._PauseOnFocusLoss; });
 }
 
 void OculusMainMenu::ComfortMenu_Recenter() {

@@ -15,6 +15,7 @@
 namespace nw {
 
 class Player;
+struct SaveTypeOptions;
 class TextMesh;
 
 class OculusMainMenu : public SlotsPanel<TextMesh> {
@@ -51,6 +52,8 @@ public:
 private:
     void SelectBlock(int slot) override;
     void ShowDeleteQuestion(bool shown) override;
+    // Changes the comfort options, stores them and shows them.
+    void ChangeComfort(void (*change)(SaveTypeOptions&));
 };
 
 }  // namespace nw

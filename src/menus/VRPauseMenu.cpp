@@ -147,9 +147,7 @@ void VRPauseMenu::PauseMenu_Settings() {
 
 void VRPauseMenu::SettingsMenu_Back() {
     StoreSettings();
-    Show(_SettingsMenu, false);
-    Show(_PauseMenu, true);
-    Click();
+    SwitchPanel(_SettingsMenu, _PauseMenu);
 }
 
 void VRPauseMenu::PauseMenu_Options() { OpenOptions(_PauseMenu); }
