@@ -20,14 +20,7 @@
 #include "menus/SlotBlocks.h"
 
 namespace nw {
-namespace {
-
-UiText* TextAt(SceneObject* root, std::string_view path) {
-    SceneObject* o = root ? root->Find(path) : nullptr;
-    return o ? o->GetComponent<UiText>() : nullptr;
-}
-
-}  // namespace
+MainMenu::MainMenu() : SlotsPanel("MainMenu", "Buttons/") { _ClickSound = "UIClick"; }
 
 void MainMenu::Start() {
     World& world = GetWorld();
@@ -47,11 +40,7 @@ void MainMenu::Start() {
     if (SceneObject* fx = Object()->FindChild("FXSource")) _SfxSource = fx->GetComponent<AudioSource>();
 
     SceneObject* canvas = Object()->FindChild("Canvas");
-    const auto panel = [canvas](const char* name) -> SceneObject* {
-        SceneObject* p = canvas ? canvas->FindChild(name) : nullptr;
-        if (!p) Log(std::string("MainMenu: Canvas has no panel \"") + name + "\"");
-        return p;
-    };
+    const auto panel = [this, canvas](const char* name) { return PanelBelow(canvas, "Canvas", name); };
     _MainMenu = panel("StartMenu");
     _SavegameMenu = panel("SavegameMenu");
     _SelectMenu = panel("SelectMenu");
@@ -79,40 +68,9 @@ void MainMenu::Update() {
             input.RequestRawButtons();
 }
 
-void MainMenu::Click() {
-    if (AudioSource* fx = _SfxSource.Get()) fx->PlayOneShot(_ClickSound.name);
-}
+void MainMenu::MainMenu_Options() { OpenOptions(_MainMenu); }
 
-void MainMenu::Show(const Ref<SceneObject>& panel, bool shown) {
-    if (SceneObject* p = panel.Get()) p->SetActive(shown);
-}
-
-void MainMenu::MainMenu_StartGame() {
-    Show(_MainMenu, false);
-    UpdateSaveSlots();
-    Show(_SavegameMenu, true);
-    Click();
-}
-
-void MainMenu::MainMenu_Settings() {
-    Show(_MainMenu, false);
-    Show(_SettingsMenu, true);
-    UpdateGraphicsText();
-    UpdateDifficultyText();
-    Click();
-}
-
-void MainMenu::MainMenu_Options() {
-    Show(_MainMenu, false);
-    Show(_OptionsMenu, true);
-    Click();
-}
-
-void MainMenu::OptionsMenu_Back() {
-    Show(_OptionsMenu, false);
-    Show(_MainMenu, true);
-    Click();
-}
+void MainMenu::OptionsMenu_Back() { CloseOptions(_MainMenu); }
 
 void MainMenu::MainMenu_MakerPage() {
     const WebAddresses& at = Application::Addresses();
@@ -134,46 +92,6 @@ void MainMenu::MainMenu_Facebook() {
     Click();
 }
 
-void MainMenu::SettingsMenu_Back() {
-    if (Settings* s = _Settings.Get()) {
-        s->SaveSettings();
-        Application::SetQualityLevel(s->graphics - 1, true);
-    }
-    Show(_SettingsMenu, false);
-    Show(_MainMenu, true);
-    Click();
-}
-
-void MainMenu::SettingsMenu_GraphicsLeft() {
-    StepGraphics(_Settings.Get(), -1);
-    UpdateGraphicsText();
-    Click();
-}
-
-void MainMenu::SettingsMenu_GraphicsRight() {
-    StepGraphics(_Settings.Get(), +1);
-    UpdateGraphicsText();
-    Click();
-}
-
-void MainMenu::SettingsMenu_DifficultyLeft() {
-    StepDifficulty(_Settings.Get(), -1);
-    UpdateDifficultyText();
-    Click();
-}
-
-void MainMenu::SettingsMenu_DifficultyRight() {
-    StepDifficulty(_Settings.Get(), +1);
-    UpdateDifficultyText();
-    Click();
-}
-
-void MainMenu::SavegameMenu_Back() {
-    Show(_SavegameMenu, false);
-    Show(_MainMenu, true);
-    Click();
-}
-
 void MainMenu::SelectBlock(int slot) {
     Show(_SavegameMenu, false);
     Show(_SelectMenu, true);
@@ -185,104 +103,41 @@ void MainMenu::SelectBlock(int slot) {
     }
 }
 
-void MainMenu::AskDelete(int slot) {
-    DeleteBlock = slot;
-    if (SceneObject* box = ConfirmDelete()) box->SetActive(true);
-    Click();
+void MainMenu::ShowDeleteQuestion(bool shown) {
+    if (SceneObject* box = ConfirmDelete()) box->SetActive(shown);
 }
 
-void MainMenu::SavegameMenu_DeleteOpen() {
-    if (SceneObject* box = ConfirmDelete()) box->SetActive(true);
-}
-
-void MainMenu::SavegameMenu_DeleteYes() {
-    DeleteSaveGame(DeleteBlock);
-    SaveGameCheck();
-    UpdateSaveSlots();
-    if (SceneObject* box = ConfirmDelete()) box->SetActive(false);
-}
-
-void MainMenu::SavegameMenu_DeleteNo() {
-    if (SceneObject* box = ConfirmDelete()) box->SetActive(false);
-}
-
-void MainMenu::ChooseScheme(bool vr, bool controller, bool vrTouch) {
+void MainMenu::StartInScheme(const Ref<SceneObject>& panel, bool vr, bool controller, bool vrTouch) {
+    Show(panel, false);
     if (Settings* s = _Settings.Get()) {
         s->useVR = vr;
         s->useController = controller;
         s->useVRTouch = vrTouch;
     }
-}
-
-void MainMenu::SelectMenu_StandardMode() {
-    Show(_SelectMenu, false);
-    ChooseScheme(false, false, false);
     Click();
     LoadGame();
 }
 
-void MainMenu::SelectMenu_VRMode() {
-    Show(_SelectMenu, false);
-    Show(_VRMenu, true);
-    Click();
-}
+void MainMenu::SelectMenu_StandardMode() { StartInScheme(_SelectMenu, false, false, false); }
 
-void MainMenu::SelectMenu_Back() {
-    Show(_SelectMenu, false);
-    Show(_SavegameMenu, true);
-    Click();
-}
+void MainMenu::SelectMenu_VRMode() { SwitchPanel(_SelectMenu, _VRMenu); }
 
-void MainMenu::VRMenu_NoInput() {
-    Show(_VRMenu, false);
-    ChooseScheme(true, false, false);
-    Click();
-    LoadGame();
-}
+void MainMenu::SelectMenu_Back() { SwitchPanel(_SelectMenu, _SavegameMenu); }
 
-void MainMenu::VRMenu_ButtonInput() {
-    Show(_VRMenu, false);
-    ChooseScheme(true, false, true);
-    Click();
-    LoadGame();
-}
+void MainMenu::VRMenu_NoInput() { StartInScheme(_VRMenu, true, false, false); }
 
-void MainMenu::VRMenu_GamepadInput() {
-    Show(_VRMenu, false);
-    Show(_GamepadMenu, true);
-    Click();
-}
+void MainMenu::VRMenu_ButtonInput() { StartInScheme(_VRMenu, true, false, true); }
 
-void MainMenu::VRMenu_Back() {
-    Show(_VRMenu, false);
-    Show(_SelectMenu, true);
-    Click();
-}
+void MainMenu::VRMenu_GamepadInput() { SwitchPanel(_VRMenu, _GamepadMenu); }
 
-void MainMenu::GamepadMenu_Done() {
-    Show(_GamepadMenu, false);
-    ChooseScheme(true, true, false);
-    Click();
-    LoadGame();
-}
+void MainMenu::VRMenu_Back() { SwitchPanel(_VRMenu, _SelectMenu); }
 
-void MainMenu::GamepadMenu_Back() {
-    Show(_GamepadMenu, false);
-    Show(_VRMenu, true);
-    Click();
-}
+void MainMenu::GamepadMenu_Done() { StartInScheme(_GamepadMenu, true, true, false); }
+
+void MainMenu::GamepadMenu_Back() { SwitchPanel(_GamepadMenu, _VRMenu); }
 
 void MainMenu::ShowGDPRDialogue() {
     if (SceneObject* dialogue = _GDPRConsent.Get()) dialogue->SetActive(true);
-}
-
-bool MainMenu::SlotUsedNow(int slot) const {
-    switch (slot) {
-        case 1: return SaveGame1;
-        case 2: return SaveGame2;
-        case 3: return SaveGame3;
-        default: return false;
-    }
 }
 
 SceneObject* MainMenu::ConfirmDelete() const {
@@ -292,27 +147,6 @@ SceneObject* MainMenu::ConfirmDelete() const {
     if (SceneObject* box = menu->FindChild("ConfirmDelete")) return box;
     return menu->Find("Buttons/ConfirmDelete");
 }
-
-void MainMenu::SaveGameCheck() {
-    const SlotUse used = CheckSaveSlots();
-    SaveGame1 = used[0];
-    SaveGame2 = used[1];
-    SaveGame3 = used[2];
-}
-
-void MainMenu::UpdateSaveSlots() {
-    ShowSaveSlots(_SavegameMenu.Get(), "Buttons/", {SaveGame1, SaveGame2, SaveGame3}, kDamagedSlotText);
-}
-
-void MainMenu::UpdateGraphicsText() {
-    if (UiText* text = _GraphicsText.Get(); text && _Settings) text->SetText(GraphicsLabel(_Settings->graphics));
-}
-
-void MainMenu::UpdateDifficultyText() {
-    if (UiText* text = _DifficultyText.Get(); text && _Settings) text->SetText(DifficultyLabel(_Settings->difficulty));
-}
-
-void MainMenu::DeleteSaveGame(int _Slot) { DeleteSaveSlot("MainMenu", _Slot); }
 
 void MainMenu::LoadGame() {
     Settings* s = _Settings.Get();
@@ -359,15 +193,6 @@ Routine MainMenu::FadeAudio(float myValue, float myTime) {
         s->SetVolume(start + (myValue - start) * t);
         return true;
     });
-}
-
-Routine MainMenu::LoadDevice(std::string newDevice, bool vr) {
-    VRRuntime* runtime = VRRuntime::Of(GetWorld());
-    if (runtime) runtime->LoadDeviceByName(newDevice);
-    co_await NextFrame();
-    if (runtime) runtime->SetDisplayEnabled(vr);
-    Log("Loaded " + newDevice);
-    co_await NextFrame();
 }
 
 NW_COMPONENT(MainMenu) {

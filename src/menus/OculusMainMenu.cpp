@@ -26,12 +26,9 @@ namespace {
 
 constexpr const char* kHeadsetDevice = "oculus";
 
-TextMesh* TextAt(SceneObject* root, std::string_view path) {
-    SceneObject* o = root ? root->Find(path) : nullptr;
-    return o ? o->GetComponent<TextMesh>() : nullptr;
-}
-
 }  // namespace
+
+OculusMainMenu::OculusMainMenu() : SlotsPanel("OculusMainMenu", "") {}
 
 void OculusMainMenu::Start() {
     World& world = GetWorld();
@@ -43,11 +40,7 @@ void OculusMainMenu::Start() {
     if (SceneObject* fx = Object()->FindChild("FXSource")) _SfxSource = fx->GetComponent<AudioSource>();
     _Player = world.FindWithTag<Player>(tags::Playr);
     SceneObject* self = Object();
-    const auto panel = [self](const char* name) -> SceneObject* {
-        SceneObject* p = self->FindChild(name);
-        if (!p) Log(std::string("OculusMainMenu: OculusMenu has no panel \"") + name + "\"");
-        return p;
-    };
+    const auto panel = [this, self](const char* name) { return PanelBelow(self, "OculusMenu", name); };
     _MainMenu = panel("StartMenu");
     _SavegameMenu = panel("SavegameMenu");
     _DeleteSavegameMenu = panel("DeleteSavegameMenu");
@@ -65,79 +58,15 @@ void OculusMainMenu::Start() {
     StartRoutine(FadeAudioListener(true, 1));
 }
 
-void OculusMainMenu::Click() {
-    AudioSource* source = _SfxSource.Get();
-    if (source && !_ClickSound.Empty()) source->PlayOneShot(_ClickSound.name);
-}
-
-void OculusMainMenu::Show(const Ref<SceneObject>& panel, bool shown) {
-    if (SceneObject* p = panel.Get()) p->SetActive(shown);
-}
-
-void OculusMainMenu::MainMenu_StartGame() {
-    Show(_MainMenu, false);
-    UpdateSaveSlots();
-    Show(_SavegameMenu, true);
-    Click();
-}
-
-void OculusMainMenu::MainMenu_Settings() {
-    Show(_MainMenu, false);
-    Show(_SettingsMenu, true);
-    UpdateGraphicsText();
-    UpdateDifficultyText();
-    Click();
-}
-
 void OculusMainMenu::MainMenu_ExitGame() {
     Show(_MainMenu, false);
     Click();
     Application::Quit();
 }
 
-void OculusMainMenu::StoreSettings() {
-    if (Settings* s = _Settings.Get()) {
-        s->SaveSettings();
-        Application::SetQualityLevel(s->graphics - 1, true);
-    }
-}
-
-void OculusMainMenu::SettingsMenu_Back() {
-    StoreSettings();
-    Show(_SettingsMenu, false);
-    Show(_MainMenu, true);
-    Click();
-}
-
-void OculusMainMenu::SettingsMenu_GraphicsLeft() {
-    StepGraphics(_Settings.Get(), -1);
-    UpdateGraphicsText();
-    Click();
-}
-
-void OculusMainMenu::SettingsMenu_GraphicsRight() {
-    StepGraphics(_Settings.Get(), +1);
-    UpdateGraphicsText();
-    Click();
-}
-
-void OculusMainMenu::SettingsMenu_DifficultyLeft() {
-    StepDifficulty(_Settings.Get(), -1);
-    UpdateDifficultyText();
-    Click();
-}
-
-void OculusMainMenu::SettingsMenu_DifficultyRight() {
-    StepDifficulty(_Settings.Get(), +1);
-    UpdateDifficultyText();
-    Click();
-}
-
 void OculusMainMenu::SavegameMenu_Back() {
     StoreSettings();
-    Show(_SavegameMenu, false);
-    Show(_MainMenu, true);
-    Click();
+    SlotsPanel::SavegameMenu_Back();
 }
 
 void OculusMainMenu::SelectBlock(int slot) {
@@ -151,33 +80,14 @@ void OculusMainMenu::SelectBlock(int slot) {
         return;
     }
     SelectSaveSlot(*s, slot);
-    const bool used[] = {SaveGame1, SaveGame2, SaveGame3};
-    s->loadNextStage = IsSaveSlot(slot) && used[slot - 1];
+    s->loadNextStage = SlotUsedNow(slot);
     LoadGame();
 }
 
-void OculusMainMenu::AskDelete(int slot) {
-    DeleteBlock = slot;
-    SavegameMenu_DeleteOpen();
-    Click();
-}
-
-void OculusMainMenu::SavegameMenu_DeleteOpen() {
-    Show(_SavegameMenu, false);
-    Show(_DeleteSavegameMenu, true);
-}
-
-void OculusMainMenu::SavegameMenu_DeleteYes() {
-    DeleteSaveGame(DeleteBlock);
-    SaveGameCheck();
-    UpdateSaveSlots();
-    Show(_DeleteSavegameMenu, false);
-    Show(_SavegameMenu, true);
-}
-
-void OculusMainMenu::SavegameMenu_DeleteNo() {
-    Show(_DeleteSavegameMenu, false);
-    Show(_SavegameMenu, true);
+void OculusMainMenu::ShowDeleteQuestion(bool shown) {
+    // The question takes the slot panel's place.
+    Show(shown ? _SavegameMenu : _DeleteSavegameMenu, false);
+    Show(shown ? _DeleteSavegameMenu : _SavegameMenu, true);
 }
 
 // Comfort -----------------------------------------------------------------
@@ -189,36 +99,30 @@ void OculusMainMenu::MainMenu_Comfort() {
     Click();
 }
 
-void OculusMainMenu::ComfortMenu_Back() {
-    Show(_ComfortMenu, false);
-    Show(_MainMenu, true);
+void OculusMainMenu::ComfortMenu_Back() { SwitchPanel(_ComfortMenu, _MainMenu); }
+
+void OculusMainMenu::ChangeComfort(void (*change)(SaveTypeOptions&)) {
+    SaveTypeOptions o = Options::Current();
+    change(o);
+    Options::Set(o);
+    UpdateComfortTexts();
     Click();
 }
 
 void OculusMainMenu::ComfortMenu_SnapAngle() {
-    SaveTypeOptions o = Options::Current();
-    const int* next = std::find(std::begin(kSnapAngles), std::end(kSnapAngles), o._SnapAngle);
-    next = next == std::end(kSnapAngles) || next + 1 == std::end(kSnapAngles) ? std::begin(kSnapAngles) : next + 1;
-    o._SnapAngle = *next;
-    Options::Set(o);
-    UpdateComfortTexts();
-    Click();
+    ChangeComfort([](SaveTypeOptions& o) {
+        const int* next = std::find(std::begin(kSnapAngles), std::end(kSnapAngles), o._SnapAngle);
+        next = next == std::end(kSnapAngles) || next + 1 == std::end(kSnapAngles) ? std::begin(kSnapAngles) : next + 1;
+        o._SnapAngle = *next;
+    });
 }
 
 void OculusMainMenu::ComfortMenu_Vignette() {
-    SaveTypeOptions o = Options::Current();
-    o._ComfortVignette = !o._ComfortVignette;
-    Options::Set(o);
-    UpdateComfortTexts();
-    Click();
+    ChangeComfort([](SaveTypeOptions& o) { o._ComfortVignette = !o._ComfortVignette; });
 }
 
 void OculusMainMenu::ComfortMenu_PauseOnFocusLoss() {
-    SaveTypeOptions o = Options::Current();
-    o._PauseOnFocusLoss = !o._PauseOnFocusLoss;
-    Options::Set(o);
-    UpdateComfortTexts();
-    Click();
+    ChangeComfort([](SaveTypeOptions& o) { o._PauseOnFocusLoss = !o._PauseOnFocusLoss; });
 }
 
 void OculusMainMenu::ComfortMenu_Recenter() {
@@ -238,27 +142,6 @@ void OculusMainMenu::UpdateComfortTexts() {
 }
 
 // Slots and loading ----------------------------------------------------------
-
-void OculusMainMenu::SaveGameCheck() {
-    const SlotUse used = CheckSaveSlots();
-    SaveGame1 = used[0];
-    SaveGame2 = used[1];
-    SaveGame3 = used[2];
-}
-
-void OculusMainMenu::UpdateSaveSlots() {
-    ShowSaveSlots(_SavegameMenu.Get(), "", {SaveGame1, SaveGame2, SaveGame3}, kDamagedSlotText);
-}
-
-void OculusMainMenu::DeleteSaveGame(int _Slot) { DeleteSaveSlot("OculusMainMenu", _Slot); }
-
-void OculusMainMenu::UpdateGraphicsText() {
-    if (TextMesh* text = _GraphicsText.Get(); text && _Settings) text->SetText(GraphicsLabel(_Settings->graphics));
-}
-
-void OculusMainMenu::UpdateDifficultyText() {
-    if (TextMesh* text = _DifficultyText.Get(); text && _Settings) text->SetText(DifficultyLabel(_Settings->difficulty));
-}
 
 void OculusMainMenu::LoadGame() {
     Settings* s = _Settings.Get();
@@ -323,24 +206,6 @@ Routine OculusMainMenu::SetMaximumFrequency() {
     vr->SetRefreshRate(f);
     Application::SetTargetFrameRate(static_cast<int>(std::lrint(f)));  // halves to the even integer
     if (vr->FoveationSupported()) vr->SetFoveation(FoveationLevel::Medium);
-}
-
-Routine OculusMainMenu::LoadDevice(std::string newDevice, bool vr) {
-    VRRuntime* runtime = VRRuntime::Of(GetWorld());
-    if (runtime) runtime->LoadDeviceByName(newDevice);
-    co_await NextFrame();
-    if (runtime) runtime->SetDisplayEnabled(vr);
-    Log("Loaded " + newDevice);
-    co_await NextFrame();
-}
-
-Routine OculusMainMenu::FadeAudioListener(bool enable, float myTime) {
-    const float start = AudioListener::MasterVolume();
-    const float target = enable ? 1.0f : 0.0f;
-    return tween::Stepped(myTime, [start, target](float t) {
-        AudioListener::SetMasterVolume(start + (target - start) * t);
-        return true;
-    });
 }
 
 NW_COMPONENT(OculusMainMenu) {

@@ -27,21 +27,13 @@ namespace {
 constexpr double kSettingsCoverSeconds = 0.000007;  // scaled: about 0.7 s at the paused time scale
 constexpr int kSettingsCoverFrames = 5;
 
-UiText* TextAt(SceneObject* panel, std::string_view path) {
-    SceneObject* o = panel ? panel->Find(path) : nullptr;
-    return o ? o->GetComponent<UiText>() : nullptr;
-}
-
 }  // namespace
 
 void TouchMenu::Start() {
     // Unset in the menu's own prefab: the player's on-screen controls.
     if (!_TouchControls)
         if (auto* controls = Object()->Root()->GetComponentInChildren<TouchControls>(true)) _TouchControls = controls->Object();
-    // The shared options panel knows nothing of this menu: its Back is wired here.
-    if (OptionsMenu* options = _OptionsMenu ? _OptionsMenu->GetComponent<OptionsMenu>() : nullptr;
-        options && options->onBack.Empty())
-        options->onBack.Add(Object(), "TouchMenu", "OptionsMenu_Back");
+    WireOptionsBack("TouchMenu");
     SceneObject* s = GetWorld().FindWithTag(tags::Settings);
     if (!s) return;  // no settings: no advert service and no consent dialogue either
     _Settings = s->GetComponent<Settings>();
@@ -68,7 +60,7 @@ void TouchMenu::Update() {
     if (!input.GetKeyDown(backKey)) return;
     const SceneObject* pause = _PauseMenu.Get();
     const SceneObject* active = _ActiveMenu.Get();
-    const SceneObject* settingsPanel = _ActualSettingsMenu.Get();
+    const SceneObject* settingsPanel = _SettingsMenu.Get();
     const SceneObject* optionsPanel = _OptionsMenu.Get();
     if (settingsPanel && settingsPanel->ActiveSelf()) {
         ExitSettingsMenu();
@@ -81,15 +73,6 @@ void TouchMenu::Update() {
     } else if (pause && active == pause && pause->ActiveSelf()) {
         ContinueGame();
     }
-}
-
-void TouchMenu::Show(const Ref<SceneObject>& object, bool shown) {
-    if (SceneObject* o = object.Get()) o->SetActive(shown);
-}
-
-void TouchMenu::Click() {
-    AudioSource* source = _AudioSource.Get();
-    if (source && !_ClickSound.Empty()) source->PlayOneShot(_ClickSound.name);
 }
 
 void TouchMenu::OpenPanel(SceneObject* panel) {
@@ -117,24 +100,17 @@ void TouchMenu::LoadDeathMenu() {
 void TouchMenu::LoadGameEndMenu() { OpenPanel(_GameEndMenu.Get()); }
 
 void TouchMenu::LoadSettingsMenu(SceneObject* _SettingsMenuObject) {
-    _ActualSettingsMenu = _SettingsMenuObject;
+    _SettingsMenu = _SettingsMenuObject;
     if (_SettingsMenuObject) _SettingsMenuObject->SetActive(true);
     Show(_ActiveMenu, false);
-    _ActualGraphicsText = TextAt(_SettingsMenuObject, "Buttons/GraphicsPanel/GraphicsText");
-    _ActualDifficultyText = TextAt(_SettingsMenuObject, "Buttons/DifficultyPanel/DifficultyText");
+    _GraphicsText = TextAt(_SettingsMenuObject, "Buttons/GraphicsPanel/GraphicsText");
+    _DifficultyText = TextAt(_SettingsMenuObject, "Buttons/DifficultyPanel/DifficultyText");
     RefreshLabels();
     Click();
 }
 
-void TouchMenu::RefreshLabels() {
-    const Settings* settings = _Settings.Get();
-    if (!settings) return;
-    if (UiText* t = _ActualGraphicsText.Get()) t->SetText(GraphicsLabel(settings->graphics));
-    if (UiText* t = _ActualDifficultyText.Get()) t->SetText(DifficultyLabel(settings->difficulty));
-}
-
 void TouchMenu::ExitSettingsMenu() {
-    Show(_ActualSettingsMenu, false);
+    Show(_SettingsMenu, false);
     if (Settings* settings = _Settings.Get()) settings->SaveSettings();
     Click();
     StartRoutine(ExitSettingsRoutine());
@@ -149,44 +125,11 @@ Routine TouchMenu::ExitSettingsRoutine() {
     Show(_ActiveMenu, true);
 }
 
-void TouchMenu::SettingsMenu_GraphicsLeft() {
-    StepGraphics(_Settings.Get(), -1);
-    RefreshLabels();
-    Click();
-}
-
-void TouchMenu::SettingsMenu_GraphicsRight() {
-    StepGraphics(_Settings.Get(), +1);
-    RefreshLabels();
-    Click();
-}
-
-void TouchMenu::SettingsMenu_DifficultyLeft() {
-    StepDifficulty(_Settings.Get(), -1);
-    RefreshLabels();
-    Click();
-}
-
-void TouchMenu::SettingsMenu_DifficultyRight() {
-    StepDifficulty(_Settings.Get(), +1);
-    RefreshLabels();
-    Click();
-}
-
 void TouchMenu::ShowGDPRDialogue() { Show(_GDPRConsent, true); }
 
-void TouchMenu::LoadOptionsMenu() {
-    if (!_OptionsMenu) return;
-    Show(_ActiveMenu, false);
-    Show(_OptionsMenu, true);
-    Click();
-}
+void TouchMenu::LoadOptionsMenu() { OpenOptions(_ActiveMenu); }
 
-void TouchMenu::OptionsMenu_Back() {
-    Show(_OptionsMenu, false);
-    Show(_ActiveMenu, true);
-    Click();
-}
+void TouchMenu::OptionsMenu_Back() { CloseOptions(_ActiveMenu); }
 
 void TouchMenu::ContinueGame() {
     Show(_PauseMenu, false);
@@ -236,8 +179,13 @@ void TouchMenu::RetryGame() {
 
 NW_COMPONENT(TouchMenu) {
     NW_FIELDS(type, _Canvas, _PauseMenu, _DeathMenu, _GameEndMenu, _TouchControls, _LoadingMenu, _OptionsMenu);
-    NW_FIELDS(type, _ActiveMenu, _ActualSettingsMenu, _ActualGraphicsText, _ActualDifficultyText);
-    NW_FIELDS(type, _GDPRConsent, _AudioSource, _ClickSound, backKey);
+    NW_FIELDS(type, _ActiveMenu);
+    type.Field("_ActualSettingsMenu", &TouchMenu::_SettingsMenu)
+        .Field("_ActualGraphicsText", &TouchMenu::_GraphicsText)
+        .Field("_ActualDifficultyText", &TouchMenu::_DifficultyText);
+    NW_FIELDS(type, _GDPRConsent);
+    type.Field("_AudioSource", &TouchMenu::_SfxSource);
+    NW_FIELDS(type, _ClickSound, backKey);
     NW_OPS(type, LoadPauseMenu, LoadDeathMenu, LoadGameEndMenu, LoadSettingsMenu, ExitSettingsMenu);
     NW_OPS(type, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight, SettingsMenu_DifficultyLeft,
            SettingsMenu_DifficultyRight);

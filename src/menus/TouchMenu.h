@@ -6,17 +6,14 @@
 // menu's own short waits go on) and frees the pointer.
 #include <string>
 
-#include "platform/core/Component.h"
-#include "platform/core/FieldCodec.h"
+#include "menus/MenuPanel.h"
 
 namespace nw {
 
-class Settings;
 class AdService;
 class UiText;
-class AudioSource;
 
-class TouchMenu : public Component {
+class TouchMenu : public SettingsPanel<UiText> {
 public:
     static constexpr float kFrozenTimeScale = 0.00001f;
 
@@ -26,16 +23,13 @@ public:
     Ref<SceneObject> _GameEndMenu;
     Ref<SceneObject> _TouchControls;
     Ref<SceneObject> _LoadingMenu;
-    Ref<SceneObject> _OptionsMenu;          // the options panel; its Back returns here
     Ref<SceneObject> _ActiveMenu;           // the panel opened last by the three loaders
-    Ref<SceneObject> _ActualSettingsMenu;   // the settings panel LoadSettingsMenu opened
-    Ref<UiText> _ActualGraphicsText;
-    Ref<UiText> _ActualDifficultyText;
-    Ref<Settings> _Settings;
+    // The shared panel's members: the options panel (its Back returns here), the
+    // settings panel LoadSettingsMenu opened (scene name "_ActualSettingsMenu")
+    // with its texts ("_ActualGraphicsText", "_ActualDifficultyText"), the click's
+    // source ("_AudioSource").
     Ref<AdService> _AdService;
     Ref<SceneObject> _GDPRConsent;  // the settings object's child "Canvas"
-    Ref<AudioSource> _AudioSource;
-    SoundRef _ClickSound;
     // The phone's back key: opens the pause menu while playing, and closes it again.
     KeyCode backKey = KeyCode::Escape;
 
@@ -47,10 +41,6 @@ public:
     void LoadGameEndMenu();  // the last stage, in the touch scheme
     void LoadSettingsMenu(SceneObject* _SettingsMenuObject);
     void ExitSettingsMenu();
-    void SettingsMenu_GraphicsLeft();
-    void SettingsMenu_GraphicsRight();
-    void SettingsMenu_DifficultyLeft();
-    void SettingsMenu_DifficultyRight();
     void ShowGDPRDialogue();
     void LoadOptionsMenu();
     void OptionsMenu_Back();
@@ -67,9 +57,6 @@ public:
 private:
     void OpenPanel(SceneObject* panel);
     void CoverReticle(bool covered);
-    void RefreshLabels();
-    void Click();
-    void Show(const Ref<SceneObject>& object, bool shown);
 };
 
 }  // namespace nw

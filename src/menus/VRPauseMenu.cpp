@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* kHeadsetMenu = "Oculus_MainMenu";
 
-TextMesh* TextAt(SceneObject* root, std::string_view path) {
-    SceneObject* o = root ? root->Find(path) : nullptr;
-    return o ? o->GetComponent<TextMesh>() : nullptr;
-}
-
-void SetShown(const Ref<SceneObject>& object, bool shown) {
-    if (SceneObject* o = object.Get()) o->SetActive(shown);
-}
-
 }  // namespace
 
 void VRPauseMenu::Start() {
@@ -51,10 +42,7 @@ void VRPauseMenu::Start() {
     _PauseMenu = self->Find("VRPauseMenu/PauseMenu");
     _SettingsMenu = self->Find("VRPauseMenu/SettingsMenu");
     _OptionsMenu = self->Find("VRPauseMenu/OptionsMenu");
-    // The shared options logic knows nothing of this board: its Back is wired here.
-    if (OptionsMenu* options = _OptionsMenu ? _OptionsMenu->GetComponent<OptionsMenu>() : nullptr;
-        options && options->onBack.Empty())
-        options->onBack.Add(self, "VRPauseMenu", "OptionsMenu_Back");
+    WireOptionsBack("VRPauseMenu");
     _GraphicsText = TextAt(self, "VRPauseMenu/SettingsMenu/GraphicsPanel/GraphicsText");
     _DifficultyText = TextAt(self, "VRPauseMenu/SettingsMenu/DifficultyPanel/DifficultyText");
     _SfxSource = self->GetComponent<AudioSource>();
@@ -65,7 +53,7 @@ void VRPauseMenu::Start() {
     }
     self->SetParent(nullptr, true);  // a board of its own that follows the player
     if (const Settings* settings = _Settings.Get(); settings && settings->OculusVR) {
-        SetShown(_PauseBtn, false);
+        Show(_PauseBtn, false);
         _OculusMode = true;
     }
     _Init = true;
@@ -113,11 +101,6 @@ void VRPauseMenu::TurnToCamera() {
         Object()->transform.SetEulerAngles({0, cam->Object()->transform.EulerAngles().y, 0});
 }
 
-void VRPauseMenu::Click() {
-    AudioSource* source = _SfxSource.Get();
-    if (source && !_ClickSound.Empty()) source->PlayOneShot(_ClickSound.name);
-}
-
 void VRPauseMenu::Action() {
     Log("VRPauseMenu:Action");
     if (const Interactions* i = _Interactions.Get(); i && i->_Watching) return;
@@ -139,82 +122,37 @@ void VRPauseMenu::LoadPauseMenu() {
     TurnToCamera();
     GetWorld().GetTime().timeScale = kFrozenTimeScale;
     if (Interactions* i = _Interactions.Get(); i && !wasActive) i->ModForPauseEnter();
-    SetShown(_VRPauseMenu, true);
-    SetShown(_PauseMenu, true);
-    SetShown(_SettingsMenu, false);
-    SetShown(_OptionsMenu, false);
+    Show(_VRPauseMenu, true);
+    Show(_PauseMenu, true);
+    Show(_SettingsMenu, false);
+    Show(_OptionsMenu, false);
     Click();
 }
 
 void VRPauseMenu::PauseMenu_Continue() {
     const bool wasActive = _Active;
     _Active = false;
-    SetShown(_VRPauseMenu, false);
+    Show(_VRPauseMenu, false);
     if (Interactions* i = _Interactions.Get(); i && wasActive) i->ModForPauseExit();
     GetWorld().GetTime().timeScale = 1.0f;
     Click();
 }
 
 void VRPauseMenu::PauseMenu_Settings() {
-    SetShown(_PauseMenu, false);
-    SetShown(_SettingsMenu, true);
+    Show(_PauseMenu, false);
+    Show(_SettingsMenu, true);
     RefreshLabels();
     Click();
-}
-
-void VRPauseMenu::RefreshLabels() {
-    const Settings* settings = _Settings.Get();
-    if (!settings) return;
-    if (TextMesh* t = _GraphicsText.Get()) t->SetText(GraphicsLabel(settings->graphics));
-    if (TextMesh* t = _DifficultyText.Get()) t->SetText(DifficultyLabel(settings->difficulty));
 }
 
 void VRPauseMenu::SettingsMenu_Back() {
-    if (Settings* settings = _Settings.Get()) {
-        settings->SaveSettings();
-        Application::SetQualityLevel(settings->graphics - 1, true);
-    }
-    SetShown(_SettingsMenu, false);
-    SetShown(_PauseMenu, true);
-    Click();
+    StoreSettings();
+    SwitchPanel(_SettingsMenu, _PauseMenu);
 }
 
-void VRPauseMenu::PauseMenu_Options() {
-    if (!_OptionsMenu) return;
-    SetShown(_PauseMenu, false);
-    SetShown(_OptionsMenu, true);
-    Click();
-}
+void VRPauseMenu::PauseMenu_Options() { OpenOptions(_PauseMenu); }
 
-void VRPauseMenu::OptionsMenu_Back() {
-    SetShown(_OptionsMenu, false);
-    SetShown(_PauseMenu, true);
-    Click();
-}
-
-void VRPauseMenu::SettingsMenu_GraphicsLeft() {
-    StepGraphics(_Settings.Get(), -1);
-    RefreshLabels();
-    Click();
-}
-
-void VRPauseMenu::SettingsMenu_GraphicsRight() {
-    StepGraphics(_Settings.Get(), +1);
-    RefreshLabels();
-    Click();
-}
-
-void VRPauseMenu::SettingsMenu_DifficultyLeft() {
-    StepDifficulty(_Settings.Get(), -1);
-    RefreshLabels();
-    Click();
-}
-
-void VRPauseMenu::SettingsMenu_DifficultyRight() {
-    StepDifficulty(_Settings.Get(), +1);
-    RefreshLabels();
-    Click();
-}
+void VRPauseMenu::OptionsMenu_Back() { CloseOptions(_PauseMenu); }
 
 void VRPauseMenu::PauseMenu_ExitGame() {
     Click();
@@ -229,7 +167,7 @@ void VRPauseMenu::PauseMenu_ExitGame() {
 }
 
 Routine VRPauseMenu::LoadMenu() {
-    SetShown(_PauseMenu, false);
+    Show(_PauseMenu, false);
     if (Player* player = _Player.Get()) player->CloseEyes();
     StartRoutine(FadeAudioListener(false, 1));
     co_await Wait(0.1);
@@ -241,15 +179,6 @@ Routine VRPauseMenu::LoadMenu() {
         if (Player* player = _Player.Get()) player->OpenEyes();
         StartRoutine(FadeAudioListener(true, 1));
     }
-}
-
-Routine VRPauseMenu::FadeAudioListener(bool enable, float myTime) {
-    const float start = AudioListener::MasterVolume();
-    const float target = enable ? 1.0f : 0.0f;
-    return tween::Stepped(myTime, [start, target](float t) {
-        AudioListener::SetMasterVolume(start + (target - start) * t);
-        return true;
-    });
 }
 
 NW_COMPONENT(VRPauseMenu) {

@@ -4,8 +4,7 @@
 // headset the controller's Back button does. While open the game runs at a
 // time scale of 0.000001 and the interaction engine works a million times
 // faster, so gazing at the menu's buttons still acts in real time.
-#include "platform/core/Component.h"
-#include "platform/core/FieldCodec.h"
+#include "menus/MenuPanel.h"
 
 namespace nw {
 
@@ -13,10 +12,8 @@ class TextMesh;
 class Interactions;
 class Player;
 class ScreenFade;
-class Settings;
-class AudioSource;
 
-class VRPauseMenu : public Component {
+class VRPauseMenu : public SettingsPanel<TextMesh> {
 public:
     static constexpr float kFrozenTimeScale = 0.000001f;
     static constexpr float kMaxTurnPitch = 82.0f;  // degrees down; steeper looks leave the heading
@@ -27,17 +24,12 @@ public:
     Ref<SceneObject> _PauseBtn;      // child "PauseButton"
     Ref<SceneObject> _VRPauseMenu;   // child "VRPauseMenu"
     Ref<SceneObject> _PauseMenu;     // "VRPauseMenu"/"PauseMenu"
-    Ref<SceneObject> _SettingsMenu;  // "VRPauseMenu"/"SettingsMenu"
-    Ref<SceneObject> _OptionsMenu;   // "VRPauseMenu"/"OptionsMenu": the player's options on a board (may be missing)
-    Ref<TextMesh> _GraphicsText;     // .../"SettingsMenu"/"GraphicsPanel"/"GraphicsText"
-    Ref<TextMesh> _DifficultyText;   // .../"SettingsMenu"/"DifficultyPanel"/"DifficultyText"
+    // The shared panel's: "VRPauseMenu"/"SettingsMenu", "VRPauseMenu"/"OptionsMenu" (the
+    // player's options on a board, may be missing) and the settings' two texts.
     Ref<Interactions> _Interactions;
     Ref<SceneObject> _PlayerTransform;
     Ref<Player> _Player;
     Ref<ScreenFade> _ScreenFade;  // the full-view fade below the player
-    Ref<Settings> _Settings;
-    Ref<AudioSource> _SfxSource;
-    SoundRef _ClickSound;
     bool _Active = false;
     bool _Init = false;
     bool _OculusMode = false;
@@ -56,20 +48,13 @@ public:
     void SettingsMenu_Back();
     void PauseMenu_Options();
     void OptionsMenu_Back();
-    void SettingsMenu_GraphicsLeft();
-    void SettingsMenu_GraphicsRight();
-    void SettingsMenu_DifficultyLeft();
-    void SettingsMenu_DifficultyRight();
     void PauseMenu_ExitGame();
 
     Routine LoadMenu();
-    Routine FadeAudioListener(bool enable, float myTime);
 
 private:
     bool padLost_ = false;  // a pause waits for the fade or the inspection to end
     double lastToggle_ = -1e9;  // real time of the last toggle
-    void RefreshLabels();
-    void Click();
     void TurnToCamera();
 };
 

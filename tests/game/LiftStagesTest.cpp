@@ -1,12 +1,7 @@
 // The stages of the lift levels (Level_5, Level_6): each script's effects at its times.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "GameFixture.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/services/Analytics.h"
+#include "support/StageTimeline.h"
 #include "settings/Management.h"
 #include "settings/SaveRecords.h"
 #include "story/Stages.h"
@@ -14,17 +9,9 @@
 namespace nw::test {
 namespace {
 
-class LiftStagesTest : public GameFixture {
+class LiftStagesTest : public StageTimelineTest {
 protected:
-    bool Playing(const std::string& name) { return Obj("Audio/" + name)->GetComponent<AudioSource>()->IsPlaying(); }
-    Management* Manager() { return Obj("Management")->GetComponent<Management>(); }
-    std::string AnalyticsText() {
-        Analytics::Close();
-        std::ifstream in(Analytics::LogPath());
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    bool Playing(const std::string& name) { return StageTimelineTest::Playing("Audio/" + name); }
 };
 
 // At a time after the stage starts: which emitters play, what stage the manager holds, which scene runs.
@@ -35,52 +22,41 @@ struct Check {
     int stage;
     const char* scene;
 };
-struct StageCase {
-    const char* scene;
-    int stage;  // the opening stage runs by itself; a later one is set by the test
-    std::vector<Check> checks;
-    int before = 0;  // a stage set 4 s ahead (the music the stage stops)
-};
 
 TEST_F(LiftStagesTest, EachStageDoesItsStepsAtItsTimes) {
+    struct StageCase {
+        StageStart start;  // a later stage is set 3 s in, some after the stage before it (the music it stops)
+        std::vector<Check> checks;
+    };
     const StageCase cases[] = {
-        {"Level_5", 18, {{0.0, {"Music1"}, {"ElevatorStop"}, 18, "Level_5"},
+        {{"Level_5", 18}, {{0.0, {"Music1"}, {"ElevatorStop"}, 18, "Level_5"},
                          {0.35, {"Music1"}, {"ElevatorStop"}, 18, "Level_5"},
                          {0.45, {"Music1", "ElevatorStop"}, {}, 18, "Level_5"}}},
-        {"Level_5", 19, {{8.9, {}, {}, 19, "Level_5"}, {9.1, {}, {}, 20, "Level_5"}}},
-        {"Level_5", 21, {{0.0, {"Music1", "ElevatorStart"}, {}, 21, "Level_5"},
+        {{"Level_5", 19}, {{8.9, {}, {}, 19, "Level_5"}, {9.1, {}, {}, 20, "Level_5"}}},
+        {{"Level_5", 21}, {{0.0, {"Music1", "ElevatorStart"}, {}, 21, "Level_5"},
                          {1.9, {"Music1", "ElevatorStart"}, {}, 21, "Level_5"},
                          {2.1, {"ElevatorStart"}, {"Music1"}, 21, "Level_5"},  // the 10 s fade stops it after 2 s
                          {10.9, {}, {}, 21, "Level_5"},
                          {11.1, {}, {}, 22, "Level_6"}}},  // eyes close at 10 s, the next scene 1 s later
-        {"Level_6", 22, {{0.0, {"Music1"}, {"ElevatorStop", "Music2"}, 22, "Level_6"},
+        {{"Level_6", 22}, {{0.0, {"Music1"}, {"ElevatorStop", "Music2"}, 22, "Level_6"},
                          {0.95, {"Music1"}, {"ElevatorStop"}, 22, "Level_6"},
                          {1.05, {"Music1", "ElevatorStop"}, {}, 22, "Level_6"}}},
-        {"Level_6", 23, {{0.0, {"Music1", "Music2"}, {}, 23, "Level_6"},
+        {{"Level_6", 23}, {{0.0, {"Music1", "Music2"}, {}, 23, "Level_6"},
                          {1.9, {"Music1", "Music2"}, {}, 23, "Level_6"},
                          {2.1, {"Music2"}, {"Music1"}, 23, "Level_6"}}},
-        {"Level_6", 24, {{0.95, {"Music2"}, {}, 24, "Level_6"}, {1.9, {}, {}, 24, "Level_6"},
-                         {2.1, {}, {}, 25, "Level_7"}}, 23},  // eyes close at 1 s, the next scene 1 s later
+        {{"Level_6", 24, 3.0, false, 23}, {{0.95, {"Music2"}, {}, 24, "Level_6"}, {1.9, {}, {}, 24, "Level_6"},
+                         {2.1, {}, {}, 25, "Level_7"}}},  // eyes close at 1 s, the next scene 1 s later
     };
     for (const StageCase& c : cases) {
-        SCOPED_TRACE(std::string(c.scene) + " stage " + std::to_string(c.stage));
-        ASSERT_EQ(world.LoadSceneNow(c.scene), "");
-        Frames(1);
-        if (Manager()->Stage != c.stage) {
-            Seconds(3);  // past the opening stage
-            if (c.before > 0) {
-                Manager()->GoToStage(c.before);
-                Seconds(4);
-            }
-            Manager()->GoToStage(c.stage);
-        }
-        const double start = world.GetTime().time;
+        SCOPED_TRACE(std::string(c.start.scene) + " stage " + std::to_string(c.start.stage));
+        double start = 0;
+        if (!StartStage(c.start, start)) continue;
         for (const Check& k : c.checks) {
-            Seconds(start + k.at - world.GetTime().time);
+            AdvanceTo(start, k.at);
             SCOPED_TRACE("at " + std::to_string(k.at) + " s");
             ASSERT_EQ(world.ActiveSceneName(), k.scene);
             EXPECT_EQ(Manager()->Stage, k.stage);
-            if (world.ActiveSceneName() != c.scene) continue;
+            if (world.ActiveSceneName() != c.start.scene) continue;
             for (const std::string& e : k.playing) EXPECT_TRUE(Playing(e)) << e;
             for (const std::string& e : k.silent) EXPECT_FALSE(Playing(e)) << e;
         }

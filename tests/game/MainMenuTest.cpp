@@ -460,6 +460,17 @@ TEST_F(MainMenuTest, TheGamepadPanelLearnsThePadOnceAndStartsTheGameOnce) {
     }
 }
 
+TEST_F(MainMenuTest, WithoutAnOptionsPanelTheOptionsButtonLeavesTheStartMenuUp) {
+    OpenMenu();
+    world.Destroy(Panel("Options"));
+    Frames(1);
+    ASSERT_EQ(Panel("Options"), nullptr);
+    Click("StartMenu/Options");
+    EXPECT_EQ(Shown(), "StartMenu");  // not a blank screen with no way back
+    Click("StartMenu/Settings");
+    EXPECT_EQ(Shown(), "SettingsMenu");
+}
+
 TEST_F(MainMenuTest, OptionsApplyAtOnceAndAreReadBack) {
     OpenMenu();
     Click("StartMenu/Options");

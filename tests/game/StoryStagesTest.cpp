@@ -2,12 +2,10 @@
 // before and just after the times its step list gives.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
-#include "platform/audio/AudioSource.h"
+#include "support/StageTimeline.h"
 #include "platform/vr/ScreenFade.h"
 #include "player/Player.h"
 #include "player/RBCharacterController.h"
@@ -18,89 +16,65 @@
 namespace nw::test {
 namespace {
 
-class StoryStagesTest : public GameFixture {
-public:  // the table's checks read the world through these
+class StoryStagesTest : public StageTimelineTest {
+protected:
     World& W() { return world; }
     SceneObject* Find(const std::string& path) { return world.Find(path); }
     SceneObject* PlayerObject() { return world.FindWithTag("Playr"); }
     Player* ThePlayer() { return PlayerObject()->GetComponent<Player>(); }
-    Management* Manager() { return Obj("Management")->GetComponent<Management>(); }
-    bool Playing(const std::string& name) {
-        SceneObject* o = Obj(name);
-        return o && o->GetComponent<AudioSource>()->IsPlaying();
-    }
     bool CanMove() { return PlayerObject()->GetComponent<RBCharacterController>()->active; }
     bool HudShown() { return ThePlayer()->_Interface.Get()->ActiveSelf(); }
     bool EyesOpen() { return ThePlayer()->_ScreenFades.front().Get()->IsOpen(); }
     Vec3 At() { return PlayerObject()->transform.Position(); }
     SceneObject* Zombie() { return world.FindWithTag("Objects")->Find("Enable/Zombie_Animated_Punching_1"); }
-
-    struct Effect {
-        double at;  // seconds after the stage starts
-        const char* what;
-        std::function<bool(StoryStagesTest&)> holds;
-    };
-    struct Case {
-        const char* name;
-        const char* scene;
-        int stage;
-        std::vector<Effect> effects;  // in time order
-    };
-
-    void Play(const Case& c) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(world.LoadSceneNow(c.scene), "");
-        Seconds(1.0);  // the opening stage has saved and started its music
-        Manager()->Stage = c.stage - 1;
-        Manager()->GoToNextStage();
-        double now = 0;
-        for (const Effect& e : c.effects) {
-            Seconds(e.at - now);
-            now = e.at;
-            EXPECT_TRUE(e.holds(*this)) << e.what << " at " << e.at << " s";
-        }
-    }
 };
 
 const Vec3 kLanding2{-16.16f, -10.344f, -66.2f}, kLanding3{-16.1f, -24.76f, -107.3f};
 bool Near(Vec3 a, Vec3 b) { return Vec3::Distance(a, b) < 0.05f; }
 
 TEST_F(StoryStagesTest, EachStageDoesWhatItsStepsSayAtTheirTimes) {
-    using T = StoryStagesTest;
-    const Case cases[] = {
-        {"stage 2: the punch, the black-out, the carriage", "Level_1", 2,
-         {{0.01, "controls off, the HUD stays", [](T& t) { return !t.CanMove() && t.HudShown() && t.EyesOpen(); }},
-          {1.05, "eyes still open", [](T& t) { return t.EyesOpen(); }},
-          {1.15, "eyes closing, HUD hidden", [](T& t) { return !t.EyesOpen() && !t.HudShown(); }},
-          {3.05, "still where the punch landed", [](T& t) { return !Near(t.At(), kLanding2); }},
-          {3.15, "in the carriage, eyes opening", [](T& t) { return Near(t.At(), kLanding2) && t.EyesOpen() && !t.CanMove(); }},
-          {4.2, "controls and HUD back", [](T& t) { return t.CanMove() && t.HudShown(); }}}},
-        {"stage 3: music change, then the boom", "Level_1", 3,
-         {{0.05, "the landscape moves off", [](T& t) { return t.Find("LandscapeCanvas")->transform.Position().z < -0.1f; }},
-          {0.95, "no second music yet", [](T& t) { return !t.Playing("Music2"); }},
-          {1.05, "the second music fades in", [](T& t) { return t.Playing("Music2"); }},
-          {4.1, "the first has stopped", [](T& t) { return !t.Playing("Music1"); }},
-          {9.95, "not moved yet", [](T& t) { return !Near(t.At(), kLanding3) && !t.Playing("FX_Boom"); }},
-          {10.05, "placed, the boom, the third music", [](T& t) {
-               return Near(t.At(), kLanding3) && t.Playing("FX_Boom") && t.Playing("Music3") && !t.Playing("Music2");
-           }}}},
-        {"stage 4: black-out, then Level_2", "Level_1", 4,
-         {{0.05, "controls off, eyes closing", [](T& t) { return !t.CanMove() && !t.EyesOpen(); }},
-          {2.95, "still in Level_1", [](T& t) { return t.W().ActiveSceneName() == "Level_1"; }},
-          {3.1, "Level_2 has loaded", [](T& t) { return t.W().ActiveSceneName() == "Level_2"; }}}},
-        {"stage 8: the radio, then stage 9 opens Door_2", "Level_2", 8,
-         {{0.05, "the voice starts", [](T& t) { return t.Playing("Radio_Voice"); }},
-          {14.95, "still stage 8, the door shut", [](T& t) {
-               return t.Manager()->Stage == 8 && t.Find("Door_2")->GetComponent<objDoor>()->doorStatus == 0;
-           }},
-          {15.05, "stage 9: the door opens", [](T& t) {
-               return t.Manager()->Stage == 9 && t.Find("Door_2")->GetComponent<objDoor>()->doorStatus == 1;
-           }}}},
-        {"stage 10: eyes close, the radio fades, the level ends", "Level_2", 10,
-         {{0.05, "eyes closing, the voice still on", [](T& t) { return !t.EyesOpen(); }},
-          {2.05, "the voice is off", [](T& t) { return !t.Playing("Radio_Voice"); }}}},
+    struct Case {
+        const char* name;
+        StageStart start;  // the opening stage runs 1 s first
+        std::vector<Step> steps;
     };
-    for (const Case& c : cases) Play(c);
+    const Case cases[] = {
+        {"stage 2: the punch, the black-out, the carriage", {"Level_1", 2, 1.0},
+         {{0.01, "controls off, the HUD stays", [&] { return !CanMove() && HudShown() && EyesOpen(); }},
+          {1.05, "eyes still open", [&] { return EyesOpen(); }},
+          {1.15, "eyes closing, HUD hidden", [&] { return !EyesOpen() && !HudShown(); }},
+          {3.05, "still where the punch landed", [&] { return !Near(At(), kLanding2); }},
+          {3.15, "in the carriage, eyes opening", [&] { return Near(At(), kLanding2) && EyesOpen() && !CanMove(); }},
+          {4.2, "controls and HUD back", [&] { return CanMove() && HudShown(); }}}},
+        {"stage 3: music change, then the boom", {"Level_1", 3, 1.0},
+         {{0.05, "the landscape moves off", [&] { return Find("LandscapeCanvas")->transform.Position().z < -0.1f; }},
+          {0.95, "no second music yet", [&] { return !Playing("Music2"); }},
+          {1.05, "the second music fades in", [&] { return Playing("Music2"); }},
+          {4.1, "the first has stopped", [&] { return !Playing("Music1"); }},
+          {9.95, "not moved yet", [&] { return !Near(At(), kLanding3) && !Playing("FX_Boom"); }},
+          {10.05, "placed, the boom, the third music", [&] {
+               return Near(At(), kLanding3) && Playing("FX_Boom") && Playing("Music3") && !Playing("Music2");
+           }}}},
+        {"stage 4: black-out, then Level_2", {"Level_1", 4, 1.0},
+         {{0.05, "controls off, eyes closing", [&] { return !CanMove() && !EyesOpen(); }},
+          {2.95, "still in Level_1", [&] { return W().ActiveSceneName() == "Level_1"; }},
+          {3.1, "Level_2 has loaded", [&] { return W().ActiveSceneName() == "Level_2"; }}}},
+        {"stage 8: the radio, then stage 9 opens Door_2", {"Level_2", 8, 1.0},
+         {{0.05, "the voice starts", [&] { return Playing("Radio_Voice"); }},
+          {14.95, "still stage 8, the door shut", [&] {
+               return Manager()->Stage == 8 && Find("Door_2")->GetComponent<objDoor>()->doorStatus == 0;
+           }},
+          {15.05, "stage 9: the door opens", [&] {
+               return Manager()->Stage == 9 && Find("Door_2")->GetComponent<objDoor>()->doorStatus == 1;
+           }}}},
+        {"stage 10: eyes close, the radio fades, the level ends", {"Level_2", 10, 1.0},
+         {{0.05, "eyes closing, the voice still on", [&] { return !EyesOpen(); }},
+          {2.05, "the voice is off", [&] { return !Playing("Radio_Voice"); }}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(c.start, c.steps);
+    }
 }
 
 TEST_F(StoryStagesTest, TheZombieStepsInFrontOfTheBodyCloserOnAPhoneThanInAViewer) {
