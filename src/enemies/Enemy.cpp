@@ -39,6 +39,18 @@ int DrawOtherThan(int last) {
     return r;
 }
 
+const char* ModeName(Enemy::Mode m) {
+    switch (m) {
+        case Enemy::Mode::None: return "none";
+        case Enemy::Mode::Idle: return "idle";
+        case Enemy::Mode::Following: return "following";
+        case Enemy::Mode::Attacking: return "attacking";
+        case Enemy::Mode::Reacting: return "reacting";
+        case Enemy::Mode::Dead: return "dead";
+    }
+    return "none";
+}
+
 }  // namespace
 
 void Enemy::Awake() {
@@ -78,7 +90,7 @@ void Enemy::Awake() {
 }
 
 void Enemy::Start() {
-    if (!alive) return;  // loaded dead before the scene's first frame
+    if (!alive()) return;  // loaded dead before the scene's first frame
     if (!myAnim || !myPlayer) return;  // refused at start-up; the component is on its way out
     // The walk mesh exists by now: a zombie placed off it says so once and only idles.
     if (NavMeshAgent* a = agent.Get()) {
@@ -87,7 +99,7 @@ void Enemy::Start() {
             Log(Object()->Name() + ": Enemy stands off the walk mesh and stays idle");
         }
     }
-    enemyRoutine = StartRoutine(EnemyRoutine());
+    StartLoop();
 }
 
 std::string Enemy::CheckLoadedScene(const std::vector<SceneObject*>&) const {
@@ -117,7 +129,7 @@ void Enemy::OnAnimatorMove() {
     Animator* anim = myAnim.Get();
     NavMeshAgent* a = agent.Get();
     const float dt = GetWorld().GetTime().deltaTime;
-    if (!alive || !anim || !a || dt <= 0) return;
+    if (!alive() || !anim || !a || dt <= 0) return;
     a->SetVelocity(anim->DeltaPosition() / dt);
 }
 
@@ -142,32 +154,41 @@ void Enemy::StopIfPlaying(AudioSource* source) {
     if (source && source->IsPlaying()) source->Stop();
 }
 
+void Enemy::Enter(Mode next, Routine activity) {
+    StopActivity();
+    mode = next;
+    activity_ = StartRoutine(std::move(activity));
+}
+
+void Enemy::StopActivity() {
+    // A mode's routine may end itself by entering the next mode: the scheduler
+    // finishes it once it suspends.
+    if (activity_ != RoutineHandle{}) StopRoutine(activity_);
+    activity_ = {};
+    mode = Mode::None;
+}
+
+void Enemy::StopTurn() {
+    if (turn_ != RoutineHandle{}) StopRoutine(turn_);
+    turn_ = {};
+}
+
 void Enemy::StartIdle() {
-    StopAttack();
-    StopFollow();
-    if (!isIdleRoutine()) idleRoutine = StartRoutine(IdleRoutine());
+    if (!isIdleRoutine()) Enter(Mode::Idle, IdleRoutine());
 }
 
-void Enemy::StopIdle() {
-    if (idleRoutine != RoutineHandle{}) StopRoutine(idleRoutine);
-    idleRoutine = {};
-    LeaveMode(Mode::Idle);
+void Enemy::StartLoop() {
+    StopLoop();
+    loop_ = StartRoutine(EnemyRoutine());
 }
 
-void Enemy::StopFollow() {
-    if (followRoutine != RoutineHandle{}) StopRoutine(followRoutine);
-    followRoutine = {};
-    LeaveMode(Mode::Following);
-}
-
-void Enemy::StopAttack() {
-    if (attackRoutine != RoutineHandle{}) StopRoutine(attackRoutine);
-    attackRoutine = {};
-    LeaveMode(Mode::Attacking);
+void Enemy::StopLoop() {
+    if (loop_ != RoutineHandle{}) StopRoutine(loop_);
+    loop_ = {};
 }
 
 Routine Enemy::EnemyRoutine() {
-    while (alive) {
+    while (alive()) {
         SceneObject* player = _Player.Get();
         if (!player) co_return;  // the player is gone: nothing left to decide
         const Vec3 self = GetTransform().Position();
@@ -187,13 +208,9 @@ Routine Enemy::EnemyRoutine() {
             if (_OffMesh) {
                 StartIdle();
             } else if (d <= static_cast<float>(followDistance) && d > attackDistance) {
-                StopAttack();
-                StopIdle();
-                if (!isFollowRoutine()) followRoutine = StartRoutine(FollowPlayerRoutine());
+                if (!isFollowRoutine()) Enter(Mode::Following, FollowPlayerRoutine());
             } else if (d <= attackDistance) {
-                StopIdle();
-                StopFollow();
-                if (!isAttackRoutine()) attackRoutine = StartRoutine(AttackPlayerRoutine());
+                if (!isAttackRoutine()) Enter(Mode::Attacking, AttackPlayerRoutine());
             } else {
                 StartIdle();
             }
@@ -205,15 +222,10 @@ Routine Enemy::EnemyRoutine() {
 }
 
 Routine Enemy::IdleRoutine() {
-    mode = Mode::Idle;
     attackDistance = _InitAttackDistance;
     StopIfPlaying(walkSource.Get());
     PlayIfSilent(idleSource.Get());
-    if (isLookAtRoutine) {
-        StopRoutine(lookAtRoutine);
-        lookAtRoutine = {};
-        isLookAtRoutine = false;
-    }
+    StopTurn();
     CrossFade("idle", 0.3f);
     for (;;) {
         co_await Wait(kCalmDownAfter);
@@ -239,7 +251,6 @@ Routine Enemy::IdleRoutine() {
 }
 
 Routine Enemy::FollowPlayerRoutine() {
-    mode = Mode::Following;
     attackDistance = _InitAttackDistance;
     StopIfPlaying(idleSource.Get());
     PlayIfSilent(walkSource.Get());
@@ -318,8 +329,8 @@ void Enemy::Move(Vec3 movePos) {
     if (!_LastDoor) _LastDoor = door;
     if (objDoor* remembered = _LastDoor.Get(); remembered && remembered->doorStatus == 0) {
         door->OpenDoorManual();
-        if (closeDoorRoutine != RoutineHandle{}) StopRoutine(closeDoorRoutine);
-        closeDoorRoutine = StartRoutine(CloseDoor());
+        if (doorClose_ != RoutineHandle{}) StopRoutine(doorClose_);
+        doorClose_ = StartRoutine(CloseDoor());
     }
 }
 
@@ -341,11 +352,10 @@ Routine Enemy::CloseDoor() {
 }
 
 Routine Enemy::AttackPlayerRoutine() {
-    mode = Mode::Attacking;
     attackDistance = _InitAttackDistance + kAttackRangeGrowth;
     StopIfPlaying(idleSource.Get());
     StopIfPlaying(walkSource.Get());
-    if (!isLookAtRoutine) lookAtRoutine = StartRoutine(LookAtPlayer());
+    if (!isLookAtRoutine()) turn_ = StartRoutine(LookAtPlayer());
     const AssetRef* sounds[] = {&attackSnd1, &attackSnd2, &attackSnd3};
     for (;;) {
         const int r = DrawOtherThan(_AttackRNG);
@@ -365,7 +375,6 @@ Routine Enemy::AttackPlayerRoutine() {
 }
 
 Routine Enemy::LookAtPlayer() {
-    isLookAtRoutine = true;
     for (;;) {
         Transform& t = GetTransform();
         const Vec3 p = t.Position();
@@ -379,34 +388,29 @@ Routine Enemy::LookAtPlayer() {
 }
 
 void Enemy::GetHit(int strength) {
-    _gotShot = true;
-    if (getHitRoutine != RoutineHandle{}) StopRoutine(getHitRoutine);
-    getHitRoutine = StartRoutine(GetHitRoutine(strength));
+    if (!alive()) return;  // a corpse feels nothing
+    // A hit during a hit reaction starts the reaction over.
+    Enter(Mode::Reacting, GetHitRoutine(strength));
 }
 
 Routine Enemy::GetHitRoutine(int strength) {
-    if (!alive) co_return;
     HP -= strength;
-    StopRoutine(enemyRoutine);
-    enemyRoutine = {};
+    StopLoop();
     wait = false;
-    StopAttack();
-    StopFollow();
-    StopIdle();
     if (followDistance < followAngryDistance) followDistance = followAngryDistance;
     if (HP <= 0) {
-        StartRoutine(Death());
-    } else {
-        const int r = DrawOtherThan(_GetHitRNG);
-        _GetHitRNG = r;
-        CrossFade(kHitStates[r], 0.2f);
-        StopIfPlaying(audSource.Get());
-        StopIfPlaying(walkSource.Get());
-        OneShot(r < 2 ? damageSnd1 : damageSnd2);
+        Enter(Mode::Dead, Death());  // ends this reaction
+        co_return;
     }
+    const int r = DrawOtherThan(_GetHitRNG);
+    _GetHitRNG = r;
+    CrossFade(kHitStates[r], 0.2f);
+    StopIfPlaying(audSource.Get());
+    StopIfPlaying(walkSource.Get());
+    OneShot(r < 2 ? damageSnd1 : damageSnd2);
     co_await Wait(Random::Range(0.4f, 0.9f));
-    _gotShot = false;
-    enemyRoutine = StartRoutine(EnemyRoutine());
+    // The decision loop picks the next mode, which ends this one.
+    StartLoop();
 }
 
 void Enemy::RemoveColliders() {
@@ -414,14 +418,8 @@ void Enemy::RemoveColliders() {
 }
 
 Routine Enemy::Death() {
-    alive = false;
-    StopRoutine(enemyRoutine);
-    enemyRoutine = {};
-    StopRoutine(lookAtRoutine);
-    lookAtRoutine = {};
-    StopAttack();
-    StopFollow();
-    StopIdle();
+    StopLoop();
+    StopTurn();
     StopIfPlaying(walkSource.Get());
     StopIfPlaying(idleSource.Get());
     OneShot(deathSnd);
@@ -447,11 +445,9 @@ Routine Enemy::Death() {
 }
 
 void Enemy::LoadDead() {
-    alive = false;
     StopAllRoutines();
-    enemyRoutine = idleRoutine = followRoutine = attackRoutine = lookAtRoutine = getHitRoutine = closeDoorRoutine = {};
-    mode = Mode::None;
-    isLookAtRoutine = false;
+    loop_ = activity_ = turn_ = doorClose_ = {};
+    mode = Mode::Dead;
     StopIfPlaying(walkSource.Get());
     StopIfPlaying(idleSource.Get());
     if (NavMeshAgent* a = agent.Get()) GetWorld().Destroy(a);
@@ -461,12 +457,10 @@ void Enemy::LoadDead() {
 }
 
 void Enemy::AttackPlayer() {
-    if (_gotShot || !wait) return;
+    if (_gotShot() || !wait) return;
     wait = false;
     if (followDistance < followAngryDistance) followDistance = followAngryDistance;
-    // One decision loop at a time: the hit reaction stops and restarts it by its handle.
-    if (enemyRoutine != RoutineHandle{}) StopRoutine(enemyRoutine);
-    enemyRoutine = StartRoutine(EnemyRoutine());
+    StartLoop();
 }
 
 NW_COMPONENT(Enemy) {
@@ -474,13 +468,16 @@ NW_COMPONENT(Enemy) {
               waitBetweenAttack, destroyAfterDeath);
     NW_FIELDS(type, idleSnd, walkSnd, attackSnd1, attackSnd2, attackSnd3, damageSnd1, damageSnd2, deathSnd);
     // Run-time state: read-only.
-    NW_PROPERTIES(type, alive, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
+    type.Property("alive", &Enemy::alive);
+    NW_PROPERTIES(type, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
     NW_PROPERTIES(type, audSource, idleSource, walkSource);
     type.Property("isIdleRoutine", &Enemy::isIdleRoutine)
         .Property("isFollowRoutine", &Enemy::isFollowRoutine)
-        .Property("isAttackRoutine", &Enemy::isAttackRoutine);
-    NW_PROPERTIES(type, isLookAtRoutine);
-    NW_PROPERTIES(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG, _gotShot);
+        .Property("isAttackRoutine", &Enemy::isAttackRoutine)
+        .Property("isLookAtRoutine", &Enemy::isLookAtRoutine)
+        .Property("_gotShot", &Enemy::_gotShot)
+        .Property("mode", [](const Enemy& e) { return std::string(ModeName(e.mode)); });
+    NW_PROPERTIES(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG);
     NW_OPS(type, GetHit, AttackPlayer, LoadDead, NewSpeed);
 }
 

@@ -56,7 +56,6 @@ public:
     SoundRef deathSnd;
 
     // Run-time state.
-    bool alive = true;
     float _InitAttackDistance = 2.0f;
     int origFollowDistance = 9;
     Vec3 myOrigPos;
@@ -65,16 +64,19 @@ public:
     Ref<Animator> myAnim;
     Ref<NavMeshAgent> agent;
     Ref<AudioSource> audSource, idleSource, walkSource;
-    // What the decision loop has the zombie do: one routine at a time (the
-    // look-at turn runs beside an attack). The flags are read off it.
-    enum class Mode { None, Idle, Following, Attacking };
+    // What the zombie is doing: one mode at a time, run by that mode's routine
+    // (its activity). Entering a mode stops the previous mode's routine. The
+    // flags other code and the inspector read are worked out from it.
+    enum class Mode { None, Idle, Following, Attacking, Reacting, Dead };
     Mode mode = Mode::None;
+    bool alive() const { return mode != Mode::Dead; }
     bool isIdleRoutine() const { return mode == Mode::Idle; }
     bool isFollowRoutine() const { return mode == Mode::Following; }
     bool isAttackRoutine() const { return mode == Mode::Attacking; }
-    bool isLookAtRoutine = false;
-    RoutineHandle enemyRoutine, idleRoutine, followRoutine, attackRoutine, lookAtRoutine, getHitRoutine,
-        closeDoorRoutine;
+    bool _gotShot() const { return mode == Mode::Reacting; }
+    // The turn toward the player, begun by an attack, goes on beside the modes
+    // that follow it until the zombie idles or dies.
+    bool isLookAtRoutine() const { return IsRunning(turn_); }
     NavPath _LastPath;
     bool _HasLastPath = false;  // _LastPath holds a path (none at first)
     Vec3 _LastPosition;
@@ -82,7 +84,6 @@ public:
     Ref<objDoor> _LastDoor;
     int _AttackRNG = 0;
     int _GetHitRNG = 0;
-    bool _gotShot = false;
     bool _OffMesh = false;  // placed off the walk mesh: logged once, it idles where it stands
 
     void Awake() override;
@@ -106,13 +107,19 @@ public:
     Routine Death();
 
 private:
-    void LeaveMode(Mode left) {
-        if (mode == left) mode = Mode::None;
-    }
+    // Stops the current mode's routine and runs the new one as the activity.
+    void Enter(Mode next, Routine activity);
+    void StopActivity();
+    void StopTurn();
+    // Enters idling unless already idle.
     void StartIdle();
-    void StopIdle();
-    void StopFollow();
-    void StopAttack();
+    void StartLoop();
+    void StopLoop();
+
+    RoutineHandle loop_;      // the decision loop: runs while alert or waiting, paused by a hit
+    RoutineHandle activity_;  // the routine of the current mode
+    RoutineHandle turn_;      // LookAtPlayer
+    RoutineHandle doorClose_; // CloseDoor: a door stays to be closed whatever the mode
     // A cross-fade always draws a new playback speed.
     void CrossFade(const char* state, float seconds);
     void OneShot(const AssetRef& clip);

@@ -120,7 +120,7 @@ TEST_F(EnemyTest, AHitOrAShotNearbyAlertsAndAngersWithoutSight) {
     // Already alert or reacting to a hit: AttackPlayer changes nothing.
     E("Hit")->GetHit(1);
     E("Hit")->AttackPlayer();
-    EXPECT_TRUE(E("Hit")->_gotShot);
+    EXPECT_TRUE(E("Hit")->_gotShot());
     EXPECT_FALSE(E("Hit")->isFollowRoutine());
 }
 
@@ -212,18 +212,18 @@ TEST_F(EnemyTest, HitsStaggerThenKillAndTheCorpseStaysOrSinksAway) {
     Enemy* e = E("Corpse");
     e->GetHit(1);
     EXPECT_EQ(e->HP, 2);
-    EXPECT_TRUE(e->_gotShot);
+    EXPECT_TRUE(e->_gotShot());
     EXPECT_NE(e->_GetHitRNG, 0);
     EXPECT_EQ(Heading("Corpse"), "hit" + std::to_string(e->_GetHitRNG + 1));
     Seconds(0.95);
-    EXPECT_FALSE(e->_gotShot);
-    EXPECT_TRUE(e->alive);
+    EXPECT_FALSE(e->_gotShot());
+    EXPECT_TRUE(e->alive());
     const int first = e->_GetHitRNG;
     e->GetHit(1);
     const int second = e->_GetHitRNG;
     Seconds(0.2);
     e->GetHit(1);  // the third hit kills
-    EXPECT_FALSE(e->alive);
+    EXPECT_FALSE(e->alive());
     EXPECT_EQ(Heading("Corpse").substr(0, 5), "death");
     EXPECT_NE(second, first);  // never the same reaction twice in a row
     Frames(1);
@@ -239,7 +239,7 @@ TEST_F(EnemyTest, HitsStaggerThenKillAndTheCorpseStaysOrSinksAway) {
     const float y = s->Object()->transform.Position().y;
     s->GetHit(5);  // a strong hit goes below zero
     EXPECT_EQ(s->HP, -2);
-    EXPECT_FALSE(s->alive);
+    EXPECT_FALSE(s->alive());
     Seconds(2.9);
     EXPECT_NEAR(s->Object()->transform.Position().y, y, 0.01f);  // two seconds, then one more, still up
     Seconds(4);
@@ -253,7 +253,7 @@ TEST_F(EnemyTest, LoadedDeadLiesStillWithoutAgentOrHitVolumes) {
     Enemy* e = E("Z");
     e->LoadDead();  // as a save restores it, before the scene's first frame
     Frames(1);
-    EXPECT_FALSE(e->alive);
+    EXPECT_FALSE(e->alive());
     EXPECT_EQ(Obj("Z")->GetComponent<Animator>()->CurrentStateName(), "dead");
     EXPECT_EQ(Obj("Z")->GetComponent<NavMeshAgent>(), nullptr);
     EXPECT_TRUE(Obj("Z")->GetComponentsInChildren<Collider>(true).empty());
@@ -357,7 +357,7 @@ TEST_F(ShotTest, AShotAtAZombieHitsItsEnemy) {
     Press();
     Enemy* e = Obj("Z")->GetComponent<Enemy>();
     EXPECT_EQ(e->HP, 2);
-    EXPECT_TRUE(e->_gotShot);
+    EXPECT_TRUE(e->_gotShot());
 }
 
 // Scripted zombies --------------------------------------------------------
