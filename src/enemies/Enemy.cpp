@@ -1,5 +1,6 @@
 #include "enemies/Enemy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/Animator.h"
@@ -131,6 +132,32 @@ void Enemy::OnAnimatorMove() {
     const float dt = GetWorld().GetTime().deltaTime;
     if (!alive() || !anim || !a || dt <= 0) return;
     a->SetVelocity(anim->DeltaPosition() / dt);
+    if (turnToward_) {
+        // The clip sets how fast it turns, the target which way, and it stops on the line.
+        const Quat q = anim->DeltaRotation();
+        const float step = 2.0f * std::asin(std::min(1.0f, std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z))) * mathf::kRad2Deg;
+        const float left = TurnTo(*turnToward_);
+        const float by = std::copysign(std::min(step, std::abs(left)), left);
+        Transform& t = GetTransform();
+        t.SetRotation(Quat::AngleAxis(by, Vec3::Up()) * t.Rotation());
+    }
+}
+
+float Enemy::TurnTo(Vec3 point) const {
+    const Vec3 p = GetTransform().Position();
+    const Vec3 f = GetTransform().Forward();
+    const Vec3 d{point.x - p.x, 0, point.z - p.z};
+    if (d.x * d.x + d.z * d.z < 1e-8f || f.x * f.x + f.z * f.z < 1e-8f) return 0;
+    const float angle = Vec3::Angle(Vec3{f.x, 0, f.z}, d);
+    // Which way is toward: try turning one way and see whether the facing nears the target.
+    const Vec3 turned = Quat::AngleAxis(1.0f, Vec3::Up()) * Vec3{f.x, 0, f.z};
+    return Vec3::Angle(turned, d) < angle ? angle : -angle;
+}
+
+bool Enemy::InFront(Vec3 point) const {
+    const Vec3 p = GetTransform().Position();
+    const Vec3 f = GetTransform().Forward();
+    return f.x * (point.x - p.x) + f.z * (point.z - p.z) >= 0;
 }
 
 void Enemy::NewSpeed() {
@@ -166,6 +193,7 @@ void Enemy::StopActivity() {
     if (activity_ != RoutineHandle{}) StopRoutine(activity_);
     activity_ = {};
     mode = Mode::None;
+    turnToward_.reset();
 }
 
 void Enemy::StopTurn() {
@@ -257,11 +285,26 @@ Routine Enemy::FollowPlayerRoutine() {
     if (followDistance < followAngryDistance) followDistance = followAngryDistance;
     const bool stuck = _HasLastPath && _LastPath.status != NavPathStatus::Complete &&
                        Horizontal(GetTransform().Position(), _LastPosition) <= kStopNearLastTarget;
+    if (SceneObject* player = _Player.Get(); player && !stuck && !_OffMesh) co_await TurnInPlace(player->transform.Position());
     CrossFade(stuck ? "idle" : "walk", 0.2f);
     for (;;) {
         if (SceneObject* player = _Player.Get()) Move(player->transform.Position());
         co_await NextFrame();
     }
+}
+
+Routine Enemy::TurnInPlace(Vec3 toward) {
+    // Toward where the path leads first, not through the wall in between.
+    if (NavMeshAgent* a = agent.Get()) {
+        const NavPath path = a->CalculatePath(toward);
+        if (path.status == NavPathStatus::Complete && path.corners.size() >= 2) toward = path.corners[1];
+    }
+    if (std::abs(TurnTo(toward)) <= kTurnInPlaceAngle) co_return;
+    turnToward_ = toward;
+    CrossFade("turn", 0.2f);
+    const double until = GetWorld().GetTime().time + kTurnLongest;
+    while (std::abs(TurnTo(toward)) > kTurnDoneAngle && GetWorld().GetTime().time < until) co_await NextFrame();
+    turnToward_.reset();
 }
 
 NavPath Enemy::StoredPathFromHere() const {
@@ -393,7 +436,12 @@ void Enemy::GetHit(int strength) {
     Enter(Mode::Reacting, GetHitRoutine(strength));
 }
 
-Routine Enemy::GetHitRoutine(int strength) {
+void Enemy::GetHitFrom(int strength, Vec3 shooter) {
+    if (!alive()) return;
+    Enter(Mode::Reacting, GetHitRoutine(strength, shooter));
+}
+
+Routine Enemy::GetHitRoutine(int strength, std::optional<Vec3> shooter) {
     HP -= strength;
     StopLoop();
     wait = false;
@@ -404,7 +452,8 @@ Routine Enemy::GetHitRoutine(int strength) {
     }
     const int r = DrawOtherThan(_GetHitRNG);
     _GetHitRNG = r;
-    CrossFade(kHitStates[r], 0.2f);
+    // The draw still varies the sound; a shot with a known origin picks its side's reaction.
+    CrossFade(!shooter ? kHitStates[r] : InFront(*shooter) ? "hit_front" : "hit_back", 0.2f);
     StopIfPlaying(audSource.Get());
     StopIfPlaying(walkSource.Get());
     OneShot(r < 2 ? damageSnd1 : damageSnd2);

@@ -10,6 +10,7 @@
 // every change of animation draws a new random playback speed. Needs on its own
 // object an Animator and a NavMeshAgent, and on itself or its children the
 // emitters "FXAudio", "IdleAudio" and "WalkAudio" and hit volumes tagged "Enemy".
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     static constexpr float kSinkDepth = 2.0f;
     static constexpr float kDeathPause = 2.0f;
     static constexpr float kSinkDelay = 1.0f;
+    // Setting off after the player, a zombie facing further away than this
+    // first turns on the spot ("turn", paced by the clip's root turn).
+    static constexpr float kTurnInPlaceAngle = 60.0f;  // degrees
+    static constexpr float kTurnDoneAngle = 10.0f;     // degrees: near enough to walk on
+    static constexpr float kTurnLongest = 2.5f;        // seconds: it walks on after this whatever the angle
 
     // Configuration.
     bool wait = false;  // not yet alerted; set true at start-up
@@ -92,6 +98,11 @@ public:
     std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
     void GetHit(int strength);
+    // A shot fired from `shooter`: the reaction is thrown back from the front
+    // ("hit_front") or pitched forward from behind ("hit_back").
+    void GetHitFrom(int strength, Vec3 shooter);
+    // Whether a point lies in front of the zombie (within 90 degrees of its facing).
+    bool InFront(Vec3 point) const;
     void AttackPlayer();
     void LoadDead();
     void NewSpeed();
@@ -103,7 +114,7 @@ public:
     Routine CloseDoor();
     Routine AttackPlayerRoutine();
     Routine LookAtPlayer();
-    Routine GetHitRoutine(int strength);
+    Routine GetHitRoutine(int strength, std::optional<Vec3> shooter = std::nullopt);
     Routine Death();
 
 private:
@@ -120,6 +131,12 @@ private:
     RoutineHandle activity_;  // the routine of the current mode
     RoutineHandle turn_;      // LookAtPlayer
     RoutineHandle doorClose_; // CloseDoor: a door stays to be closed whatever the mode
+
+    // Turning on the spot toward this point (part of following), by the clip's root turn.
+    Routine TurnInPlace(Vec3 toward);
+    // Degrees from the facing to the point about the vertical, the sign turning toward it.
+    float TurnTo(Vec3 point) const;
+    std::optional<Vec3> turnToward_;
     // A cross-fade always draws a new playback speed.
     void CrossFade(const char* state, float seconds);
     void OneShot(const AssetRef& clip);

@@ -296,7 +296,7 @@ void Interactions::Action() {
     Enemy* enemy = recognised->GetComponentInParent<Enemy>();
     if (enemy || recognised->CompareTag(tags::Enemy)) {
         RightHand* right = _RightHand.Get();
-        if (right && right->Shoot(enemy) && enemy) enemy->GetHit(1);
+        if (right && right->Shoot(enemy) && enemy) enemy->GetHitFrom(1, GetTransform().Position());
     }
 }
 

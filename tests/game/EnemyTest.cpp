@@ -124,6 +124,63 @@ TEST_F(EnemyTest, AHitOrAShotNearbyAlertsAndAngersWithoutSight) {
     EXPECT_FALSE(E("Hit")->isFollowRoutine());
 }
 
+TEST_F(EnemyTest, AShotsReactionFollowsTheSideItCameFrom) {
+    // The zombie stands at z 20 facing -z (towards the player's side of the room).
+    struct Case {
+        Vec3 shooter;
+        const char* reaction;
+    };
+    const Case cases[] = {
+        {{0, 1.6f, 10}, "hit_front"},    // straight ahead
+        {{0, 1.6f, 30}, "hit_back"},     // straight behind
+        {{-8, 1.6f, 19}, "hit_front"},   // from the side, a little ahead
+        {{8, 1.6f, 21}, "hit_back"},     // from the side, a little behind
+        {{0, 1.6f, 20.01f}, "hit_back"}, // just behind its middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shooter.x) + "," + std::to_string(c.shooter.z));
+        LoadRoom(Zombie("Z", {0, 0, 20}, R"("HP": 9)"));
+        Frames(2);
+        Enemy* e = E("Z");
+        e->GetHitFrom(1, c.shooter);
+        EXPECT_TRUE(e->_gotShot());
+        EXPECT_EQ(Heading("Z"), c.reaction);
+        EXPECT_EQ(e->HP, 8);
+    }
+    // A hit of unknown origin (a call by name) keeps its three drawn recoils.
+    LoadRoom(Zombie("Z", {0, 0, 20}));
+    Frames(2);
+    E("Z")->GetHit(1);
+    EXPECT_EQ(Heading("Z"), "hit" + std::to_string(E("Z")->_GetHitRNG + 1));
+}
+
+TEST_F(EnemyTest, AZombieFacingAwayTurnsOnTheSpotBeforeItWalks) {
+    // "Away" faces +z with the player behind it at -z; "Facing" looks at the player.
+    LoadRoom(R"(, {"prefab": "Zombie", "name": "Away", "position": [-3, 0, 6], "rotation": [0, 0, 0]})" +
+             Zombie("Facing", {3, 0, 6}));
+    Frames(3);
+    Enemy* away = E("Away");
+    ASSERT_TRUE(away->isFollowRoutine());
+    EXPECT_EQ(Heading("Away"), "turn");
+    EXPECT_EQ(Heading("Facing"), "walk");
+    const Vec3 start = Obj("Away")->transform.Position();
+    const float before = std::abs(Vec3::Angle(Obj("Away")->transform.Forward(), Vec3{3, 0, -6}));
+    EXPECT_GT(before, 120.0f);
+    // On the spot: it turns at the clip's pace (110 degrees a second at 0.8..1.2 speed) without walking.
+    Seconds(0.5);
+    EXPECT_EQ(Heading("Away"), "turn");
+    EXPECT_LT(PlayerFixture::Horizontal(Obj("Away")->transform.Position(), start), 0.05f);
+    const Vec3 player = PlayerObject()->transform.Position();
+    const Vec3 toPlayer{player.x + 3, 0, player.z - 6};
+    const float midway = Vec3::Angle(Obj("Away")->transform.Forward(), toPlayer);
+    EXPECT_LT(midway, before - 20.0f);
+    // Then it faces the player and walks (the agent steers from there).
+    Seconds(1.8);
+    EXPECT_EQ(Heading("Away"), "walk");
+    EXPECT_GT(PlayerFixture::Horizontal(Obj("Away")->transform.Position(), start), 0.1f);
+    EXPECT_TRUE(away->isFollowRoutine());
+}
+
 TEST_F(EnemyTest, AnUnreachablePlayerKeepsTheStoredPathAndTheZombieStopsAtItsEnd) {
     LoadRoom(R"(, {"name": "Plinth", "position": [8, 1, 0], "components": [{"type": "BoxCollider", "size": [3, 2, 3]}]})" +
              Zombie("Z", {0, 0, 4}));
@@ -358,6 +415,20 @@ TEST_F(ShotTest, AShotAtAZombieHitsItsEnemy) {
     Enemy* e = Obj("Z")->GetComponent<Enemy>();
     EXPECT_EQ(e->HP, 2);
     EXPECT_TRUE(e->_gotShot());
+    // Shot in the face: thrown back.
+    EXPECT_EQ(e->Object()->GetComponent<Animator>()->Player().NextStateName(), "hit_front");
+}
+
+TEST_F(ShotTest, AZombieShotInTheBackIsPitchedForward) {
+    LoadGallery(R"(, {"prefab": "Zombie", "name": "Z", "position": [0, 0, 5], "rotation": [0, 0, 0]})");
+    RightHand* hand = PlayerObject()->GetComponentInChildren<RightHand>(true);
+    hand->armed = true;
+    Engine()->Deselect();
+    Frames(1);
+    Press();
+    Enemy* e = Obj("Z")->GetComponent<Enemy>();
+    EXPECT_EQ(e->HP, 2);
+    EXPECT_EQ(e->Object()->GetComponent<Animator>()->Player().NextStateName(), "hit_back");
 }
 
 // Scripted zombies --------------------------------------------------------
