@@ -36,6 +36,7 @@ TEST_F(RunTimeStateTest, ASceneSettingAComponentsRunTimeStateIsRefusedNamingTheF
         {"Circles", "_Active", "true"},
         {"FlyToPos", "_isLerping", "true"},
         {"FlyToPos", "_endPosition", "[1, 0, 0]"},
+        {"EnemyGround", "_enemyTransform", "\"Thing\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
