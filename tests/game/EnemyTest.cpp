@@ -402,33 +402,34 @@ TEST_F(EnemyTest, TheZombieFiguresKeepTheirJointsAndOnlyTheRootCapsuleCollides) 
     EXPECT_TRUE(Obj("P")->GetComponentsInChildren<Collider>(true).empty());
 }
 
-class ShotTest : public InteractionFixture {};
+class ShotTest : public InteractionFixture {
+protected:
+    // An armed player aiming at a zombie 5 ahead, turned by this yaw (180 faces the player).
+    Enemy* AimAtZombieTurned(int yaw) {
+        LoadGallery(R"(, {"prefab": "Zombie", "name": "Z", "position": [0, 0, 5], "rotation": [0, )" + std::to_string(yaw) +
+                    ", 0]}");
+        PlayerObject()->GetComponentInChildren<RightHand>(true)->armed = true;
+        Engine()->Deselect();
+        Frames(1);
+        return Obj("Z")->GetComponent<Enemy>();
+    }
+    std::string Reaction() { return Obj("Z")->GetComponent<Animator>()->Player().NextStateName(); }
+};
 
 TEST_F(ShotTest, AShotAtAZombieHitsItsEnemy) {
-    LoadGallery(R"(, {"prefab": "Zombie", "name": "Z", "position": [0, 0, 5], "rotation": [0, 180, 0]})");
-    RightHand* hand = PlayerObject()->GetComponentInChildren<RightHand>(true);
-    hand->armed = true;
-    Engine()->Deselect();
-    Frames(1);
+    Enemy* e = AimAtZombieTurned(180);
     EXPECT_EQ(Mark()->look, "negative");
     Press();
-    Enemy* e = Obj("Z")->GetComponent<Enemy>();
     EXPECT_EQ(e->HP, 2);
     EXPECT_TRUE(e->_gotShot());
-    // Shot in the face: thrown back.
-    EXPECT_EQ(e->Object()->GetComponent<Animator>()->Player().NextStateName(), "hit_front");
+    EXPECT_EQ(Reaction(), "hit_front");  // shot in the face: thrown back
 }
 
 TEST_F(ShotTest, AZombieShotInTheBackIsPitchedForward) {
-    LoadGallery(R"(, {"prefab": "Zombie", "name": "Z", "position": [0, 0, 5], "rotation": [0, 0, 0]})");
-    RightHand* hand = PlayerObject()->GetComponentInChildren<RightHand>(true);
-    hand->armed = true;
-    Engine()->Deselect();
-    Frames(1);
+    Enemy* e = AimAtZombieTurned(0);
     Press();
-    Enemy* e = Obj("Z")->GetComponent<Enemy>();
     EXPECT_EQ(e->HP, 2);
-    EXPECT_EQ(e->Object()->GetComponent<Animator>()->Player().NextStateName(), "hit_back");
+    EXPECT_EQ(Reaction(), "hit_back");
 }
 
 // Scripted zombies --------------------------------------------------------
