@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -169,6 +170,12 @@ void Enemy::CrossFade(const char* state, float seconds) {
     NewSpeed();
 }
 
+bool Enemy::HasState(const char* state) const {
+    Animator* anim = myAnim.Get();
+    const AnimatorController* controller = anim ? anim->Player().Controller() : nullptr;
+    return controller && controller->Find(state) >= 0;
+}
+
 void Enemy::OneShot(const AssetRef& clip) {
     if (AudioSource* fx = audSource.Get(); fx && !clip.Empty()) fx->PlayOneShot(clip.name);
 }
@@ -299,7 +306,8 @@ Routine Enemy::TurnInPlace(Vec3 toward) {
         const NavPath path = a->CalculatePath(toward);
         if (path.status == NavPathStatus::Complete && path.corners.size() >= 2) toward = path.corners[1];
     }
-    if (std::abs(TurnTo(toward)) <= kTurnInPlaceAngle) co_return;
+    // A controller without a turning clip walks off at once, as the agent swings it round.
+    if (std::abs(TurnTo(toward)) <= kTurnInPlaceAngle || !HasState("turn")) co_return;
     turnToward_ = toward;
     CrossFade("turn", 0.2f);
     const double until = GetWorld().GetTime().time + kTurnLongest;
@@ -453,7 +461,8 @@ Routine Enemy::GetHitRoutine(int strength, std::optional<Vec3> shooter) {
     const int r = DrawOtherThan(_GetHitRNG);
     _GetHitRNG = r;
     // The draw still varies the sound; a shot with a known origin picks its side's reaction.
-    CrossFade(!shooter ? kHitStates[r] : InFront(*shooter) ? "hit_front" : "hit_back", 0.2f);
+    const char* sided = shooter ? (InFront(*shooter) ? "hit_front" : "hit_back") : nullptr;
+    CrossFade(sided && HasState(sided) ? sided : kHitStates[r], 0.2f);
     StopIfPlaying(audSource.Get());
     StopIfPlaying(walkSource.Get());
     OneShot(r < 2 ? damageSnd1 : damageSnd2);

@@ -140,6 +140,7 @@ private:
     // A cross-fade always draws a new playback speed.
     void CrossFade(const char* state, float seconds);
     void OneShot(const AssetRef& clip);
+    bool HasState(const char* state) const;
     static void PlayIfSilent(AudioSource* source);
     static void StopIfPlaying(AudioSource* source);
     void RemoveColliders();
