@@ -1,8 +1,10 @@
 #include "enemies/Enemy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -37,6 +39,18 @@ int DrawOtherThan(int last) {
     int r = Random::Range(0, 3);
     while (r == last) r = Random::Range(0, 3);
     return r;
+}
+
+const char* ModeName(Enemy::Mode m) {
+    switch (m) {
+        case Enemy::Mode::None: return "none";
+        case Enemy::Mode::Idle: return "idle";
+        case Enemy::Mode::Following: return "following";
+        case Enemy::Mode::Attacking: return "attacking";
+        case Enemy::Mode::Reacting: return "reacting";
+        case Enemy::Mode::Dead: return "dead";
+    }
+    return "none";
 }
 
 }  // namespace
@@ -78,7 +92,7 @@ void Enemy::Awake() {
 }
 
 void Enemy::Start() {
-    if (!alive) return;  // loaded dead before the scene's first frame
+    if (!alive()) return;  // loaded dead before the scene's first frame
     if (!myAnim || !myPlayer) return;  // refused at start-up; the component is on its way out
     // The walk mesh exists by now: a zombie placed off it says so once and only idles.
     if (NavMeshAgent* a = agent.Get()) {
@@ -87,7 +101,7 @@ void Enemy::Start() {
             Log(Object()->Name() + ": Enemy stands off the walk mesh and stays idle");
         }
     }
-    enemyRoutine = StartRoutine(EnemyRoutine());
+    StartLoop();
 }
 
 std::string Enemy::CheckLoadedScene(const std::vector<SceneObject*>&) const {
@@ -117,8 +131,34 @@ void Enemy::OnAnimatorMove() {
     Animator* anim = myAnim.Get();
     NavMeshAgent* a = agent.Get();
     const float dt = GetWorld().GetTime().deltaTime;
-    if (!alive || !anim || !a || dt <= 0) return;
+    if (!alive() || !anim || !a || dt <= 0) return;
     a->SetVelocity(anim->DeltaPosition() / dt);
+    if (turnToward_) {
+        // The clip sets how fast it turns, the target which way, and it stops on the line.
+        const Quat q = anim->DeltaRotation();
+        const float step = 2.0f * std::asin(std::min(1.0f, std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z))) * mathf::kRad2Deg;
+        const float left = TurnTo(*turnToward_);
+        const float by = std::copysign(std::min(step, std::abs(left)), left);
+        Transform& t = GetTransform();
+        t.SetRotation(Quat::AngleAxis(by, Vec3::Up()) * t.Rotation());
+    }
+}
+
+float Enemy::TurnTo(Vec3 point) const {
+    const Vec3 p = GetTransform().Position();
+    const Vec3 f = GetTransform().Forward();
+    const Vec3 d{point.x - p.x, 0, point.z - p.z};
+    if (d.x * d.x + d.z * d.z < 1e-8f || f.x * f.x + f.z * f.z < 1e-8f) return 0;
+    const float angle = Vec3::Angle(Vec3{f.x, 0, f.z}, d);
+    // Which way is toward: try turning one way and see whether the facing nears the target.
+    const Vec3 turned = Quat::AngleAxis(1.0f, Vec3::Up()) * Vec3{f.x, 0, f.z};
+    return Vec3::Angle(turned, d) < angle ? angle : -angle;
+}
+
+bool Enemy::InFront(Vec3 point) const {
+    const Vec3 p = GetTransform().Position();
+    const Vec3 f = GetTransform().Forward();
+    return f.x * (point.x - p.x) + f.z * (point.z - p.z) >= 0;
 }
 
 void Enemy::NewSpeed() {
@@ -128,6 +168,12 @@ void Enemy::NewSpeed() {
 void Enemy::CrossFade(const char* state, float seconds) {
     if (Animator* anim = myAnim.Get()) anim->CrossFade(state, seconds);
     NewSpeed();
+}
+
+bool Enemy::HasState(const char* state) const {
+    Animator* anim = myAnim.Get();
+    const AnimatorController* controller = anim ? anim->Player().Controller() : nullptr;
+    return controller && controller->Find(state) >= 0;
 }
 
 void Enemy::OneShot(const AssetRef& clip) {
@@ -142,32 +188,42 @@ void Enemy::StopIfPlaying(AudioSource* source) {
     if (source && source->IsPlaying()) source->Stop();
 }
 
+void Enemy::Enter(Mode next, Routine activity) {
+    StopActivity();
+    mode = next;
+    activity_ = StartRoutine(std::move(activity));
+}
+
+void Enemy::StopActivity() {
+    // A mode's routine may end itself by entering the next mode: the scheduler
+    // finishes it once it suspends.
+    if (activity_ != RoutineHandle{}) StopRoutine(activity_);
+    activity_ = {};
+    mode = Mode::None;
+    turnToward_.reset();
+}
+
+void Enemy::StopTurn() {
+    if (turn_ != RoutineHandle{}) StopRoutine(turn_);
+    turn_ = {};
+}
+
 void Enemy::StartIdle() {
-    StopAttack();
-    StopFollow();
-    if (!isIdleRoutine()) idleRoutine = StartRoutine(IdleRoutine());
+    if (!isIdleRoutine()) Enter(Mode::Idle, IdleRoutine());
 }
 
-void Enemy::StopIdle() {
-    if (idleRoutine != RoutineHandle{}) StopRoutine(idleRoutine);
-    idleRoutine = {};
-    LeaveMode(Mode::Idle);
+void Enemy::StartLoop() {
+    StopLoop();
+    loop_ = StartRoutine(EnemyRoutine());
 }
 
-void Enemy::StopFollow() {
-    if (followRoutine != RoutineHandle{}) StopRoutine(followRoutine);
-    followRoutine = {};
-    LeaveMode(Mode::Following);
-}
-
-void Enemy::StopAttack() {
-    if (attackRoutine != RoutineHandle{}) StopRoutine(attackRoutine);
-    attackRoutine = {};
-    LeaveMode(Mode::Attacking);
+void Enemy::StopLoop() {
+    if (loop_ != RoutineHandle{}) StopRoutine(loop_);
+    loop_ = {};
 }
 
 Routine Enemy::EnemyRoutine() {
-    while (alive) {
+    while (alive()) {
         SceneObject* player = _Player.Get();
         if (!player) co_return;  // the player is gone: nothing left to decide
         const Vec3 self = GetTransform().Position();
@@ -187,13 +243,9 @@ Routine Enemy::EnemyRoutine() {
             if (_OffMesh) {
                 StartIdle();
             } else if (d <= static_cast<float>(followDistance) && d > attackDistance) {
-                StopAttack();
-                StopIdle();
-                if (!isFollowRoutine()) followRoutine = StartRoutine(FollowPlayerRoutine());
+                if (!isFollowRoutine()) Enter(Mode::Following, FollowPlayerRoutine());
             } else if (d <= attackDistance) {
-                StopIdle();
-                StopFollow();
-                if (!isAttackRoutine()) attackRoutine = StartRoutine(AttackPlayerRoutine());
+                if (!isAttackRoutine()) Enter(Mode::Attacking, AttackPlayerRoutine());
             } else {
                 StartIdle();
             }
@@ -205,15 +257,10 @@ Routine Enemy::EnemyRoutine() {
 }
 
 Routine Enemy::IdleRoutine() {
-    mode = Mode::Idle;
     attackDistance = _InitAttackDistance;
     StopIfPlaying(walkSource.Get());
     PlayIfSilent(idleSource.Get());
-    if (isLookAtRoutine) {
-        StopRoutine(lookAtRoutine);
-        lookAtRoutine = {};
-        isLookAtRoutine = false;
-    }
+    StopTurn();
     CrossFade("idle", 0.3f);
     for (;;) {
         co_await Wait(kCalmDownAfter);
@@ -239,18 +286,33 @@ Routine Enemy::IdleRoutine() {
 }
 
 Routine Enemy::FollowPlayerRoutine() {
-    mode = Mode::Following;
     attackDistance = _InitAttackDistance;
     StopIfPlaying(idleSource.Get());
     PlayIfSilent(walkSource.Get());
     if (followDistance < followAngryDistance) followDistance = followAngryDistance;
     const bool stuck = _HasLastPath && _LastPath.status != NavPathStatus::Complete &&
                        Horizontal(GetTransform().Position(), _LastPosition) <= kStopNearLastTarget;
+    if (SceneObject* player = _Player.Get(); player && !stuck && !_OffMesh) co_await TurnInPlace(player->transform.Position());
     CrossFade(stuck ? "idle" : "walk", 0.2f);
     for (;;) {
         if (SceneObject* player = _Player.Get()) Move(player->transform.Position());
         co_await NextFrame();
     }
+}
+
+Routine Enemy::TurnInPlace(Vec3 toward) {
+    // Toward where the path leads first, not through the wall in between.
+    if (NavMeshAgent* a = agent.Get()) {
+        const NavPath path = a->CalculatePath(toward);
+        if (path.status == NavPathStatus::Complete && path.corners.size() >= 2) toward = path.corners[1];
+    }
+    // A controller without a turning clip walks off at once, as the agent swings it round.
+    if (std::abs(TurnTo(toward)) <= kTurnInPlaceAngle || !HasState("turn")) co_return;
+    turnToward_ = toward;
+    CrossFade("turn", 0.2f);
+    const double until = GetWorld().GetTime().time + kTurnLongest;
+    while (std::abs(TurnTo(toward)) > kTurnDoneAngle && GetWorld().GetTime().time < until) co_await NextFrame();
+    turnToward_.reset();
 }
 
 NavPath Enemy::StoredPathFromHere() const {
@@ -318,8 +380,8 @@ void Enemy::Move(Vec3 movePos) {
     if (!_LastDoor) _LastDoor = door;
     if (objDoor* remembered = _LastDoor.Get(); remembered && remembered->doorStatus == 0) {
         door->OpenDoorManual();
-        if (closeDoorRoutine != RoutineHandle{}) StopRoutine(closeDoorRoutine);
-        closeDoorRoutine = StartRoutine(CloseDoor());
+        if (doorClose_ != RoutineHandle{}) StopRoutine(doorClose_);
+        doorClose_ = StartRoutine(CloseDoor());
     }
 }
 
@@ -341,11 +403,10 @@ Routine Enemy::CloseDoor() {
 }
 
 Routine Enemy::AttackPlayerRoutine() {
-    mode = Mode::Attacking;
     attackDistance = _InitAttackDistance + kAttackRangeGrowth;
     StopIfPlaying(idleSource.Get());
     StopIfPlaying(walkSource.Get());
-    if (!isLookAtRoutine) lookAtRoutine = StartRoutine(LookAtPlayer());
+    if (!isLookAtRoutine()) turn_ = StartRoutine(LookAtPlayer());
     const AssetRef* sounds[] = {&attackSnd1, &attackSnd2, &attackSnd3};
     for (;;) {
         const int r = DrawOtherThan(_AttackRNG);
@@ -365,7 +426,6 @@ Routine Enemy::AttackPlayerRoutine() {
 }
 
 Routine Enemy::LookAtPlayer() {
-    isLookAtRoutine = true;
     for (;;) {
         Transform& t = GetTransform();
         const Vec3 p = t.Position();
@@ -379,34 +439,36 @@ Routine Enemy::LookAtPlayer() {
 }
 
 void Enemy::GetHit(int strength) {
-    _gotShot = true;
-    if (getHitRoutine != RoutineHandle{}) StopRoutine(getHitRoutine);
-    getHitRoutine = StartRoutine(GetHitRoutine(strength));
+    if (!alive()) return;  // a corpse feels nothing
+    // A hit during a hit reaction starts the reaction over.
+    Enter(Mode::Reacting, GetHitRoutine(strength));
 }
 
-Routine Enemy::GetHitRoutine(int strength) {
-    if (!alive) co_return;
+void Enemy::GetHitFrom(int strength, Vec3 shooter) {
+    if (!alive()) return;
+    Enter(Mode::Reacting, GetHitRoutine(strength, shooter));
+}
+
+Routine Enemy::GetHitRoutine(int strength, std::optional<Vec3> shooter) {
     HP -= strength;
-    StopRoutine(enemyRoutine);
-    enemyRoutine = {};
+    StopLoop();
     wait = false;
-    StopAttack();
-    StopFollow();
-    StopIdle();
     if (followDistance < followAngryDistance) followDistance = followAngryDistance;
     if (HP <= 0) {
-        StartRoutine(Death());
-    } else {
-        const int r = DrawOtherThan(_GetHitRNG);
-        _GetHitRNG = r;
-        CrossFade(kHitStates[r], 0.2f);
-        StopIfPlaying(audSource.Get());
-        StopIfPlaying(walkSource.Get());
-        OneShot(r < 2 ? damageSnd1 : damageSnd2);
+        Enter(Mode::Dead, Death());  // ends this reaction
+        co_return;
     }
+    const int r = DrawOtherThan(_GetHitRNG);
+    _GetHitRNG = r;
+    // The draw still varies the sound; a shot with a known origin picks its side's reaction.
+    const char* sided = shooter ? (InFront(*shooter) ? "hit_front" : "hit_back") : nullptr;
+    CrossFade(sided && HasState(sided) ? sided : kHitStates[r], 0.2f);
+    StopIfPlaying(audSource.Get());
+    StopIfPlaying(walkSource.Get());
+    OneShot(r < 2 ? damageSnd1 : damageSnd2);
     co_await Wait(Random::Range(0.4f, 0.9f));
-    _gotShot = false;
-    enemyRoutine = StartRoutine(EnemyRoutine());
+    // The decision loop picks the next mode, which ends this one.
+    StartLoop();
 }
 
 void Enemy::RemoveColliders() {
@@ -414,14 +476,8 @@ void Enemy::RemoveColliders() {
 }
 
 Routine Enemy::Death() {
-    alive = false;
-    StopRoutine(enemyRoutine);
-    enemyRoutine = {};
-    StopRoutine(lookAtRoutine);
-    lookAtRoutine = {};
-    StopAttack();
-    StopFollow();
-    StopIdle();
+    StopLoop();
+    StopTurn();
     StopIfPlaying(walkSource.Get());
     StopIfPlaying(idleSource.Get());
     OneShot(deathSnd);
@@ -447,11 +503,9 @@ Routine Enemy::Death() {
 }
 
 void Enemy::LoadDead() {
-    alive = false;
     StopAllRoutines();
-    enemyRoutine = idleRoutine = followRoutine = attackRoutine = lookAtRoutine = getHitRoutine = closeDoorRoutine = {};
-    mode = Mode::None;
-    isLookAtRoutine = false;
+    loop_ = activity_ = turn_ = doorClose_ = {};
+    mode = Mode::Dead;
     StopIfPlaying(walkSource.Get());
     StopIfPlaying(idleSource.Get());
     if (NavMeshAgent* a = agent.Get()) GetWorld().Destroy(a);
@@ -461,12 +515,10 @@ void Enemy::LoadDead() {
 }
 
 void Enemy::AttackPlayer() {
-    if (_gotShot || !wait) return;
+    if (_gotShot() || !wait) return;
     wait = false;
     if (followDistance < followAngryDistance) followDistance = followAngryDistance;
-    // One decision loop at a time: the hit reaction stops and restarts it by its handle.
-    if (enemyRoutine != RoutineHandle{}) StopRoutine(enemyRoutine);
-    enemyRoutine = StartRoutine(EnemyRoutine());
+    StartLoop();
 }
 
 NW_COMPONENT(Enemy) {
@@ -474,13 +526,16 @@ NW_COMPONENT(Enemy) {
               waitBetweenAttack, destroyAfterDeath);
     NW_FIELDS(type, idleSnd, walkSnd, attackSnd1, attackSnd2, attackSnd3, damageSnd1, damageSnd2, deathSnd);
     // Run-time state: read-only.
-    NW_PROPERTIES(type, alive, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
+    type.Property("alive", &Enemy::alive);
+    NW_PROPERTIES(type, _InitAttackDistance, origFollowDistance, myOrigPos, _Player, myPlayer, myAnim, agent);
     NW_PROPERTIES(type, audSource, idleSource, walkSource);
     type.Property("isIdleRoutine", &Enemy::isIdleRoutine)
         .Property("isFollowRoutine", &Enemy::isFollowRoutine)
-        .Property("isAttackRoutine", &Enemy::isAttackRoutine);
-    NW_PROPERTIES(type, isLookAtRoutine);
-    NW_PROPERTIES(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG, _gotShot);
+        .Property("isAttackRoutine", &Enemy::isAttackRoutine)
+        .Property("isLookAtRoutine", &Enemy::isLookAtRoutine)
+        .Property("_gotShot", &Enemy::_gotShot)
+        .Property("mode", [](const Enemy& e) { return std::string(ModeName(e.mode)); });
+    NW_PROPERTIES(type, _LastPosition, move, _LastDoor, _AttackRNG, _GetHitRNG);
     NW_OPS(type, GetHit, AttackPlayer, LoadDead, NewSpeed);
 }
 

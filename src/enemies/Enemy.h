@@ -10,6 +10,7 @@
 // every change of animation draws a new random playback speed. Needs on its own
 // object an Animator and a NavMeshAgent, and on itself or its children the
 // emitters "FXAudio", "IdleAudio" and "WalkAudio" and hit volumes tagged "Enemy".
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     static constexpr float kSinkDepth = 2.0f;
     static constexpr float kDeathPause = 2.0f;
     static constexpr float kSinkDelay = 1.0f;
+    // Setting off after the player, a zombie facing further away than this
+    // first turns on the spot ("turn", paced by the clip's root turn).
+    static constexpr float kTurnInPlaceAngle = 60.0f;  // degrees
+    static constexpr float kTurnDoneAngle = 10.0f;     // degrees: near enough to walk on
+    static constexpr float kTurnLongest = 2.5f;        // seconds: it walks on after this whatever the angle
 
     // Configuration.
     bool wait = false;  // not yet alerted; set true at start-up
@@ -56,7 +62,6 @@ public:
     SoundRef deathSnd;
 
     // Run-time state.
-    bool alive = true;
     float _InitAttackDistance = 2.0f;
     int origFollowDistance = 9;
     Vec3 myOrigPos;
@@ -65,16 +70,19 @@ public:
     Ref<Animator> myAnim;
     Ref<NavMeshAgent> agent;
     Ref<AudioSource> audSource, idleSource, walkSource;
-    // What the decision loop has the zombie do: one routine at a time (the
-    // look-at turn runs beside an attack). The flags are read off it.
-    enum class Mode { None, Idle, Following, Attacking };
+    // What the zombie is doing: one mode at a time, run by that mode's routine
+    // (its activity). Entering a mode stops the previous mode's routine. The
+    // flags other code and the inspector read are worked out from it.
+    enum class Mode { None, Idle, Following, Attacking, Reacting, Dead };
     Mode mode = Mode::None;
+    bool alive() const { return mode != Mode::Dead; }
     bool isIdleRoutine() const { return mode == Mode::Idle; }
     bool isFollowRoutine() const { return mode == Mode::Following; }
     bool isAttackRoutine() const { return mode == Mode::Attacking; }
-    bool isLookAtRoutine = false;
-    RoutineHandle enemyRoutine, idleRoutine, followRoutine, attackRoutine, lookAtRoutine, getHitRoutine,
-        closeDoorRoutine;
+    bool _gotShot() const { return mode == Mode::Reacting; }
+    // The turn toward the player, begun by an attack, goes on beside the modes
+    // that follow it until the zombie idles or dies.
+    bool isLookAtRoutine() const { return IsRunning(turn_); }
     NavPath _LastPath;
     bool _HasLastPath = false;  // _LastPath holds a path (none at first)
     Vec3 _LastPosition;
@@ -82,7 +90,6 @@ public:
     Ref<objDoor> _LastDoor;
     int _AttackRNG = 0;
     int _GetHitRNG = 0;
-    bool _gotShot = false;
     bool _OffMesh = false;  // placed off the walk mesh: logged once, it idles where it stands
 
     void Awake() override;
@@ -91,6 +98,11 @@ public:
     std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
     void GetHit(int strength);
+    // A shot fired from `shooter`: the reaction is thrown back from the front
+    // ("hit_front") or pitched forward from behind ("hit_back").
+    void GetHitFrom(int strength, Vec3 shooter);
+    // Whether a point lies in front of the zombie (within 90 degrees of its facing).
+    bool InFront(Vec3 point) const;
     void AttackPlayer();
     void LoadDead();
     void NewSpeed();
@@ -102,20 +114,33 @@ public:
     Routine CloseDoor();
     Routine AttackPlayerRoutine();
     Routine LookAtPlayer();
-    Routine GetHitRoutine(int strength);
+    Routine GetHitRoutine(int strength, std::optional<Vec3> shooter = std::nullopt);
     Routine Death();
 
 private:
-    void LeaveMode(Mode left) {
-        if (mode == left) mode = Mode::None;
-    }
+    // Stops the current mode's routine and runs the new one as the activity.
+    void Enter(Mode next, Routine activity);
+    void StopActivity();
+    void StopTurn();
+    // Enters idling unless already idle.
     void StartIdle();
-    void StopIdle();
-    void StopFollow();
-    void StopAttack();
+    void StartLoop();
+    void StopLoop();
+
+    RoutineHandle loop_;      // the decision loop: runs while alert or waiting, paused by a hit
+    RoutineHandle activity_;  // the routine of the current mode
+    RoutineHandle turn_;      // LookAtPlayer
+    RoutineHandle doorClose_; // CloseDoor: a door stays to be closed whatever the mode
+
+    // Turning on the spot toward this point (part of following), by the clip's root turn.
+    Routine TurnInPlace(Vec3 toward);
+    // Degrees from the facing to the point about the vertical, the sign turning toward it.
+    float TurnTo(Vec3 point) const;
+    std::optional<Vec3> turnToward_;
     // A cross-fade always draws a new playback speed.
     void CrossFade(const char* state, float seconds);
     void OneShot(const AssetRef& clip);
+    bool HasState(const char* state) const;
     static void PlayIfSilent(AudioSource* source);
     static void StopIfPlaying(AudioSource* source);
     void RemoveColliders();

@@ -38,7 +38,8 @@ void EnemyGround::RotateToGroundNormal() {
 }
 
 NW_COMPONENT(EnemyGround) {
-    NW_FIELDS(type, _alive, _endRotation, _enemyTransform);
+    // All set at start from where it sits: read-only.
+    NW_PROPERTIES(type, _alive, _endRotation, _enemyTransform);
     NW_OPS(type, RotateToGroundNormal);
 }
 

@@ -296,7 +296,7 @@ void Interactions::Action() {
     Enemy* enemy = recognised->GetComponentInParent<Enemy>();
     if (enemy || recognised->CompareTag(tags::Enemy)) {
         RightHand* right = _RightHand.Get();
-        if (right && right->Shoot(enemy) && enemy) enemy->GetHit(1);
+        if (right && right->Shoot(enemy) && enemy) enemy->GetHitFrom(1, GetTransform().Position());
     }
 }
 
@@ -370,27 +370,12 @@ void Interactions::ModForPauseExit() {
 }
 
 NW_COMPONENT(Interactions) {
-    NW_FIELDS(type, rayDistance);
-    NW_FIELDS(type, enemyDistance);
-    NW_FIELDS(type, lastRecognized);
-    NW_FIELDS(type, btnFire1);
-    NW_FIELDS(type, VRAutoClick);
-    NW_FIELDS(type, VRAutoClickWait);
-    NW_FIELDS(type, speed);
-    NW_FIELDS(type, gotItem);
-    NW_FIELDS(type, _WatchSlot);
-    NW_FIELDS(type, _Watching);
-    NW_FIELDS(type, _Pickup);
-    NW_FIELDS(type, _LookObjDropable);
-    NW_FIELDS(type, rotateOnPickup);
-    NW_FIELDS(type, carriedObject);
-    NW_FIELDS(type, _PickupObject);
-    NW_FIELDS(type, fixedCam);
-    NW_FIELDS(type, _HeadPosition);
-    NW_FIELDS(type, hitDistance);
-    NW_FIELDS(type, InputMode);
-    NW_FIELDS(type, target);
-    NW_FIELDS(type, autoClickProgress);
+    // btnFire1 is the key used where there are no settings to copy it from.
+    NW_FIELDS(type, rayDistance, enemyDistance, btnFire1, VRAutoClickWait, speed, _WatchSlot);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, lastRecognized, VRAutoClick, gotItem, _Watching, _Pickup, _LookObjDropable, rotateOnPickup);
+    NW_PROPERTIES(type, carriedObject, _PickupObject, fixedCam, _HeadPosition, hitDistance, InputMode, target);
+    NW_PROPERTIES(type, autoClickProgress);
     NW_OPS(type, Action);
     NW_OPS(type, Deselect);
     NW_OPS(type, ReticleNegative);

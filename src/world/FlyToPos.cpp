@@ -44,18 +44,10 @@ void FlyToPos::Stop() {
 }
 
 NW_COMPONENT(FlyToPos) {
-    NW_FIELDS(type, _timeStartedLerping);
-    NW_FIELDS(type, lerpSpeed);
-    NW_FIELDS(type, timeTakenDuringLerp);
-    NW_FIELDS(type, _isLerping);
-    NW_FIELDS(type, _startPosition);
-    NW_FIELDS(type, _endPosition);
-    NW_FIELDS(type, _startRotation);
-    NW_FIELDS(type, _endRotation);
-    NW_FIELDS(type, _Speed);
-    NW_FIELDS(type, _TargetPosition);
-    NW_FIELDS(type, _TargetRotation);
-    NW_FIELDS(type, Local);
+    NW_FIELDS(type, _Speed, _TargetPosition, _TargetRotation, Local);
+    // The running glide: read-only.
+    NW_PROPERTIES(type, _timeStartedLerping, lerpSpeed, timeTakenDuringLerp, _isLerping);
+    NW_PROPERTIES(type, _startPosition, _endPosition, _startRotation, _endRotation);
     NW_OPS(type, Action);
     NW_OPS(type, Stop);
 }

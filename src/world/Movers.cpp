@@ -80,9 +80,8 @@ void LookAtPlayer::Update() {
 }
 
 NW_COMPONENT(MoveTo) {
-    NW_FIELDS(type, _TargetPosition);
-    NW_FIELDS(type, time);
-    NW_FIELDS(type, _OriginalPosition);
+    NW_FIELDS(type, _TargetPosition, time);
+    NW_PROPERTIES(type, _OriginalPosition);  // where it stood at start
     NW_OPS(type, MoveToTargetPosition);
     NW_OPS(type, MoveToOriginalPosition);
 }
@@ -92,7 +91,7 @@ NW_COMPONENT(Circles) {
     NW_FIELDS(type, _Speed);
     NW_FIELDS(type, Latency);
     NW_FIELDS(type, Timer);
-    NW_FIELDS(type, _Active);
+    NW_PROPERTIES(type, _Active);  // pulsing since the first pulse
     NW_OPS(type, ResetCircle);
 }
 

@@ -240,8 +240,6 @@ Routine objDoor::CloseDoorAuto() {
 }
 
 std::string objDoor::CheckLoadedScene(const std::vector<SceneObject*>&) const {
-    if (doorStatus != 0)
-        return "doorStatus must be 0: doors are authored closed (the closed angle is read from the pose)";
     if (!TheInteractable()) return "needs an Interactable on the same object (it holds the lock; its call list calls Action)";
     const bool sounds = !doorOpenSound.Empty() || !doorOpenSound2.Empty() || !doorCloseSound.Empty() ||
                         !doorCloseSound2.Empty();
@@ -251,25 +249,11 @@ std::string objDoor::CheckLoadedScene(const std::vector<SceneObject*>&) const {
 }
 
 NW_COMPONENT(objDoor) {
-    NW_FIELDS(type, rotationOrientation);
-    NW_FIELDS(type, doorOpenAngle);
-    NW_FIELDS(type, doorOpenAngle2);
-    NW_FIELDS(type, doorClosedAngle);
-    NW_FIELDS(type, speed);
-    NW_FIELDS(type, doorOpenSound);
-    NW_FIELDS(type, doorOpenSound2);
-    NW_FIELDS(type, doorCloseSound);
-    NW_FIELDS(type, doorCloseSound2);
-    NW_FIELDS(type, audSource);
-    NW_FIELDS(type, doorOpen);
-    NW_FIELDS(type, doorOpen2);
-    NW_FIELDS(type, doorClosed);
-    NW_FIELDS(type, doorStatus);
-    NW_FIELDS(type, moving);
-    NW_FIELDS(type, direct);
-    NW_FIELDS(type, invertDoorOpen);
-    NW_FIELDS(type, onCollision);
-    NW_FIELDS(type, _OnlyOneWay);
+    NW_FIELDS(type, rotationOrientation, speed, invertDoorOpen, _OnlyOneWay);
+    NW_FIELDS(type, doorOpenSound, doorOpenSound2, doorCloseSound, doorCloseSound2, audSource);
+    // Run-time state, worked out at start from the pose and the Interactable: read-only.
+    NW_PROPERTIES(type, doorOpenAngle, doorOpenAngle2, doorClosedAngle, doorOpen, doorOpen2, doorClosed);
+    NW_PROPERTIES(type, doorStatus, moving, direct, onCollision);
     NW_OPS(type, Action);
     NW_OPS(type, OpenDoorManual);
     NW_OPS(type, Action2);

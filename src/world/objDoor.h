@@ -64,7 +64,8 @@ public:
     void UnlockDoor();
     void LockDoor();
 
-    // Scene check: doors start closed, and lock through their Interactable.
+    // Scene check: doors lock through their Interactable. They start closed:
+    // doorStatus is run-time state, which no scene can set.
     std::string CheckLoadedScene(const std::vector<SceneObject*>& sceneRoots) const override;
 
     // `direct` for a forward axis in world space.

@@ -98,23 +98,16 @@ void objDrawerContact::OnCollisionEnter(const ContactInfo& contact) {
 }
 
 NW_COMPONENT(objDrawer) {
-    NW_FIELDS(type, _State);
-    NW_FIELDS(type, _OpenDistance);
-    NW_FIELDS(type, speed);
-    NW_FIELDS(type, doorOpenSound);
-    NW_FIELDS(type, doorOpenSound2);
-    NW_FIELDS(type, doorCloseSound);
-    NW_FIELDS(type, doorCloseSound2);
-    NW_FIELDS(type, audSource);
-    NW_FIELDS(type, _Moving);
-    NW_FIELDS(type, _OpenPosition);
-    NW_FIELDS(type, _ClosedPosition);
-    NW_FIELDS(type, _DrawerModel);
+    NW_FIELDS(type, _State, _OpenDistance, speed);
+    NW_FIELDS(type, doorOpenSound, doorOpenSound2, doorCloseSound, doorCloseSound2, audSource);
+    // Run-time state: read-only.
+    NW_PROPERTIES(type, _Moving, _OpenPosition, _ClosedPosition, _DrawerModel);
     NW_OPS(type, Action);
     NW_OPS(type, UnlockDrawer);
     NW_OPS(type, LockDrawer);
 }
 
-NW_COMPONENT(objDrawerContact) { NW_FIELDS(type, drawer); }
+// Added by its drawer at start.
+NW_COMPONENT(objDrawerContact) { NW_PROPERTIES(type, drawer); }
 
 }  // namespace nw

@@ -260,7 +260,7 @@ TEST_F(DoorTest, BadlyWiredDoorsAreRefusedAtLoadWithTheObjectAndReason) {
     };
     const Case cases[] = {
         {R"({"type": "Interactable"}, {"type": "objDoor", "doorStatus": 1})",
-         "Bad.json: /Objects/Door_1: objDoor: doorStatus must be 0: doors are authored closed"},
+         "Bad.json: /Objects/Door_1: objDoor.doorStatus: run-time state (read-only); a scene cannot set it"},
         {R"({"type": "objDoor"})", "Bad.json: /Objects/Door_1: objDoor: needs an Interactable on the same object"},
         {R"({"type": "Interactable"}, {"type": "objDoor", "doorOpenSound": "DoorCreak"})",
          "Bad.json: /Objects/Door_1: objDoor: has door sounds but no AudioSource"},

@@ -120,8 +120,65 @@ TEST_F(EnemyTest, AHitOrAShotNearbyAlertsAndAngersWithoutSight) {
     // Already alert or reacting to a hit: AttackPlayer changes nothing.
     E("Hit")->GetHit(1);
     E("Hit")->AttackPlayer();
-    EXPECT_TRUE(E("Hit")->_gotShot);
+    EXPECT_TRUE(E("Hit")->_gotShot());
     EXPECT_FALSE(E("Hit")->isFollowRoutine());
+}
+
+TEST_F(EnemyTest, AShotsReactionFollowsTheSideItCameFrom) {
+    // The zombie stands at z 20 facing -z (towards the player's side of the room).
+    struct Case {
+        Vec3 shooter;
+        const char* reaction;
+    };
+    const Case cases[] = {
+        {{0, 1.6f, 10}, "hit_front"},    // straight ahead
+        {{0, 1.6f, 30}, "hit_back"},     // straight behind
+        {{-8, 1.6f, 19}, "hit_front"},   // from the side, a little ahead
+        {{8, 1.6f, 21}, "hit_back"},     // from the side, a little behind
+        {{0, 1.6f, 20.01f}, "hit_back"}, // just behind its middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shooter.x) + "," + std::to_string(c.shooter.z));
+        LoadRoom(Zombie("Z", {0, 0, 20}, R"("HP": 9)"));
+        Frames(2);
+        Enemy* e = E("Z");
+        e->GetHitFrom(1, c.shooter);
+        EXPECT_TRUE(e->_gotShot());
+        EXPECT_EQ(Heading("Z"), c.reaction);
+        EXPECT_EQ(e->HP, 8);
+    }
+    // A hit of unknown origin (a call by name) keeps its three drawn recoils.
+    LoadRoom(Zombie("Z", {0, 0, 20}));
+    Frames(2);
+    E("Z")->GetHit(1);
+    EXPECT_EQ(Heading("Z"), "hit" + std::to_string(E("Z")->_GetHitRNG + 1));
+}
+
+TEST_F(EnemyTest, AZombieFacingAwayTurnsOnTheSpotBeforeItWalks) {
+    // "Away" faces +z with the player behind it at -z; "Facing" looks at the player.
+    LoadRoom(R"(, {"prefab": "Zombie", "name": "Away", "position": [-3, 0, 6], "rotation": [0, 0, 0]})" +
+             Zombie("Facing", {3, 0, 6}));
+    Frames(3);
+    Enemy* away = E("Away");
+    ASSERT_TRUE(away->isFollowRoutine());
+    EXPECT_EQ(Heading("Away"), "turn");
+    EXPECT_EQ(Heading("Facing"), "walk");
+    const Vec3 start = Obj("Away")->transform.Position();
+    const float before = std::abs(Vec3::Angle(Obj("Away")->transform.Forward(), Vec3{3, 0, -6}));
+    EXPECT_GT(before, 120.0f);
+    // On the spot: it turns at the clip's pace (110 degrees a second at 0.8..1.2 speed) without walking.
+    Seconds(0.5);
+    EXPECT_EQ(Heading("Away"), "turn");
+    EXPECT_LT(PlayerFixture::Horizontal(Obj("Away")->transform.Position(), start), 0.05f);
+    const Vec3 player = PlayerObject()->transform.Position();
+    const Vec3 toPlayer{player.x + 3, 0, player.z - 6};
+    const float midway = Vec3::Angle(Obj("Away")->transform.Forward(), toPlayer);
+    EXPECT_LT(midway, before - 20.0f);
+    // Then it faces the player and walks (the agent steers from there).
+    Seconds(1.8);
+    EXPECT_EQ(Heading("Away"), "walk");
+    EXPECT_GT(PlayerFixture::Horizontal(Obj("Away")->transform.Position(), start), 0.1f);
+    EXPECT_TRUE(away->isFollowRoutine());
 }
 
 TEST_F(EnemyTest, AnUnreachablePlayerKeepsTheStoredPathAndTheZombieStopsAtItsEnd) {
@@ -212,18 +269,18 @@ TEST_F(EnemyTest, HitsStaggerThenKillAndTheCorpseStaysOrSinksAway) {
     Enemy* e = E("Corpse");
     e->GetHit(1);
     EXPECT_EQ(e->HP, 2);
-    EXPECT_TRUE(e->_gotShot);
+    EXPECT_TRUE(e->_gotShot());
     EXPECT_NE(e->_GetHitRNG, 0);
     EXPECT_EQ(Heading("Corpse"), "hit" + std::to_string(e->_GetHitRNG + 1));
     Seconds(0.95);
-    EXPECT_FALSE(e->_gotShot);
-    EXPECT_TRUE(e->alive);
+    EXPECT_FALSE(e->_gotShot());
+    EXPECT_TRUE(e->alive());
     const int first = e->_GetHitRNG;
     e->GetHit(1);
     const int second = e->_GetHitRNG;
     Seconds(0.2);
     e->GetHit(1);  // the third hit kills
-    EXPECT_FALSE(e->alive);
+    EXPECT_FALSE(e->alive());
     EXPECT_EQ(Heading("Corpse").substr(0, 5), "death");
     EXPECT_NE(second, first);  // never the same reaction twice in a row
     Frames(1);
@@ -239,7 +296,7 @@ TEST_F(EnemyTest, HitsStaggerThenKillAndTheCorpseStaysOrSinksAway) {
     const float y = s->Object()->transform.Position().y;
     s->GetHit(5);  // a strong hit goes below zero
     EXPECT_EQ(s->HP, -2);
-    EXPECT_FALSE(s->alive);
+    EXPECT_FALSE(s->alive());
     Seconds(2.9);
     EXPECT_NEAR(s->Object()->transform.Position().y, y, 0.01f);  // two seconds, then one more, still up
     Seconds(4);
@@ -253,7 +310,7 @@ TEST_F(EnemyTest, LoadedDeadLiesStillWithoutAgentOrHitVolumes) {
     Enemy* e = E("Z");
     e->LoadDead();  // as a save restores it, before the scene's first frame
     Frames(1);
-    EXPECT_FALSE(e->alive);
+    EXPECT_FALSE(e->alive());
     EXPECT_EQ(Obj("Z")->GetComponent<Animator>()->CurrentStateName(), "dead");
     EXPECT_EQ(Obj("Z")->GetComponent<NavMeshAgent>(), nullptr);
     EXPECT_TRUE(Obj("Z")->GetComponentsInChildren<Collider>(true).empty());
@@ -345,19 +402,34 @@ TEST_F(EnemyTest, TheZombieFiguresKeepTheirJointsAndOnlyTheRootCapsuleCollides) 
     EXPECT_TRUE(Obj("P")->GetComponentsInChildren<Collider>(true).empty());
 }
 
-class ShotTest : public InteractionFixture {};
+class ShotTest : public InteractionFixture {
+protected:
+    // An armed player aiming at a zombie 5 ahead, turned by this yaw (180 faces the player).
+    Enemy* AimAtZombieTurned(int yaw) {
+        LoadGallery(R"(, {"prefab": "Zombie", "name": "Z", "position": [0, 0, 5], "rotation": [0, )" + std::to_string(yaw) +
+                    ", 0]}");
+        PlayerObject()->GetComponentInChildren<RightHand>(true)->armed = true;
+        Engine()->Deselect();
+        Frames(1);
+        return Obj("Z")->GetComponent<Enemy>();
+    }
+    std::string Reaction() { return Obj("Z")->GetComponent<Animator>()->Player().NextStateName(); }
+};
 
 TEST_F(ShotTest, AShotAtAZombieHitsItsEnemy) {
-    LoadGallery(R"(, {"prefab": "Zombie", "name": "Z", "position": [0, 0, 5], "rotation": [0, 180, 0]})");
-    RightHand* hand = PlayerObject()->GetComponentInChildren<RightHand>(true);
-    hand->armed = true;
-    Engine()->Deselect();
-    Frames(1);
+    Enemy* e = AimAtZombieTurned(180);
     EXPECT_EQ(Mark()->look, "negative");
     Press();
-    Enemy* e = Obj("Z")->GetComponent<Enemy>();
     EXPECT_EQ(e->HP, 2);
-    EXPECT_TRUE(e->_gotShot);
+    EXPECT_TRUE(e->_gotShot());
+    EXPECT_EQ(Reaction(), "hit_front");  // shot in the face: thrown back
+}
+
+TEST_F(ShotTest, AZombieShotInTheBackIsPitchedForward) {
+    Enemy* e = AimAtZombieTurned(0);
+    Press();
+    EXPECT_EQ(e->HP, 2);
+    EXPECT_EQ(Reaction(), "hit_back");
 }
 
 // Scripted zombies --------------------------------------------------------
