@@ -66,6 +66,9 @@ struct RecipeBook {
             Baker().WriteIndex(files, all, errors);
         }
         for (const std::string& e : errors) Log(e);
+        std::vector<std::uint64_t> keys;
+        for (const ClipRecipe& r : all) keys.push_back(r.key);
+        Baker().ForgetStale(folder, files, keys);  // clips of recipes since changed
         for (ClipRecipe& r : all) {
             if (recipes.contains(r.name)) continue;
             if (!r.group.empty()) groups[r.group].push_back(r.name);
