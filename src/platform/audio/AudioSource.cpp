@@ -338,7 +338,7 @@ void AudioSystem::Mix(World& world) {
         const unsigned turn = occlusionTurn_++ % kOcclusionEvery;
         sources.ForEach([&](AudioSource& s) {
             if (!s.spatial) return;
-            int walls = s.walls_;
+            float walls = s.walls_;
             if (g_occlusion && (index++ % kOcclusionEvery) == turn && s.IsPlaying())
                 walls = g_occlusion(world, earAt, s.GetTransform().Position(), s.Object());
             s.Occlude(*engine_, walls, dt);
@@ -444,10 +444,10 @@ void AudioSource::Follow(AudioEngine& engine) {
     for (VoiceId v : oneShots_) engine.SetPosition(v, p);
 }
 
-void AudioSource::Occlude(AudioEngine& engine, int walls, float dt) {
+void AudioSource::Occlude(AudioEngine& engine, float walls, float dt) {
     walls_ = walls;
-    const float gain = std::pow(kWallGain, static_cast<float>(walls));
-    const float hf = std::pow(kWallGainHF, static_cast<float>(walls));
+    const float gain = std::pow(kWallGain, walls);
+    const float hf = std::pow(kWallGainHF, walls);
     const float k = dt > 0 ? std::min(1.0f, dt / kOcclusionEase) : 0.0f;
     const float oldGain = occlusionGain_, oldHF = occlusionHF_;
     occlusionGain_ += (gain - occlusionGain_) * k;
