@@ -174,6 +174,7 @@ def main():
     for name, rooms in (("corner-closed", [side, far]), ("corner-open", [side_open, far])):
         cases[name] = scene({}, {}, rooms, [1.0, 1.6, 2.0], [1.0, 1.6, 8.0])
         cases[name]["objects"].append(walker)
+        cases[name]["settings"] = {"nav": {"agentRadius": 0.3}}  # as the levels have it
 
     results = {}
     for name, sc in cases.items():
