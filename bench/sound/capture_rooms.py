@@ -164,6 +164,18 @@ def main():
     cases["door-closed"] = scene({}, {}, [near, far], [2.5, 1.6, 3.0], [2.5, 1.6, 7.0])
     cases["door-open"] = scene({}, {}, [open_near, far], [2.5, 1.6, 3.0], [2.5, 1.6, 7.0])
 
+    # Round a corner: the line from ear to source crosses the wall, the doorway
+    # is off to the side. A walker makes the scene build its walk mesh.
+    side = json.loads(json.dumps(near))
+    side["doors"][0]["at"] = 4.0
+    side_open = json.loads(json.dumps(side))
+    del side_open["doors"][0]["object"]
+    walker = {"name": "Walker", "position": [4.5, 0, 9.5], "components": [{"type": "NavMeshAgent"}]}
+    for name, rooms in (("corner-closed", [side, far]), ("corner-open", [side_open, far])):
+        cases[name] = scene({}, {}, rooms, [1.0, 1.6, 2.0], [1.0, 1.6, 8.0])
+        cases[name]["objects"].append(walker)
+        cases[name]["settings"] = {"nav": {"agentRadius": 0.3}}  # as the levels have it
+
     results = {}
     for name, sc in cases.items():
         json.dump(sc, open(os.path.join(content, "scenes", "Capture_" + name + ".json"), "w"))
@@ -193,6 +205,10 @@ def main():
     if "door-closed" in results and "door-open" in results:
         c, o = results["door-closed"], results["door-open"]
         print(f"door shut vs open: {o[1] - c[1]:.1f} dB less above 2 kHz, {o[2] - c[2]:.1f} dB less overall")
+    if "corner-closed" in results and "corner-open" in results:
+        c, o = results["corner-closed"], results["corner-open"]
+        print(f"round the corner, door shut vs open: {o[1] - c[1]:.1f} dB less above 2 kHz, "
+              f"{o[2] - c[2]:.1f} dB less overall")
 
 
 if __name__ == "__main__":

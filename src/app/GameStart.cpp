@@ -1,7 +1,10 @@
 #include "app/GameStart.h"
 
+#include <cstdlib>
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "platform/services/Application.h"
 #include "platform/storage/SaveStorage.h"
 #include "settings/GameLaunch.h"
@@ -13,6 +16,11 @@ void PrepareServices(const RunOptions& options) {
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     if (options.developmentRun) Application::SetDevelopmentRun(true);
     SaveStorage::SetRoot(Application::PersistentDataPath() / "saves");
+    // Walk meshes kept beside the bot's (NW_WALKMESH_CACHE: the tests' runs share one).
+    const char* walkMeshes = std::getenv("NW_WALKMESH_CACHE");
+    NavMeshSystem::SetCacheDir(walkMeshes != nullptr && *walkMeshes != '\0'
+                                   ? std::string(walkMeshes)
+                                   : (Application::PersistentDataPath() / "walkmesh-cache").string());
     SaveStorage::Store().RemoveStale();
     SaveStorage::SetBackground(true);  // no frame waits for a disk flush
     Settings::ConfigureStorage();

@@ -4,6 +4,8 @@
 #include "app/AdOverlay.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/RoomSound.h"
+#include "platform/audio/SoundWay.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderHooks.h"
 #include "platform/render/RenderSystem.h"
@@ -31,23 +33,39 @@ bool Within(const SceneObject* o, const SceneObject* root) {
     return false;
 }
 
-// What stands between the listener and a sound: the level's own pieces (a
-// room's walls, floor, ceiling) and doors, not props, people or the source's
-// own body.
-int WallsBetween(World& world, Vec3 ear, Vec3 source, const SceneObject* owner) {
-    const Vec3 d = source - ear;
+// What stands between two points as sound hears it: the level's own pieces
+// (a room's walls, floor, ceiling) and doors, not props, people or the
+// source's own body.
+int CountWalls(World& world, Vec3 a, Vec3 b, const SceneObject* owner, std::optional<int> doorLayer) {
+    const Vec3 d = b - a;
     const float length = d.Magnitude();
     if (length < 0.3f) return 0;
-    const std::optional<int> doorLayer = world.Layers().NameToLayer("Door");
     int walls = 0;
-    for (const Physics::RaycastHit& hit : Physics::RaycastAll(world, ear, d * (1 / length), length)) {
+    for (const Physics::RaycastHit& hit : Physics::RaycastAll(world, a, d * (1 / length), length)) {
         const SceneObject* o = hit.object;
         if (!o || Within(o, owner) || Within(owner, o)) continue;
         const bool door = doorLayer && o->Layer() == *doorLayer;
         const bool piece = o->Parent() && o->Parent()->GetComponent<SoundZone>();
-        if ((door || piece) && ++walls == 3) break;
+        if ((door || piece) && ++walls == kMaxWallsHeard) break;
     }
     return walls;
+}
+
+// The straight line, or the walk mesh's way round through open doorways. Only
+// a walk mesh already built is asked: a scene without walkers builds none for sound.
+float WallsBetween(World& world, Vec3 ear, Vec3 source, const SceneObject* owner) {
+    const std::optional<int> doorLayer = world.Layers().NameToLayer("Door");
+    const WallsOnLine walls = [&](Vec3 a, Vec3 b) { return CountWalls(world, a, b, owner, doorLayer); };
+    const WayRound wayRound = [&]() -> std::vector<Vec3> {
+        const NavMeshSystem* nav = world.GetSystem<NavMeshSystem>();
+        const NavMesh* mesh = nav ? nav->CurrentMesh() : nullptr;
+        if (!mesh) return {};
+        const std::optional<Vec3> from = mesh->SamplePosition(source, 2.5f), to = mesh->SamplePosition(ear, 2.5f);
+        if (!from || !to) return {};
+        NavPath path = mesh->FindPathAlone(*from, *to);
+        return path.status == NavPathStatus::Complete ? std::move(path.corners) : std::vector<Vec3>{};
+    };
+    return WallsOnTheWay(ear, source, walls, wayRound);
 }
 
 struct PlatformHooks {

@@ -66,6 +66,6 @@ std::unique_ptr<AudioDevice> MakeNullAudioDevice();
 std::unique_ptr<AudioDevice> MakeOpenALAudioDevice(std::string& why, bool hrtf = false);
 // OpenAL mixing into memory at sampleRate, for Render; null (reason in why)
 // when the library lacks its loopback extension.
-std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate, std::string& why);
+std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate, std::string& why, bool hrtf = false);
 
 }  // namespace nw

@@ -20,7 +20,7 @@ float Clamp01OrZero(float v) { return std::isfinite(v) ? mathf::Clamp01(v) : 0.0
 std::unique_ptr<AudioEngine> AudioEngine::Open(Backend backend, bool hrtf) {
     std::string why;
     if (backend == Backend::Loopback) {
-        if (auto device = MakeOpenALLoopbackDevice(kLoopbackRate, why)) {
+        if (auto device = MakeOpenALLoopbackDevice(kLoopbackRate, why, hrtf)) {
             return std::unique_ptr<AudioEngine>(new AudioEngine(Backend::Loopback, std::move(device)));
         }
         Log("audio: " + why + "; playing silent");

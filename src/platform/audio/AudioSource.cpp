@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <map>
 
 #include "platform/audio/ClipBaker.h"
@@ -37,36 +38,65 @@ struct RecipeBook {
     std::map<std::string, ClipRecipe> recipes;
     std::map<std::string, std::vector<std::string>> groups;  // "ZombieGroan" -> its recipes
     std::unique_ptr<ClipBaker> baker;
-    bool loaded = false;
+    bool started = false, loaded = false;
     bool prefetched = false;
 
+    std::string folder;
     std::vector<std::string> files;
     bool light = false;  // the recipes came from the index: no layers on the game thread
 
-    void Load(const std::string& folder) {
-        if (loaded) return;
-        loaded = true;
+    struct Read {
+        std::vector<ClipRecipe> recipes;
+        std::vector<std::string> errors;
+    };
+    std::future<Read> reading;  // the files parsed away from the game thread, when the index did not match
+
+    // Names and lengths from the index when it matches the files; else the
+    // files are parsed (on a thread of their own where there are threads) and
+    // the index written for the next start. Finish waits for what Start began.
+    void Start(const std::string& recipeFolder) {
+        if (started) return;
+        started = true;
+        folder = recipeFolder;
         std::error_code ec;
         std::vector<std::filesystem::path> paths;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
             if (entry.path().extension() == ".json") paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end());
         for (const auto& p : paths) files.push_back(p.string());
-        // Names and lengths from the index when it matches the files; else
-        // the files themselves, and the index is written for the next start.
-        std::vector<ClipRecipe> all;
-        std::vector<std::string> errors;
-        light = Baker().ReadIndex(files, all, errors);
-        if (!light) {
+        Read fromIndex;
+        light = Baker().ReadIndex(files, fromIndex.recipes, fromIndex.errors);
+        if (light) {
+            std::promise<Read> ready;
+            ready.set_value(std::move(fromIndex));
+            reading = ready.get_future();
+            return;
+        }
+        const auto parse = [files = files, baker = baker.get()] {
+            Read read;
             for (const std::string& file : files) {
                 ClipRecipeLoad load = ReadClipRecipeFile(file);
-                errors.insert(errors.end(), load.errors.begin(), load.errors.end());
-                for (ClipRecipe& r : load.recipes) all.push_back(std::move(r));
+                read.errors.insert(read.errors.end(), load.errors.begin(), load.errors.end());
+                for (ClipRecipe& r : load.recipes) read.recipes.push_back(std::move(r));
             }
-            Baker().WriteIndex(files, all, errors);
-        }
-        for (const std::string& e : errors) Log(e);
-        for (ClipRecipe& r : all) {
+            baker->WriteIndex(files, read.recipes, read.errors);
+            return read;
+        };
+#if NW_AUDIO_THREADS
+        reading = std::async(std::launch::async, parse);
+#else
+        reading = std::async(std::launch::deferred, parse);
+#endif
+    }
+    void Finish() {
+        if (loaded) return;
+        loaded = true;
+        Read read = reading.get();
+        for (const std::string& e : read.errors) Log(e);
+        std::vector<std::uint64_t> keys;
+        for (const ClipRecipe& r : read.recipes) keys.push_back(r.key);
+        Baker().ForgetStale(folder, files, keys);  // clips of recipes since changed
+        for (ClipRecipe& r : read.recipes) {
             if (recipes.contains(r.name)) continue;
             if (!r.group.empty()) groups[r.group].push_back(r.name);
             recipes.emplace(r.name, std::move(r));
@@ -97,11 +127,19 @@ struct RecipeBook {
     }
 };
 
+std::map<std::string, RecipeBook>& Books() {
+    static std::map<std::string, RecipeBook> books;
+    return books;
+}
+
+// Starts reading a content folder's recipes; the world goes on building meanwhile.
+void StartBook(const std::string& contentDir) { Books()[contentDir].Start(contentDir + "/audio"); }
+
 // One book per content folder: worlds of one run may read different folders.
 RecipeBook& Book(const std::string& contentDir) {
-    static std::map<std::string, RecipeBook> books;
-    RecipeBook& book = books[contentDir];
-    book.Load(contentDir + "/audio");
+    RecipeBook& book = Books()[contentDir];
+    book.Start(contentDir + "/audio");
+    book.Finish();
     return book;
 }
 
@@ -133,8 +171,7 @@ AudioSystem::AudioSystem(World& world)
       engine_(AudioEngine::Open(world.Options().headless ? AudioEngine::Backend::Null : AudioEngine::Backend::Auto,
                                 HrtfPreference())) {
     const CostTimer timer(frameCost_);
-    RecipeBook& book = Book(world.ContentDir());
-    if (engine_->Audible()) book.Prefetch();
+    StartBook(world.ContentDir());  // finished when a sound is first asked for
 }
 
 AudioSystem::~AudioSystem() {
@@ -325,6 +362,7 @@ void AudioSystem::Mix(World& world) {
     });
     if (!ear) ear = world.FindWithTag("MainCamera");
     if (ear) engine_->SetListener(ear->transform.Position(), ear->transform.Rotation());
+    if (engine_->Audible()) Book(world.ContentDir()).Prefetch();
     FillPending();
     UpdateMusic(world.GetTime().unscaledDeltaTime);
     const Vec3 earAt = engine_->ListenerPosition();
@@ -335,7 +373,7 @@ void AudioSystem::Mix(World& world) {
         const unsigned turn = occlusionTurn_++ % kOcclusionEvery;
         sources.ForEach([&](AudioSource& s) {
             if (!s.spatial) return;
-            int walls = s.walls_;
+            float walls = s.walls_;
             if (g_occlusion && (index++ % kOcclusionEvery) == turn && s.IsPlaying())
                 walls = g_occlusion(world, earAt, s.GetTransform().Position(), s.Object());
             s.Occlude(*engine_, walls, dt);
@@ -441,10 +479,10 @@ void AudioSource::Follow(AudioEngine& engine) {
     for (VoiceId v : oneShots_) engine.SetPosition(v, p);
 }
 
-void AudioSource::Occlude(AudioEngine& engine, int walls, float dt) {
+void AudioSource::Occlude(AudioEngine& engine, float walls, float dt) {
     walls_ = walls;
-    const float gain = std::pow(kWallGain, static_cast<float>(walls));
-    const float hf = std::pow(kWallGainHF, static_cast<float>(walls));
+    const float gain = std::pow(kWallGain, walls);
+    const float hf = std::pow(kWallGainHF, walls);
     const float k = dt > 0 ? std::min(1.0f, dt / kOcclusionEase) : 0.0f;
     const float oldGain = occlusionGain_, oldHF = occlusionHF_;
     occlusionGain_ += (gain - occlusionGain_) * k;

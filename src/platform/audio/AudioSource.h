@@ -59,19 +59,20 @@ public:
     // Called by the audio system each frame: voices follow the object.
     void Follow(AudioEngine& engine);
     // Walls (and closed doors) between this source and the listener, as last
-    // measured, and the muffling heard now (eased toward what the walls give).
-    int WallsBetween() const { return walls_; }
+    // measured (a fraction when the sound comes round through openings), and
+    // the muffling heard now (eased toward what the walls give).
+    float WallsBetween() const { return walls_; }
     float OcclusionGain() const { return occlusionGain_; }
     float OcclusionHF() const { return occlusionHF_; }
 
 private:
     friend class AudioSystem;
     static void SetGroupVolumes(float master, float musicVolume, float effectsVolume, float duck);
-    void Occlude(AudioEngine& engine, int walls, float dt);
+    void Occlude(AudioEngine& engine, float walls, float dt);
 
     VoiceId voice_;
     std::vector<VoiceId> oneShots_;
-    int walls_ = 0;
+    float walls_ = 0;
     float occlusionGain_ = 1, occlusionHF_ = 1;
 };
 
@@ -91,10 +92,11 @@ enum class Threat { Calm = 0, Hunted = 1, Chase = 2 };
 
 class AudioSystem : public WorldSystem {
 public:
-    // Counts the walls and closed doors on the line from the listener to a
-    // source (owner: the source's object, whose own colliders do not count).
-    // Set by the program, which links the physics; without it nothing is muffled.
-    using OcclusionQuery = int (*)(World& world, Vec3 ear, Vec3 source, const SceneObject* owner);
+    // The walls and closed doors on the way from a source to the listener
+    // (owner: the source's object, whose own colliders do not count); see
+    // SoundWay.h. Set by the program, which links the physics and the walk
+    // mesh; without it nothing is muffled.
+    using OcclusionQuery = float (*)(World& world, Vec3 ear, Vec3 source, const SceneObject* owner);
     static void SetOcclusionQuery(OcclusionQuery query);
 
     // An enemy's word, each frame, on how it threatens the player; the

@@ -1,6 +1,8 @@
 #include "platform/audio/ClipBaker.h"
 
 #include <algorithm>
+#include <chrono>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,35 @@ std::uint64_t TextSum(std::string_view text, std::uint64_t h = 14695981039346656
         h *= 1099511628211ull;
     }
     return h;
+}
+
+constexpr char kLiveMagic[] = "NWLIVE1";
+
+bool IsHex16(std::string_view s) {
+    return s.size() == 16 && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Our own names only: a clip entry, a recipe index, or one of theirs being written.
+enum class CacheFile { Other, Clip, Index, Temp };
+CacheFile KindOf(std::string_view name) {
+    const std::size_t temp = name.find(".tmp");
+    const std::string_view base = temp == std::string_view::npos ? name : name.substr(0, temp);
+    CacheFile kind = CacheFile::Other;
+    if (base.size() == 20 && base.ends_with(".snd") && IsHex16(base.substr(0, 16))) kind = CacheFile::Clip;
+    if (base.size() == 28 && base.starts_with("recipes-") && base.ends_with(".idx") && IsHex16(base.substr(8, 16)))
+        kind = CacheFile::Index;
+    return kind != CacheFile::Other && temp != std::string_view::npos ? CacheFile::Temp : kind;
+}
+
+bool IsPlainFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::regular;
+}
+
+bool OlderThan(const std::filesystem::path& p, std::chrono::hours age) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(p, ec);
+    return !ec && std::filesystem::file_time_type::clock::now() - written > age;
 }
 
 }  // namespace
@@ -170,6 +201,83 @@ std::shared_ptr<const std::vector<float>> ClipBaker::Make(const ClipRecipe& reci
     }
     if (!dir_.empty() && !stored) messages_.push_back("audio: clip '" + recipe.name + "' could not be cached");
     return std::make_shared<const std::vector<float>>(std::move(samples));
+}
+
+void ClipBaker::ForgetStale(const std::string& recipeFolder, const std::vector<std::string>& files,
+                            const std::vector<std::uint64_t>& liveKeys) {
+    if (dir_.empty()) return;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path owners = fs::path(dir_) / "owners";
+    fs::create_directory(owners, ec);
+    if (fs::symlink_status(owners, ec).type() != fs::file_type::directory) return;  // not ours to use
+    const std::string folder = fs::weakly_canonical(recipeFolder, ec).string();
+    std::string text = std::string(kLiveMagic) + "\n" + folder + "\n" +
+                       fs::path(IndexPath(files)).filename().string() + "\n";
+    for (std::uint64_t key : liveKeys) {
+        char hex[20];
+        std::snprintf(hex, sizeof hex, "%016llx\n", static_cast<unsigned long long>(key));
+        text += hex;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "%016llx.live", static_cast<unsigned long long>(TextSum(folder)));
+    // Before anything of this folder is made: another run pruning meanwhile keeps it.
+    const fs::path path = owners / name, temp = owners / (std::string(name) + ".tmp");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) return;
+    }
+    fs::rename(temp, path, ec);
+    if (ec) return;
+#if NW_AUDIO_THREADS
+    {
+        std::lock_guard lock(mutex_);
+        pruneWanted_ = true;
+    }
+    wake_.notify_all();
+#else
+    DeleteStale(dir_);
+#endif
+}
+
+int ClipBaker::DeleteStale(const std::string& dir) {
+    namespace fs = std::filesystem;
+    using std::chrono::hours;
+    std::error_code ec;
+    const fs::path owners = fs::path(dir) / "owners";
+    if (fs::symlink_status(owners, ec).type() != fs::file_type::directory) return 0;  // nothing known to be live
+    std::set<std::string> live;  // file names
+    for (const fs::directory_entry& e : fs::directory_iterator(owners, ec)) {
+        const fs::path p = e.path();
+        if (p.extension() != ".live" || !IsPlainFile(p)) continue;
+        std::ifstream in(p, std::ios::binary);
+        std::string magic, folder, index, key;
+        const bool read = std::getline(in, magic) && magic == kLiveMagic && std::getline(in, folder) &&
+                          std::getline(in, index);
+        // A folder deleted (a test's) or unused for a month keeps nothing.
+        std::error_code gone;
+        if (!read || !fs::is_directory(folder, gone) || OlderThan(p, hours(24 * 30))) {
+            in.close();
+            fs::remove(p, gone);
+            continue;
+        }
+        live.insert(index);
+        while (std::getline(in, key))
+            if (IsHex16(key)) live.insert(key + ".snd");
+    }
+    int removed = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+        const fs::path p = e.path();
+        const std::string name = p.filename().string();
+        const CacheFile kind = KindOf(name);
+        if (kind == CacheFile::Other || !IsPlainFile(p) || live.contains(name)) continue;
+        // Another run may be writing this one right now.
+        if (kind == CacheFile::Temp && !OlderThan(p, hours(1))) continue;
+        std::error_code failed;
+        if (fs::remove(p, failed)) ++removed;
+    }
+    return removed;
 }
 
 void ClipBaker::BakeAll(const std::vector<const ClipRecipe*>& recipes) {
@@ -387,8 +495,15 @@ void ClipBaker::Run() {
 #endif
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !queue_.empty() || !filesToParse_.empty(); });
+        wake_.wait(lock, [&] { return stop_ || pruneWanted_ || !queue_.empty() || !filesToParse_.empty(); });
         if (stop_) return;
+        if (pruneWanted_) {
+            pruneWanted_ = false;
+            lock.unlock();
+            DeleteStale(dir_);
+            lock.lock();
+            continue;
+        }
         if (!filesToParse_.empty()) {
             const std::vector<std::string> files = std::exchange(filesToParse_, {});
             lock.unlock();  // the game thread may ask for clips meanwhile

@@ -52,6 +52,17 @@ public:
                    std::vector<std::string>& errors) const;
     void WriteIndex(const std::vector<std::string>& files, const std::vector<ClipRecipe>& recipes,
                     const std::vector<std::string>& errors) const;
+    // Deletes the cache's stale files: clips and indexes that no recipe folder
+    // using this cache still has. Each folder's live keys are kept in
+    // owners/<folder's hash>.live, written here before anything of this folder
+    // is made; a folder gone from disk no longer keeps anything. Only our own
+    // file names, only regular files (never through a link), never below the
+    // folder. On the worker; returns at once.
+    void ForgetStale(const std::string& recipeFolder, const std::vector<std::string>& files,
+                     const std::vector<std::uint64_t>& liveKeys);
+    // The deletion itself, for tests and builds without a worker: the files removed.
+    static int DeleteStale(const std::string& dir);
+
     // The samples when they are made; else null, and the recipe goes to the
     // front of the queue. Without a worker it makes them now.
     std::shared_ptr<const std::vector<float>> Take(const ClipRecipe& recipe);
@@ -86,6 +97,7 @@ private:
     std::condition_variable wake_, done_;
     std::deque<const ClipRecipe*> queue_;
     std::vector<std::string> filesToParse_;
+    bool pruneWanted_ = false;
     std::deque<ClipRecipe> parsed_;  // recipes the worker read itself
     std::map<std::uint64_t, const ClipRecipe*> fullByKey_;
     std::vector<std::uint64_t> wanted_;  // asked for before their file was parsed

@@ -449,7 +449,7 @@ std::unique_ptr<AudioDevice> MakeOpenALAudioDevice(std::string& why, bool hrtf) 
     return std::make_unique<OpenALAudioDevice>(device, context);
 }
 
-std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate, std::string& why) {
+std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate, std::string& why, bool hrtf) {
     if (g_contextInUse) {
         why = "another engine already holds the OpenAL device";
         return nullptr;
@@ -467,7 +467,7 @@ std::unique_ptr<AudioDevice> MakeOpenALLoopbackDevice(int sampleRate, std::strin
         return nullptr;
     }
     const std::vector<ALCint> attributes =
-        ContextAttributes(device, false, {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+        ContextAttributes(device, hrtf, {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                           ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate});
     ALCcontext* context = alcCreateContext(device, attributes.data());
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {

@@ -10,12 +10,21 @@ namespace nw {
 
 Vec3 NavMeshAgent::Position() const { return updatePosition || !hasOwnPosition_ ? GetTransform().Position() : ownPosition_; }
 
+namespace {
+// A scene's walk mesh is built after its load frame: the first path asked for builds it.
+void BuildIfPutOff(World& world) {
+    if (auto* s = world.GetSystem<NavMeshSystem>(); s && s->Pending()) s->Mesh();
+}
+}  // namespace
+
 bool NavMeshAgent::SetDestination(Vec3 target) {
+    BuildIfPutOff(GetWorld());
     agent_.speed = speed;
     return agent_.SetDestination(Position(), target) != NavPathStatus::Invalid;
 }
 
 NavPath NavMeshAgent::CalculatePath(Vec3 target) const {
+    BuildIfPutOff(GetWorld());
     if (const NavMesh* mesh = agent_.Mesh()) return mesh->FindPath(Position(), target);
     NavPath straight;  // no walk mesh: the straight line, as the agent would walk it
     straight.status = NavPathStatus::Complete;

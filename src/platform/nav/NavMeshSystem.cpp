@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
@@ -70,6 +71,16 @@ NavMeshInput NavMeshSystem::CollectInput() const {
     return input;
 }
 
+namespace {
+std::string& CacheFolder() {
+    static std::string dir;
+    return dir;
+}
+}  // namespace
+
+void NavMeshSystem::SetCacheDir(std::string dir) { CacheFolder() = std::move(dir); }
+const std::string& NavMeshSystem::CacheDir() { return CacheFolder(); }
+
 bool NavMeshSystem::Build(const NavMeshSettings& settings) {
     settings_ = settings;
     pending_ = false;
@@ -79,7 +90,7 @@ bool NavMeshSystem::Build(const NavMeshSettings& settings) {
         Log("Walk mesh: the scene has no static level geometry; agents walk straight lines");
         return false;
     }
-    NavMeshBuildResult r = NavMesh::Build(input, settings);
+    NavMeshBuildResult r = NavMesh::Build(input, settings, {.useMemoryCache = true, .cacheDir = CacheDir()});
     lastBuildMs_ = r.milliseconds;
     lastFromCache_ = r.fromCache;
     if (!r.mesh) {
@@ -111,14 +122,12 @@ void NavMeshSystem::SceneLoaded(World&, const nlohmann::json& settings) {
         Clear();
         return;
     }
-    if (agents.Size() == 0) {
-        // Nobody walks here yet: a scene that never has agents never pays for the build.
-        Clear();
-        settings_ = s;
-        pending_ = true;
-        return;
-    }
-    Build(s);
+    // Built when first asked for (an agent's path, Mesh()) or before the agents'
+    // first step, never in the load frame itself: that frame has the scene's
+    // own building to do. A scene that never has agents never pays for it.
+    Clear();
+    settings_ = s;
+    pending_ = true;
 }
 
 const NavMesh* NavMeshSystem::Mesh() {

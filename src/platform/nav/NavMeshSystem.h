@@ -9,10 +9,12 @@
 // registered geometry providers (NavGeometry.h), leaving out every object on the
 // "Door" layer (so agents path through doorways) and everything under a
 // NavMeshModifier with `ignore`. Built meshes are cached by content hash, so
-// loading the same scene again does not rebuild. A scene without agents builds
-// its walk mesh only when something first asks for it (Mesh(), or an agent
-// joining later). Agents step after Update.
+// loading the same scene again does not rebuild (and, with a cache folder set,
+// neither does the next run). The build is put off past the load frame: it
+// happens when something first asks for the mesh (Mesh(), an agent's path)
+// or before the agents' first step. Agents step after Update.
 #include <memory>
+#include <string>
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/ComponentSet.h"
@@ -41,11 +43,19 @@ public:
 
     // The walk mesh, built first if the scene's build was put off.
     const NavMesh* Mesh();
+    // Whether the scene's build is still put off.
+    bool Pending() const { return pending_; }
     // The walk mesh as it is now, without building.
     const NavMesh* CurrentMesh() const { return mesh_.get(); }
     const NavMeshSettings& Settings() const { return settings_; }
     double LastBuildMilliseconds() const { return lastBuildMs_; }
     bool LastBuildFromCache() const { return lastFromCache_; }
+
+    // Where built walk meshes are kept on disk by content hash, so the next run
+    // of a level reads its mesh back instead of baking it in the load frame.
+    // "" (the default, and in tests) keeps them in memory only. Set by the program.
+    static void SetCacheDir(std::string dir);
+    static const std::string& CacheDir();
 
     // Reads the "nav" section over the defaults; bad values are logged and skipped.
     static NavMeshSettings ReadSettings(const nlohmann::json& nav, bool& enabled);

@@ -362,6 +362,18 @@ bool WriteRecordFile(const fs::path& root, const fs::path& target, std::string_v
     return true;
 }
 
+// Each body of a group in place of its sealed file; false (why in error) at the first that cannot be sealed.
+bool SealGroup(SealedRecords& group, const SaveCipher& cipher, std::string& error) {
+    for (auto& [name, bytes] : group) {
+        bytes = SealSaveFile(bytes, cipher, error);
+        if (bytes.empty()) {
+            error = name + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool HasRecordExtension(const fs::path& path) { return path.extension() == kSaveFileExtension; }
 
 fs::path DefaultRoot() {
@@ -394,6 +406,7 @@ public:
         SaveInterruption interruption = SaveInterruption::None;
         std::function<void(bool)> done;  // set: a marker, no record
         SealedRecords group;             // set: target is a folder saved as one commit
+        bool groupUnsealed = false;      // group holds bodies, sealed here: the key's derivation is slow
     };
 
     Writer() : thread_([this] { Run(); }) {}
@@ -438,7 +451,10 @@ private:
                 failed = false;
             } else if (!job.group.empty()) {
                 std::string error;
-                if (!WriteGroupAtomically(job.root, job.target, job.group, job.interruption, error)) {
+                if (job.groupUnsealed && !SealGroup(job.group, job.cipher, error)) {
+                    Log("save storage: cannot save " + job.id + ": " + error);
+                    failed = true;
+                } else if (!WriteGroupAtomically(job.root, job.target, job.group, job.interruption, error)) {
                     Log("save storage: cannot save " + job.id + ": " + error);
                     failed = true;
                 }
@@ -535,31 +551,33 @@ bool SaveStore::SaveGroup(std::string_view folder, const std::vector<SaveGroupRe
         Log("save storage: a record group is one top-level folder with at least one record");
         return false;
     }
-    SealedRecords sealed;
+    SealedRecords sealed;  // bodies first
     for (const SaveGroupRecord& r : records) {
         const std::string id = std::string(folder) + "/" + r.kind;
         if (!CheckId(id) || !r.type || !r.record) return false;
-        std::string error;
-        std::vector<std::uint8_t> bytes = SealSaveFile(EncodeRecordBody(*r.type, r.record, id), Cipher(), error);
-        if (bytes.empty()) {
-            Log("save storage: cannot save " + id + ": " + error);
-            if (!writer_) syncFailed_ = true;
-            return false;
-        }
-        sealed.emplace_back(r.kind + std::string(kSaveFileExtension), std::move(bytes));
+        sealed.emplace_back(r.kind + std::string(kSaveFileExtension), EncodeRecordBody(*r.type, r.record, id));
     }
     const fs::path target = root_ / fs::path(std::string(folder));
     if (writer_) {
+        // Sealed on the writer, as a single record is: a run's first key
+        // derivation would otherwise cost the game thread a frame's time and more.
         Writer::Job job;
         job.root = root_;
         job.target = target;
         job.id = std::string(folder);
+        job.cipher = Cipher();
         job.interruption = interruption;
         job.group = std::move(sealed);
+        job.groupUnsealed = true;
         writer_->Push(std::move(job));
         return true;
     }
     std::string error;
+    if (!SealGroup(sealed, Cipher(), error)) {
+        Log("save storage: cannot save " + std::string(folder) + ": " + error);
+        syncFailed_ = true;
+        return false;
+    }
     if (!WriteGroupAtomically(root_, target, sealed, interruption, error)) {
         Log("save storage: cannot save " + std::string(folder) + ": " + error);
         syncFailed_ = true;

@@ -1,6 +1,7 @@
 // Rooms, muffling, the clip cache, voices and the music's layers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,60 @@ TEST_F(ClipCache, TheRecipeIndexComesBackWholeAndAnAlteredOneIsNotUsed) {
     std::ofstream(index, std::ios::binary | std::ios::trunc) << text;
     std::ofstream(file, std::ios::app) << " ";  // the files changed: another index
     EXPECT_FALSE(baker.ReadIndex({file}, back, errors));
+}
+
+TEST_F(ClipCache, StaleFilesGoOnlyOursAndNeverThroughALink) {
+    const fs::path cache = dir / "cache", recipes = dir / "recipes", goneFolder = dir / "gone", outside = dir / "outside";
+    for (const fs::path& p : {cache, recipes, goneFolder, outside}) fs::create_directories(p);
+    const auto touch = [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "x"; };
+    const ClipRecipe other = Recipe(R"({"name": "Tock", "seed": 2, "length": 0.1, "layers": [{"type": "noise"}]})");
+    const ClipRecipe elsewhere = Recipe(R"({"name": "Tuck", "seed": 3, "length": 0.1, "layers": [{"type": "noise"}]})");
+    const std::string c = cache.string();
+    {
+        ClipBaker first(c);  // another folder, since deleted, had made 'Tuck'
+        first.ForgetStale(goneFolder.string(), {}, {elsewhere.key});
+        first.Wait(elsewhere);
+    }
+    fs::remove_all(goneFolder);
+    const fs::path oldClip = cache / "00000000000000aa.snd", oldIndex = cache / "recipes-00000000000000bb.idx";
+    const fs::path oldTemp = cache / "00000000000000cc.snd.tmp12", freshTemp = cache / "00000000000000dd.snd.tmp34";
+    const fs::path foreign = cache / "notes.txt", target = outside / "00000000000000ee.snd";
+    const fs::path link = cache / "00000000000000ee.snd", sub = cache / "00000000000000ff.snd";
+    for (const fs::path& p : {oldClip, oldIndex, oldTemp, freshTemp, foreign, target}) touch(p);
+    fs::last_write_time(oldTemp, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::create_symlink(target, link);
+    fs::create_directories(sub);
+    touch(sub / "00000000000000aa.snd");
+    {
+        ClipBaker baker(c);
+        baker.ForgetStale(recipes.string(), {}, {recipe.key, other.key});
+        baker.Wait(recipe);  // the worker deletes before it makes
+        baker.Wait(other);
+    }
+    std::string why;
+    EXPECT_TRUE(ClipBaker::ReadEntry(c, recipe, why)) << "a live clip stays";
+    EXPECT_TRUE(ClipBaker::ReadEntry(c, other, why));
+    struct Row {
+        fs::path path;
+        bool kept;
+        const char* what;
+    };
+    const Row rows[] = {
+        {ClipBaker::EntryPath(c, elsewhere), false, "a clip of a folder that is gone"},
+        {oldClip, false, "a clip of a recipe since changed"},
+        {oldIndex, false, "an index of recipe files since changed"},
+        {oldTemp, false, "a write left over from a stopped run"},
+        {freshTemp, true, "a write that may be going on now"},
+        {foreign, true, "a file that is not ours"},
+        {link, true, "a link with our kind of name"},
+        {target, true, "the file a link points at"},
+        {sub / "00000000000000aa.snd", true, "a file below the folder"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(fs::exists(fs::symlink_status(r.path)), r.kept) << r.what;
+    int manifests = 0;
+    for (const auto& e : fs::directory_iterator(cache / "owners")) manifests += e.path().extension() == ".live";
+    EXPECT_EQ(manifests, 1) << "the gone folder's list of live clips goes too";
+    EXPECT_EQ(ClipBaker::DeleteStale(c), 0) << "a second pass finds nothing";
 }
 
 class SoundWorld : public WorldFixture {

@@ -124,8 +124,27 @@ TEST_F(NavMeshComponentTest, SettingsSwitchTheWalkMeshOffAndASecondLoadComesFrom
     EXPECT_FLOAT_EQ(Nav().Settings().agentRadius, 0.3f);
     EXPECT_FLOAT_EQ(Nav().Settings().maxClimb, NavMeshSettings{}.maxClimb);
     Load(Level("Door"));
+    ASSERT_NE(Nav().Mesh(), nullptr);
     EXPECT_TRUE(Nav().LastBuildFromCache());
     EXPECT_EQ(Agent().CalculatePath({0, 0, 5}).status, NavPathStatus::Complete);
+}
+
+TEST_F(NavMeshComponentTest, TheLoadFrameBuildsNoWalkMeshTheFirstPathOrStepDoes) {
+    NavMesh::ClearMemoryCache();
+    Load(Level("Door"));
+    EXPECT_TRUE(Nav().Pending());
+    EXPECT_EQ(Nav().CurrentMesh(), nullptr);
+    // Asked for a path before any step: built then, and the path is the walk mesh's, not a straight line.
+    const NavPath path = Agent().CalculatePath({-6, 0, 5});
+    EXPECT_FALSE(Nav().Pending());
+    ASSERT_NE(Nav().CurrentMesh(), nullptr);
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_GT(path.corners.size(), 2u) << "round the wall through the doorway";
+    // Nobody asking: the agents' first step has it.
+    NavMesh::ClearMemoryCache();
+    Load(Level("Door"));
+    Frames(1);
+    EXPECT_NE(Nav().CurrentMesh(), nullptr);
 }
 
 TEST_F(NavMeshComponentTest, ASceneWithoutAgentsBuildsItsWalkMeshOnlyWhenAsked) {

@@ -135,5 +135,24 @@ TEST_F(SaveGroupTest, BackgroundGroupsAreWrittenInOrderAsOneCommitEach) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(SaveGroupTest, ABackgroundGroupIsSealedOnTheWriterAndAFailureThereKeepsTheOldSave) {
+    ASSERT_TRUE(SaveSlot(5, "Level_2"));
+    store.SetBackground(true);
+    LogCapture log;
+    const TestPlayer player{{}, {}, {}, 6, 60};
+    const TestGame game{"1.1.2027", "10:00", std::string((16u << 20) + 1, 'x'), 6};  // too large to seal
+    // Queued at once: sealing (and the run's first key derivation) is the writer's.
+    EXPECT_TRUE(store.SaveGroup("Savegame_1", {GroupRecord("Player", player), GroupRecord("SaveGame", game)}));
+    std::promise<bool> written;
+    store.WhenWritten([&](bool ok) { written.set_value(ok); });
+    EXPECT_FALSE(written.get_future().get());
+    store.Flush();
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("cannot save Savegame_1: SaveGame.nws: record too large"), std::string::npos)
+        << log.Lines()[0];
+    EXPECT_EQ(SavedHp(), 5) << "the slot keeps its last whole save";
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 }  // namespace
 }  // namespace nw::test
