@@ -8,6 +8,7 @@
 #include "platform/core/KeyCode.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "menus/TouchMenu.h"
 #include "settings/Management.h"
 #include "settings/Tags.h"
 
@@ -22,6 +23,11 @@ constexpr const char* kKeys[6] = {"W", "A", "S", "D", "LeftShift", "E"};
 // Beyond the level's objects a player can be nowhere; below its lowest one he fell through.
 constexpr float kOutside = 10.0f;  // units, sideways and above
 constexpr float kBelow = 2.0f;     // units under the lowest object
+
+// Closing a menu: a back-key press every so many frames (the settings panel's
+// cover takes five), and at most so many presses (settings, options, pause).
+constexpr int kBackEvery = 15;
+constexpr int kBackPresses = 8;
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -59,10 +65,54 @@ void Monkey::ReleaseAll(World& world) {
     stick_ = lookPad_ = false;
 }
 
+// The phone's menu holds the game with a panel a player can close with the back key.
+void Monkey::CloseMenus(World& world) {
+    const TouchMenu* menu = world.FindObjectOfType<TouchMenu>();
+    // The death and game-end menus are not closed by the back key: they end the level.
+    const SceneObject* from = menu ? menu->_ActiveMenu.Get() : nullptr;
+    const bool closable = menu && menu->IsShown() && (!from || (from != menu->_DeathMenu.Get() && from != menu->_GameEndMenu.Get()));
+    if (!closable || backPresses_ >= kBackPresses) {
+        done_ = true;
+        return;
+    }
+    const long long now = static_cast<long long>(world.GetTime().frameCount);
+    if (now < closeFrame_) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = menu->backKey;
+    e.down = true;
+    world.GetInput().Push(e);
+    e.down = false;
+    world.GetInput().Push(e);
+    ++backPresses_;
+    closeFrame_ = now + kBackEvery;
+}
+
+std::string Monkey::Held(World& world) const {
+    const TouchMenu* menu = world.FindObjectOfType<TouchMenu>();
+    if (!menu || !menu->IsShown()) return "";
+    auto shown = [](const Ref<SceneObject>& o) { return o.Get() && o->ActiveSelf(); };
+    const bool fromDeath = menu->_ActiveMenu.Get() && menu->_ActiveMenu.Get() == menu->_DeathMenu.Get();
+    const bool fromEnd = menu->_ActiveMenu.Get() && menu->_ActiveMenu.Get() == menu->_GameEndMenu.Get();
+    std::string panel = shown(menu->_DeathMenu)              ? "the death menu"
+                        : shown(menu->_GameEndMenu)          ? "the game-end menu"
+                        : shown(menu->_PauseMenu)            ? "the pause menu"
+                        : shown(menu->_ActualSettingsMenu)   ? "the settings panel"
+                        : shown(menu->_OptionsMenu)          ? "the options panel"
+                        : shown(menu->_LoadingMenu)          ? "the loading cover"
+                                                             : "the menu's canvas with no panel";
+    if (fromDeath && panel != "the death menu") panel += " of the death menu";
+    if (fromEnd && panel != "the game-end menu") panel += " of the game-end menu";
+    if (fromDeath) return panel + " holds the game: the level is lost";
+    if (fromEnd) return panel + " holds the game: the game's end";
+    return panel + " holds the game";
+}
+
 void Monkey::Feed(World& world) {
-    if (!Active()) {
+    if (frame_ >= frames_) {
         if (!released_) ReleaseAll(world);
         released_ = true;
+        if (!done_) CloseMenus(world);
         return;
     }
     ++frame_;
@@ -123,6 +173,8 @@ void Monkey::Feed(World& world) {
             t.phase = TouchPhase::Ended, input.Push(t);
         }
     }
+    // The last frame: with no menu to close, the random play ends here.
+    if (frame_ == frames_) CloseMenus(world);
 }
 
 void Monkey::Bounds(World& world) {

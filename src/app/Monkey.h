@@ -21,9 +21,15 @@ class Monkey {
 public:
     Monkey(std::uint64_t seed, long long frames, ControlScheme scheme);
 
-    bool Active() const { return frame_ < frames_; }
-    // This frame's random input; after the last frame, lets go of everything once.
+    // Playing, or closing a menu the random taps left open (see Feed).
+    bool Active() const { return !done_; }
+    // This frame's random input; after the last frame, lets go of everything once and
+    // closes what the random taps opened (the phone's pause, settings and options panels)
+    // with the back key, as a player would before playing on.
     void Feed(World& world);
+    // What holds the game when the random play ends: "" (nothing), or which menu, and
+    // whether it means the level was lost (the phone's death menu).
+    std::string Held(World& world) const;
     // The checks after a step; "" or what failed, with the frame and where the player stood.
     std::string Check(World& world);
     long long Frames() const { return frame_; }
@@ -32,6 +38,7 @@ private:
     void Press(World& world, const char* key, bool down);
     void ReleaseAll(World& world);
     void Bounds(World& world);
+    void CloseMenus(World& world);
 
     std::mt19937_64 rng_;
     long long frames_;
@@ -46,6 +53,9 @@ private:
     float yawRate_ = 0;
     long long turnUntil_ = 0;
     bool released_ = false;
+    bool done_ = false;
+    int backPresses_ = 0;
+    long long closeFrame_ = 0;
     // The level's extent, measured at each scene's first frame.
     int sceneId_ = -1;
     Vec3 min_, max_;

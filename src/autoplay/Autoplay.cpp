@@ -259,8 +259,10 @@ Autoplay::State Autoplay::Conclude(autoplay::GoalStep& s) {
     }
     const std::string stood = s.player ? autoplay::Format(s.player->transform.Position()) : std::string("nowhere (no player)");
     // A menu that froze game time would hold a goal's time limit off for ever: count frames too.
+    // A wait has no limit of its own, but its seconds are one: it must not outlast a frozen clock either.
     const long long frames = static_cast<long long>(world.GetTime().frameCount) - r.goalBeganFrame;
-    if (g.kind != GoalKind::Wait && frames > kFramesPerLimitSecond * std::max(1.0, g.limit)) {
+    const double frameLimitSeconds = g.kind == GoalKind::Wait ? g.seconds : g.limit;
+    if (frames > kFramesPerLimitSecond * std::max(1.0, frameLimitSeconds)) {
         r.hands->Release(world);
         Log("Walkthrough failed: " + label + " not met within " + std::to_string(frames) +
             " frames while game time stood nearly still (time scale " + Seconds(world.GetTime().timeScale) +

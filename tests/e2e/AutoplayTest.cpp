@@ -185,20 +185,31 @@ class FrozenAutoplayTest : public GameFixture {};
 
 TEST_F(FrozenAutoplayTest, AGoalWaitingWhileAMenuFreezesGameTimeFailsAfterItsFrames) {
     // Limits run in game time; a menu's time scale of 0.00001 would hold them off for ever.
+    // A wait has no limit, but its seconds are held off the same way.
     ASSERT_EQ(world.LoadSceneNow("Level_End_Death"), "");
-    const auto file = dataDir / "frozen.txt";
-    std::ofstream(file) << "stage 101 limit 2\n";
-    Autoplay bot;
-    ASSERT_EQ(bot.Begin(world, file.string()), "");
-    world.GetTime().timeScale = 0.00001f;
-    int frames = 0;
-    for (; frames < 5000 && bot.Tick(world) == Autoplay::State::Running; ++frames) world.Step(kFrame);
-    EXPECT_EQ(bot.CurrentState(), Autoplay::State::Failed);
-    EXPECT_GT(frames, 1000);
-    EXPECT_LT(frames, 1300);
-    bool said = false;
-    for (const std::string& line : log.Lines()) said |= line.find("while game time stood nearly still") != std::string::npos;
-    EXPECT_TRUE(said);
+    struct Case {
+        const char* text;
+        const char* waitingFor;
+    };
+    const Case cases[] = {{"stage 101 limit 2\n", "stage 101"}, {"wait 2\n", "2.00 s to pass"}};
+    for (const Case& c : cases) {
+        const auto file = dataDir / "frozen.txt";
+        std::ofstream(file) << c.text;
+        Autoplay bot;
+        ASSERT_EQ(bot.Begin(world, file.string()), "");
+        world.GetTime().timeScale = 0.00001f;
+        log.Clear();
+        int frames = 0;
+        for (; frames < 5000 && bot.Tick(world) == Autoplay::State::Running; ++frames) world.Step(kFrame);
+        EXPECT_EQ(bot.CurrentState(), Autoplay::State::Failed) << c.text;
+        EXPECT_GT(frames, 1000) << c.text;
+        EXPECT_LT(frames, 1300) << c.text;
+        bool said = false;
+        for (const std::string& line : log.Lines())
+            said |= line.find("while game time stood nearly still") != std::string::npos &&
+                    line.find(c.waitingFor) != std::string::npos;
+        EXPECT_TRUE(said) << c.text;
+    }
 }
 
 TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
