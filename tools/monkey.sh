@@ -50,7 +50,8 @@ one() {
     # A rule broken during the random play, a crash or a hang: a fault.
     echo "FAILED $name (exit $status): $program $args"
     grep -E 'Monkey|Watchdog|terminate|what\(\)|Assertion' "$work/$name.log" | tail -n 4 | sed 's/^/    /'
-  elif [[ "$held" == *Level_End_Death* ]]; then
+  elif [[ "$held" == *Level_End_Death* || "$held" == *"the level is lost"* ]]; then
+    # The death scene, or the phone's death menu that stands in for it.
     echo "LOST $name: the random play lost the level: $program $args"
   else
     # The rules held, but the walkthrough could not finish from where the random play left the player.
