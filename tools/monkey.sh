@@ -53,6 +53,9 @@ one() {
   elif [[ "$held" == *Level_End_Death* || "$held" == *"the level is lost"* ]]; then
     # The death scene, or the phone's death menu that stands in for it.
     echo "LOST $name: the random play lost the level: $program $args"
+  elif grep -q 'Stages.Death: the player died' "$work/$name.log"; then
+    # The bot died playing on: the random play woke the zombies where the walkthrough does not expect them.
+    echo "LOST $name: lost in the walkthrough after the random play: $program $args"
   else
     # The rules held, but the walkthrough could not finish from where the random play left the player.
     echo "STUCK $name (exit $status): $program $args"

@@ -203,6 +203,9 @@ autoplay::GoalOutcome Autoplay::PlayShared(autoplay::GoalStep& s) {
         s.met = true;
     } else if (!g.PlayedIn(r.hands->Name())) {
         s.met = true;  // a goal of another scheme's path
+    } else if (const auto stage = g.beforeStage > 0 ? autoplay::FieldFloat(autoplay::StoryManager(s.world), "Stage") : std::nullopt;
+               stage && static_cast<int>(*stage) >= g.beforeStage) {
+        s.met = s.pastStage = true;  // the story went on without it (random play before the bot)
     } else if (g.kind == GoalKind::Tap && !r.hands->HasTouchScreen()) {
         return s.Refuse(std::string("the ") + r.hands->Name() + " scheme has no touch screen to tap");
     } else if (lookHeld) {
@@ -239,7 +242,8 @@ Autoplay::State Autoplay::Conclude(autoplay::GoalStep& s) {
         r.hands->Frame(world, s.intent);
         const bool passedOver = !g.PlayedIn(r.hands->Name()) && !r.pressed && !r.released;
         Log("Walkthrough " + label + (passedOver ? std::string(" passed over: not played in ") + r.hands->Name()
-                                              : " met at " + Seconds(now - r.began) + " s"));
+                                      : s.pastStage ? " passed over: the story is at stage " + std::to_string(g.beforeStage) + " or later"
+                                                    : " met at " + Seconds(now - r.began) + " s"));
         ++r.index;
         ++goalsMet_;
         r.goalBegan = -1;

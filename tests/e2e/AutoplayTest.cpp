@@ -220,7 +220,7 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
                       "look name:Lamp for 0.5\n"
                       "act tag:Lever\n"
                       "stage 3\n"
-                      "field Level/Lamp/Light.color (1, 0.5, 0, 1)\n"
+                      "field Level/Lamp/Light.color (1, 0.5, 0, 1) before-stage 19\n"
                       "wait 2\n"
                       "scene MainMenu limit 5 except touch,viewer\n"
                       "active Player/Interface only touch\n"
@@ -257,6 +257,7 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
     EXPECT_EQ(g[4].stage, 3);
     EXPECT_EQ(g[5].target, "Level/Lamp/Light.color");
     EXPECT_EQ(g[5].value, "(1, 0.5, 0, 1)");
+    EXPECT_EQ(g[5].beforeStage, 19);
     EXPECT_DOUBLE_EQ(g[6].seconds, 2);
 
     const std::pair<const char*, const char*> bad[] = {
@@ -289,6 +290,8 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"goto A within 1e300\n", "w.txt:1: 'within' needs a number of units"},
         {"act A limit 1e9\n", "w.txt:1: 'limit' needs a number of seconds"},
         {"look A for inf\n", "w.txt:1: 'for' needs a number of seconds"},
+        {"act A before-stage 0\n", "w.txt:1: 'before-stage' needs a stage number above 0"},
+        {"act A before-stage 2 before-stage 3\n", "w.txt:1: 'before-stage' is given twice"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
 }

@@ -75,5 +75,18 @@ TEST_F(MonkeyMenus, ADeathInPhonePlayIsReportedAsTheLevelLost) {
         << out;
 }
 
+TEST_F(MonkeyMenus, Level5PlaysOnAfterTheRandomPlayLeftTheLiftAndTheGateSlammed) {
+    // The walkthrough's first check is the lift gate standing open on arrival; the random play walked out,
+    // the gate slammed and the story went on, so the check is passed over rather than failing the run.
+    std::string out;
+    EXPECT_EQ(RunGame("--headless --scene Level_5 --scheme developer --monkey 1 --seed 1 --seconds 60" +
+                          Walkthrough("Level_5") + Data(),
+                      out),
+              0)
+        << out;
+    EXPECT_NE(out.find("passed over: the story is at stage 19 or later"), std::string::npos) << out;
+    EXPECT_NE(out.find("Walkthrough complete"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace nw::test
