@@ -132,7 +132,8 @@ int RunHeadless(const RunOptions& options) {
                     (world.FindWithTag<Management>(tags::Management)
                          ? std::to_string(world.FindWithTag<Management>(tags::Management)->Stage)
                          : std::string("-")) +
-                    (monkey->Held(world).empty() ? std::string() : "; " + monkey->Held(world)));
+                    (monkey->Held(world).empty() ? std::string() : "; " + monkey->Held(world)) +
+                    (monkey->OffMeshNote().empty() ? std::string() : "; " + monkey->OffMeshNote()));
                 if (!options.autoplay) break;
                 bot = StartAutoplay(world, options, botError);
                 if (!botError.empty()) {

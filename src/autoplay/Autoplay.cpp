@@ -81,12 +81,10 @@ Autoplay::State Autoplay::NextScene(World& world) {
     return state_;
 }
 
-namespace {
-
 // The walk mesh for the player's own body: the scene's level geometry, as the
 // agents' mesh is built from, with the player's capsule, step and slope (the
 // agents' mesh keeps the agents' wider berth and may not pass a narrow doorway).
-std::unique_ptr<NavMesh> BuildPlayerMesh(World& world) {
+std::unique_ptr<NavMesh> Autoplay::BuildPlayerMesh(World& world) {
     auto* nav = world.GetSystem<NavMeshSystem>();
     if (!nav) return nullptr;
     NavMeshSettings settings = nav->Settings();
@@ -110,9 +108,6 @@ std::unique_ptr<NavMesh> BuildPlayerMesh(World& world) {
     if (!built.mesh) Log("Walkthrough: no walk mesh for the player (" + built.error + "); walking straight on");
     return std::move(built.mesh);
 }
-
-
-}  // namespace
 
 Autoplay::State Autoplay::Tick(World& world) {
     if (state_ != State::Running) return state_;
