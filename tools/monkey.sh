@@ -6,8 +6,10 @@
 # then the level's own walkthrough must still be completed from where the
 # player stands. Each run is one of: ok; FAILED (a rule broke, a crash or a
 # hang: the exit status says so); LOST (the random play lost the level: a
-# death scene); STUCK (the rules held but the walkthrough could not finish from
-# where the player was left, with the goal and the position). A run that is not
+# death scene or the phone's death menu; or the bot died playing on after it);
+# LEFT (the random taps chose Restart or Exit in a menu: the level was left, as a
+# player may, and its walkthrough no longer applies); STUCK (the rules held but
+# the walkthrough could not finish from where the player was left, with the goal and the position). A run that is not
 # ok prints the command that repeats it (the game's --seed is the monkey's).
 #
 #   tools/monkey.sh [SECONDS] [SEEDS] [JOBS] [PROGRAM]
@@ -16,7 +18,7 @@
 #     JOBS     runs at once (default 2)
 #     PROGRAM  default build/dev/src/app/nightward
 #   NW_MONKEY_LEVELS / NW_MONKEY_SCHEMES: space-separated lists to play instead of all.
-# Exit status 0 when no run FAILED, 1 otherwise (LOST and STUCK are reported,
+# Exit status 0 when no run FAILED, 1 otherwise (LOST, LEFT and STUCK are reported,
 # they are things a player can do), 2 on a usage error.
 set -uo pipefail
 
@@ -33,7 +35,8 @@ schemes=${NW_MONKEY_SCHEMES:-developer touch viewer viewer-tap viewer-gamepad he
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/nw-monkey-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NW_NO_BROWSER=1
+# NW_UI_TRACE: the game logs every button clicked, so a run that left the level by a menu is told apart.
+export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NW_NO_BROWSER=1 NW_UI_TRACE=1
 export program here seconds work
 
 one() {
@@ -42,16 +45,23 @@ one() {
   # Its own data folder: no run sees another's saves, none touches the user's.
   timeout 900 "$program" $args --data-dir "$work/$name.data" >"$work/$name.log" 2>&1
   status=$?
-  local held
+  local held before left
   held=$(grep -m1 'every check held' "$work/$name.log")
+  before=$(sed -n '/every check held/q;p' "$work/$name.log")  # what the random play did
   if [ "$status" -eq 0 ]; then
     echo "ok $name"
   elif [ -z "$held" ]; then
     # A rule broken during the random play, a crash or a hang: a fault.
     echo "FAILED $name (exit $status): $program $args"
     grep -E 'Monkey|Watchdog|terminate|what\(\)|Assertion' "$work/$name.log" | tail -n 4 | sed 's/^/    /'
-  elif [[ "$held" == *Level_End_Death* ]]; then
+  elif [[ "$held" == *Level_End_Death* || "$held" == *"the level is lost"* || "$before" == *"Stages.Death: the player died"* ]]; then
+    # The death scene, or the phone's death menu that stands in for it.
     echo "LOST $name: the random play lost the level: $program $args"
+  elif left=$(grep -m1 -oE 'UiButton: (Restart|Exit|NewGame) clicked' <<<"$before"); then
+    echo "LEFT $name: the random play left the level (${left#UiButton: }): $program $args"
+  elif grep -q 'Stages.Death: the player died' "$work/$name.log"; then
+    # The bot died playing on: the random play woke the zombies where the walkthrough does not expect them.
+    echo "LOST $name: lost in the walkthrough after the random play: $program $args"
   else
     # The rules held, but the walkthrough could not finish from where the random play left the player.
     echo "STUCK $name (exit $status): $program $args"
@@ -71,8 +81,9 @@ ok=$(grep -c '^ok ' "$work/results.txt")
 failed=$(grep -c '^FAILED' "$work/results.txt")
 lost=$(grep -c '^LOST' "$work/results.txt")
 stuck=$(grep -c '^STUCK' "$work/results.txt")
-runs=$((ok + failed + lost + stuck))
+left=$(grep -c '^LEFT' "$work/results.txt")
+runs=$((ok + failed + lost + left + stuck))
 grep -v '^ok ' "$work/results.txt"
 nl=$(echo $levels | wc -w); ns=$(echo $schemes | wc -w)
-echo "monkey: $nl levels x $ns schemes x $seeds seeds x ${seconds} s: $runs runs, $failed failed, $lost lost, $stuck stuck, ${elapsed} s"
+echo "monkey: $nl levels x $ns schemes x $seeds seeds x ${seconds} s: $runs runs, $failed failed, $lost lost, $left left, $stuck stuck, ${elapsed} s"
 [ "$failed" -eq 0 ]

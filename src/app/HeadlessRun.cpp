@@ -102,7 +102,8 @@ int RunHeadless(const RunOptions& options) {
         monkey = std::make_unique<Monkey>(*options.monkey, monkeyFrames, options.scheme.value_or(ControlScheme::Developer));
     std::string botError;
     // The bot's goals have time limits of their own, so it plays until it is done.
-    const long long frames = monkey ? (options.autoplay ? std::numeric_limits<long long>::max() : monkeyFrames)
+    // The random play ends when the monkey says so (it may close a menu first); the loop stops there without a bot.
+    const long long frames = monkey ? std::numeric_limits<long long>::max()
                              : options.frames ? *options.frames
                              : options.seconds ? std::max(1LL, static_cast<long long>(*options.seconds * 60.0 + 0.5))
                              : bot ? std::numeric_limits<long long>::max()
@@ -130,13 +131,14 @@ int RunHeadless(const RunOptions& options) {
                     " frames of random input, every check held; " + world.ActiveSceneName() + " at stage " +
                     (world.FindWithTag<Management>(tags::Management)
                          ? std::to_string(world.FindWithTag<Management>(tags::Management)->Stage)
-                         : std::string("-")));
-                if (options.autoplay) {
-                    bot = StartAutoplay(world, options, botError);
-                    if (!botError.empty()) {
-                        std::cerr << botError << "\n";
-                        return kExitBadArguments;
-                    }
+                         : std::string("-")) +
+                    (monkey->Held(world).empty() ? std::string() : "; " + monkey->Held(world)) +
+                    (monkey->OffMeshNote().empty() ? std::string() : "; " + monkey->OffMeshNote()));
+                if (!options.autoplay) break;
+                bot = StartAutoplay(world, options, botError);
+                if (!botError.empty()) {
+                    std::cerr << botError << "\n";
+                    return kExitBadArguments;
                 }
             }
         }

@@ -8,6 +8,10 @@
 #include "platform/core/KeyCode.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/CharacterController.h"
+#include "autoplay/Autoplay.h"
+#include "menus/TouchMenu.h"
 #include "settings/Management.h"
 #include "settings/Tags.h"
 
@@ -18,10 +22,22 @@ namespace {
 // Keys a player presses while playing; Escape and the menu keys are left out,
 // so the soak plays the level rather than the pause menu.
 constexpr const char* kKeys[6] = {"W", "A", "S", "D", "LeftShift", "E"};
+// Gamepad buttons a player presses while playing: A (act, the touchpad click), B (run in the viewer; the
+// headset's Back, left out there like Escape), X. Start and Back open menus and are left out too.
+constexpr const char* kPadButtons[3] = {"JoystickButton0", "JoystickButton1", "JoystickButton2"};
 
 // Beyond the level's objects a player can be nowhere; below its lowest one he fell through.
 constexpr float kOutside = 10.0f;  // units, sideways and above
 constexpr float kBelow = 2.0f;     // units under the lowest object
+// The walk mesh: the feet further than this from it are away from it (reported); the nearest mesh
+// more than kUnderMesh above the feet means the player is under it, fallen through a floor.
+constexpr float kNearMesh = 3.0f;
+constexpr float kUnderMesh = 1.5f;
+
+// Closing a menu: a back-key press every so many frames (the settings panel's
+// cover takes five), and at most so many presses (settings, options, pause).
+constexpr int kBackEvery = 15;
+constexpr int kBackPresses = 8;
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -39,6 +55,31 @@ void Walk(SceneObject* o, const std::function<void(SceneObject*)>& f) {
 }  // namespace
 
 Monkey::Monkey(std::uint64_t seed, long long frames, ControlScheme scheme) : rng_(seed), frames_(frames), scheme_(scheme) {}
+Monkey::~Monkey() = default;
+
+std::string Monkey::CheckWalkMesh(World& world, const SceneObject& player, Vec3 p) {
+    const NavMesh* mesh = mesh_.get();
+    if (!mesh) return "";
+    const auto* body = player.GetComponent<CharacterController>();
+    const Vec3 feet{p.x, p.y - (body ? body->height * 0.5f : 0.9f), p.z};
+    ++meshChecks_;
+    const std::optional<Vec3> near = mesh->SamplePosition(feet, kNearMesh);
+    if (!near) {
+        if (offMesh_++ == 0)
+            firstOffMesh_ = "frame " + std::to_string(world.GetTime().frameCount) + " " + Where(p);
+        return "";
+    }
+    if (near->y - feet.y > kUnderMesh)
+        return "the player is under the walk mesh (it is " + std::to_string(near->y - feet.y).substr(0, 4) +
+               " units above his feet), at " + Where(p);
+    return "";
+}
+
+std::string Monkey::OffMeshNote() const {
+    if (offMesh_ == 0) return "";
+    return "away from the walk mesh at " + std::to_string(offMesh_) + " of " + std::to_string(meshChecks_) +
+           " checks, first at " + firstOffMesh_;
+}
 
 void Monkey::Press(World& world, const char* key, bool down) {
     InputEvent e;
@@ -48,9 +89,32 @@ void Monkey::Press(World& world, const char* key, bool down) {
     world.GetInput().Push(e);
 }
 
+void Monkey::Axis(World& world, const char* name, float value) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Axis;
+    e.axis = name;
+    e.value = value;
+    world.GetInput().Push(e);
+}
+
 void Monkey::ReleaseAll(World& world) {
     for (int k = 0; k < 6; ++k)
         if (held_[k]) Press(world, kKeys[k], false), held_[k] = false;
+    // The pad's sticks and buttons are let go. In the viewer it stays plugged in (pulling it out pauses
+    // the game); the headset's controller is put down for the keyboard, which the walkthrough plays with
+    // (its first key takes the controller back).
+    if (padPlugged_) {
+        for (const char* axis : {"leftx", "lefty", "rightx", "righty", "righttrigger"}) Axis(world, axis, 0);
+        for (int b = 0; b < 3; ++b)
+            if (padHeld_[b]) Press(world, kPadButtons[b], false), padHeld_[b] = false;
+        if (scheme_ == ControlScheme::OculusVR) {
+            InputEvent unplug;
+            unplug.kind = InputEvent::Kind::Gamepad;
+            unplug.down = false;
+            world.GetInput().Push(unplug);
+            padPlugged_ = false;
+        }
+    }
     InputEvent e;
     e.kind = InputEvent::Kind::Touch;
     e.phase = TouchPhase::Ended;
@@ -59,10 +123,85 @@ void Monkey::ReleaseAll(World& world) {
     stick_ = lookPad_ = false;
 }
 
+// The phone's menu holds the game with a panel a player can close with the back key.
+void Monkey::CloseMenus(World& world) {
+    const TouchMenu* menu = world.FindObjectOfType<TouchMenu>();
+    // The death and game-end menus are not closed by the back key: they end the level.
+    const SceneObject* from = menu ? menu->_ActiveMenu.Get() : nullptr;
+    const bool closable = menu && menu->IsShown() && (!from || (from != menu->_DeathMenu.Get() && from != menu->_GameEndMenu.Get()));
+    if (!closable || backPresses_ >= kBackPresses) {
+        done_ = true;
+        return;
+    }
+    const long long now = static_cast<long long>(world.GetTime().frameCount);
+    if (now < closeFrame_) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = menu->backKey;
+    e.down = true;
+    world.GetInput().Push(e);
+    e.down = false;
+    world.GetInput().Push(e);
+    ++backPresses_;
+    closeFrame_ = now + kBackEvery;
+}
+
+std::string Monkey::Held(World& world) const {
+    const TouchMenu* menu = world.FindObjectOfType<TouchMenu>();
+    if (!menu || !menu->IsShown()) return "";
+    auto shown = [](const Ref<SceneObject>& o) { return o.Get() && o->ActiveSelf(); };
+    const bool fromDeath = menu->_ActiveMenu.Get() && menu->_ActiveMenu.Get() == menu->_DeathMenu.Get();
+    const bool fromEnd = menu->_ActiveMenu.Get() && menu->_ActiveMenu.Get() == menu->_GameEndMenu.Get();
+    std::string panel = shown(menu->_DeathMenu)              ? "the death menu"
+                        : shown(menu->_GameEndMenu)          ? "the game-end menu"
+                        : shown(menu->_PauseMenu)            ? "the pause menu"
+                        : shown(menu->_ActualSettingsMenu)   ? "the settings panel"
+                        : shown(menu->_OptionsMenu)          ? "the options panel"
+                        : shown(menu->_LoadingMenu)          ? "the loading cover"
+                                                             : "the menu's canvas with no panel";
+    if (fromDeath && panel != "the death menu") panel += " of the death menu";
+    if (fromEnd && panel != "the game-end menu") panel += " of the game-end menu";
+    if (fromDeath) return panel + " holds the game: the level is lost";
+    if (fromEnd) return panel + " holds the game: the game's end";
+    return panel + " holds the game";
+}
+
+void Monkey::FeedGamepad(World& world) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto chance = [&](float perSecond) { return unit(rng_) < perSecond / 60.0f; };
+    auto frames = [&](float lo, float hi) { return frame_ + static_cast<long long>((lo + (hi - lo) * unit(rng_)) * 60); };
+    if (!padPlugged_) {
+        InputEvent plug;
+        plug.kind = InputEvent::Kind::Gamepad;
+        plug.down = true;
+        world.GetInput().Push(plug);
+        padPlugged_ = true;
+    }
+    // The left stick walks (mostly forward: y down is negative), the right one turns the head.
+    auto stick = [&](Vec2& at, long long& until, const char* x, const char* y, float forward) {
+        if (frame_ < until) return;
+        at = chance(30) ? Vec2{} : Vec2{unit(rng_) * 2 - 1, std::clamp(unit(rng_) * 2 - 1 - forward, -1.0f, 1.0f)};
+        until = frames(0.3f, 3.0f);
+        Axis(world, x, at.x);
+        Axis(world, y, at.y);
+    };
+    stick(leftStick_, leftUntil_, "leftx", "lefty", 0.6f);
+    stick(rightStick_, rightUntil_, "rightx", "righty", 0.0f);
+    if (triggerDown_ && frame_ >= triggerUntil_) Axis(world, "righttrigger", 0), triggerDown_ = false;
+    else if (!triggerDown_ && chance(0.5f)) Axis(world, "righttrigger", 1), triggerDown_ = true, triggerUntil_ = frame_ + 3;
+    const float rates[3] = {0.4f, scheme_ == ControlScheme::OculusVR ? 0.0f : 0.3f, 0.2f};
+    for (int b = 0; b < 3; ++b) {
+        if (padHeld_[b] && frame_ >= padUntil_[b]) Press(world, kPadButtons[b], false), padHeld_[b] = false;
+        else if (!padHeld_[b] && chance(rates[b]))
+            Press(world, kPadButtons[b], true), padHeld_[b] = true, padUntil_[b] = b == 1 ? frames(0.5f, 3.0f) : frame_ + 2;
+    }
+}
+
 void Monkey::Feed(World& world) {
-    if (!Active()) {
+    if (frame_ >= frames_) {
         if (!released_) ReleaseAll(world);
         released_ = true;
+        if (!done_) CloseMenus(world);
         return;
     }
     ++frame_;
@@ -123,10 +262,14 @@ void Monkey::Feed(World& world) {
             t.phase = TouchPhase::Ended, input.Push(t);
         }
     }
+    if (scheme_ == ControlScheme::VRGamepad || scheme_ == ControlScheme::OculusVR) FeedGamepad(world);
+    // The last frame: with no menu to close, the random play ends here.
+    if (frame_ == frames_) CloseMenus(world);
 }
 
 void Monkey::Bounds(World& world) {
     sceneId_ = world.ActiveSceneId();
+    mesh_ = Autoplay::BuildPlayerMesh(world);
     stage_ = -1;
     bool any = false;
     for (SceneObject* root : world.Roots())
@@ -158,6 +301,8 @@ std::string Monkey::Check(World& world) {
                 if (bad.empty() && !Finite(o->transform.Position())) bad = o->Name();
             });
         if (!bad.empty()) return at + "the transform of " + bad + " is not finite";
+        if (player)
+            if (std::string under = CheckWalkMesh(world, *player, p); !under.empty()) return at + under;
     }
     if (const Management* m = world.FindWithTag<Management>(tags::Management)) {
         if (m->Stage < stage_)

@@ -81,12 +81,10 @@ Autoplay::State Autoplay::NextScene(World& world) {
     return state_;
 }
 
-namespace {
-
 // The walk mesh for the player's own body: the scene's level geometry, as the
 // agents' mesh is built from, with the player's capsule, step and slope (the
 // agents' mesh keeps the agents' wider berth and may not pass a narrow doorway).
-std::unique_ptr<NavMesh> BuildPlayerMesh(World& world) {
+std::unique_ptr<NavMesh> Autoplay::BuildPlayerMesh(World& world) {
     auto* nav = world.GetSystem<NavMeshSystem>();
     if (!nav) return nullptr;
     NavMeshSettings settings = nav->Settings();
@@ -110,9 +108,6 @@ std::unique_ptr<NavMesh> BuildPlayerMesh(World& world) {
     if (!built.mesh) Log("Walkthrough: no walk mesh for the player (" + built.error + "); walking straight on");
     return std::move(built.mesh);
 }
-
-
-}  // namespace
 
 Autoplay::State Autoplay::Tick(World& world) {
     if (state_ != State::Running) return state_;
@@ -203,6 +198,9 @@ autoplay::GoalOutcome Autoplay::PlayShared(autoplay::GoalStep& s) {
         s.met = true;
     } else if (!g.PlayedIn(r.hands->Name())) {
         s.met = true;  // a goal of another scheme's path
+    } else if (const auto stage = g.beforeStage > 0 ? autoplay::FieldFloat(autoplay::StoryManager(s.world), "Stage") : std::nullopt;
+               stage && static_cast<int>(*stage) >= g.beforeStage) {
+        s.met = s.pastStage = true;  // the story went on without it (random play before the bot)
     } else if (g.kind == GoalKind::Tap && !r.hands->HasTouchScreen()) {
         return s.Refuse(std::string("the ") + r.hands->Name() + " scheme has no touch screen to tap");
     } else if (lookHeld) {
@@ -239,7 +237,8 @@ Autoplay::State Autoplay::Conclude(autoplay::GoalStep& s) {
         r.hands->Frame(world, s.intent);
         const bool passedOver = !g.PlayedIn(r.hands->Name()) && !r.pressed && !r.released;
         Log("Walkthrough " + label + (passedOver ? std::string(" passed over: not played in ") + r.hands->Name()
-                                              : " met at " + Seconds(now - r.began) + " s"));
+                                      : s.pastStage ? " passed over: the story is at stage " + std::to_string(g.beforeStage) + " or later"
+                                                    : " met at " + Seconds(now - r.began) + " s"));
         ++r.index;
         ++goalsMet_;
         r.goalBegan = -1;
@@ -259,8 +258,10 @@ Autoplay::State Autoplay::Conclude(autoplay::GoalStep& s) {
     }
     const std::string stood = s.player ? autoplay::Format(s.player->transform.Position()) : std::string("nowhere (no player)");
     // A menu that froze game time would hold a goal's time limit off for ever: count frames too.
+    // A wait has no limit of its own, but its seconds are one: it must not outlast a frozen clock either.
     const long long frames = static_cast<long long>(world.GetTime().frameCount) - r.goalBeganFrame;
-    if (g.kind != GoalKind::Wait && frames > kFramesPerLimitSecond * std::max(1.0, g.limit)) {
+    const double frameLimitSeconds = g.kind == GoalKind::Wait ? g.seconds : g.limit;
+    if (frames > kFramesPerLimitSecond * std::max(1.0, frameLimitSeconds)) {
         r.hands->Release(world);
         Log("Walkthrough failed: " + label + " not met within " + std::to_string(frames) +
             " frames while game time stood nearly still (time scale " + Seconds(world.GetTime().timeScale) +

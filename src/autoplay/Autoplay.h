@@ -13,6 +13,7 @@
 namespace nw {
 
 class Component;
+class NavMesh;
 class World;
 
 namespace autoplay {
@@ -42,6 +43,9 @@ public:
     void FollowLevels(bool on) { followLevels_ = on; }
 
     static std::string DefaultFile(const World& world);
+    // The walk mesh for the player's own body (capsule, step and slope), built from the scene's
+    // level geometry; null, with a log line, when it cannot be built. The soak checks against it too.
+    static std::unique_ptr<NavMesh> BuildPlayerMesh(World& world);
 
     // Seconds (unscaled) the bot waits, its walkthrough done, for the story to load another scene.
     static constexpr double kLevelChangeWait = 10.0;

@@ -172,10 +172,10 @@ std::string Walkthrough::Include(const std::string& name, const std::string& at,
 
 namespace {
 
-// A goal's trailing options: within R, for S, limit S, until-stage N, only SCHEMES, except SCHEMES.
+// A goal's trailing options: within R, for S, limit S, until-stage N, before-stage N, only SCHEMES, except SCHEMES.
 // They come off the end of the words; the ones that belong to the goal are kept in it.
 struct GoalOptions {
-    std::optional<double> within, hold, limit, untilStage;
+    std::optional<double> within, hold, limit, untilStage, beforeStage;
 };
 
 std::string ParseOptions(std::vector<std::string>& w, Goal& g, GoalOptions& o, const std::string& at) {
@@ -183,6 +183,7 @@ std::string ParseOptions(std::vector<std::string>& w, Goal& g, GoalOptions& o, c
     std::optional<double>& hold = o.hold;
     std::optional<double>& limit = o.limit;
     std::optional<double>& untilStage = o.untilStage;
+    std::optional<double>& beforeStage = o.beforeStage;
     while (w.size() >= 3) {
         const std::string& key = w[w.size() - 2];
         if (key == "only" || key == "except") {
@@ -193,12 +194,13 @@ std::string ParseOptions(std::vector<std::string>& w, Goal& g, GoalOptions& o, c
             continue;
         }
         std::optional<double>* slot = key == "within" ? &within : key == "for" ? &hold : key == "limit" ? &limit
-                                      : key == "until-stage" ? &untilStage : nullptr;
+                                      : key == "until-stage" ? &untilStage : key == "before-stage" ? &beforeStage : nullptr;
         if (!slot) break;
         double v = 0;
-        if (key == "until-stage") {
+        if (key == "until-stage" || key == "before-stage") {
             int n = 0;
-            if (!ParseInt(w.back(), n) || n <= 0) return at + "'until-stage' needs a stage number above 0, got '" + w.back() + "'";
+            if (!ParseInt(w.back(), n) || n <= 0)
+                return at + "'" + key + "' needs a stage number above 0, got '" + w.back() + "'";
             v = n;
         } else if (!ParseNumber(w.back(), v) || v < 0 || (key != "within" && v > kMaxSeconds)) {
             return at + "'" + key + "' needs a number of " + (key == "within" ? "units" : "seconds") + ", got '" + w.back() + "'";
@@ -210,6 +212,7 @@ std::string ParseOptions(std::vector<std::string>& w, Goal& g, GoalOptions& o, c
     if (within && g.kind != GoalKind::GoTo) return at + "'within' belongs to goto";
     if (untilStage && g.kind != GoalKind::GoTo) return at + "'until-stage' belongs to goto";
     if (untilStage) g.untilStage = static_cast<int>(*untilStage);
+    if (beforeStage) g.beforeStage = static_cast<int>(*beforeStage);
     if (hold && g.kind != GoalKind::Look && g.kind != GoalKind::Press) return at + "'for' belongs to look and press";
     if (limit && g.kind == GoalKind::Wait) return at + "wait takes no limit";
     if (limit && *limit <= 0) return at + "a limit must be more than 0 seconds";

@@ -40,6 +40,7 @@ struct Goal {
     std::optional<Vec3> point;  // GoTo a point
     float within = 0.5f;        // GoTo: arrival distance, units
     int untilStage = 0;         // GoTo: also met once the story reaches this stage (a trigger on the way moves the player on)
+    int beforeStage = 0;        // any goal: passed over once the story has reached this stage (play before the bot moved it on)
     float hold = 0;             // Look: seconds the view rests on the object
     int stage = 0;              // Stage
     std::string target;         // Field: OBJECT/MEMBER as --print takes it

@@ -119,6 +119,7 @@ void Interactions::Update() {
         Deselect();
     }
 
+    fightHints_.Update(world, lastRecognized && lastRecognized->CompareTag(tags::Enemy));
     if (ActionInputFired(world, InputMode, btnFire1)) Action();
     if (Interactable* shown = _LastRecognizedInteractable.Get(); shown && lastRecognized && shown->Enabled() &&
         PresentedState(*shown) != presented_)

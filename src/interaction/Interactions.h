@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/FightHints.h"
 #include "platform/core/Component.h"
 #include "platform/core/KeyCode.h"
 #include "settings/ControlScheme.h"
@@ -170,6 +171,7 @@ private:
     bool vignetteNarrowed_ = false;
     Vec3 fixedCamSpot_;  // world; the head is held there while the body turns
     bool started_ = false;
+    FightHints fightHints_;
     unsigned dwellGeneration_ = 0;  // bumped when a dwell is cancelled
 };
 

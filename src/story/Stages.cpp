@@ -124,6 +124,7 @@ Routine Stages::SetPosition(Vec3 newPosition) {
 }
 
 Routine Stages::Death() {
+    Log("Stages.Death: the player died; the level is lost");
     co_await Wait(1.0);
     StartRoutine(StartAudio("Losing", 0));
     StartRoutine(FadeAudioListener(false, 1));

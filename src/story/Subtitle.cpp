@@ -3,6 +3,10 @@
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tween.h"
+#include "platform/core/World.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "settings/Options.h"
@@ -14,9 +18,48 @@ void Subtitle::Start() {
     if (const UiText* t = tex.Get()) baseFontSize_ = t->fontSize;
     SetAlpha(0);
     ApplyOptions();
+    if (const RectTransform* band = BandRect()) baseBandY_ = band->position.y;
 }
 
-void Subtitle::Update() { ApplyOptions(); }
+void Subtitle::Update() {
+    ApplyOptions();
+    KeepClear();
+}
+
+RectTransform* Subtitle::BandRect() const {
+    const UiImage* p = plate.Get();
+    SceneObject* band = p ? p->Object() : Object();
+    return band->GetComponent<RectTransform>();
+}
+
+// The band sits on the screen's bottom edge; the held object is in the scene under it. Only heights are
+// compared: the object's place across the screen moves with the hand and differs between a viewer's eyes.
+void Subtitle::KeepClear() {
+    RectTransform* band = BandRect();
+    if (!band) return;
+    float y = baseBandY_;
+    const SceneObject* clear = keepClearOf.Get();
+    const Camera* camera = Camera::Main(GetWorld());
+    const Canvas* canvas = Object()->GetComponentInParent<Canvas>();
+    // A text (the board's count) is shown only while it is enabled: the gun put away keeps its objects.
+    const UiText* clearText = clear ? clear->GetComponent<UiText>() : nullptr;
+    const bool shown = clear && clear->ActiveInHierarchy() && (!clearText || clearText->Enabled());
+    if (shown && camera && canvas) {
+        const Vec3 at = clear->transform.Position();
+        const Vec3 up = clear->transform.Up() * keepClearHeight;
+        const Vec3 top = camera->WorldToViewportPoint(at + up);
+        const Vec3 bottom = camera->WorldToViewportPoint(at - up);
+        const Input& input = GetWorld().GetInput();
+        const float height = canvas->SizeFor(Vec2{static_cast<float>(input.ScreenWidth()),
+                                                  static_cast<float>(input.ScreenHeight())}).y;
+        const float objectTop = std::max(top.y, bottom.y) * height;
+        const float objectBottom = std::min(top.y, bottom.y) * height;
+        const float bandTop = baseBandY_ + band->size.y;
+        if (top.z > 0 && bottom.z > 0 && objectTop > baseBandY_ - clearMargin && objectBottom < bandTop + clearMargin)
+            y = objectTop + clearMargin;
+    }
+    band->position.y = y;
+}
 
 void Subtitle::ApplyOptions() {
     const SaveTypeOptions& o = Options::Current();
@@ -74,7 +117,7 @@ Routine Subtitle::FadeTo(float aValue, float aTime) {
 }
 
 NW_COMPONENT(Subtitle) {
-    NW_FIELDS(type, tex, plate, plateAlpha);
+    NW_FIELDS(type, tex, plate, plateAlpha, keepClearOf, keepClearHeight, clearMargin);
     NW_OPS(type, NewSubtitle, UpdateText, ShowText, HideText, SetAlpha);
     type.Property("alpha", &Subtitle::Alpha);
 }

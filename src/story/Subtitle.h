@@ -12,6 +12,7 @@ namespace nw {
 
 class UiText;
 class UiImage;
+class RectTransform;
 
 class Subtitle : public Component {
 public:
@@ -24,6 +25,12 @@ public:
     // text's alpha, so a line stays readable over bright and busy frames.
     Ref<UiImage> plate;
     float plateAlpha = 0.55f;  // the plate's alpha when the line is fully shown
+    // Something held in view that the line must not cover, nor be covered by (the gun's ammo board,
+    // drawn in the scene under the screen's text): while it is shown and reaches into the line's band,
+    // the band (the plate, or the text without one) rises to clear it by clearMargin canvas pixels.
+    Ref<SceneObject> keepClearOf;
+    float keepClearHeight = 0.012f;  // world units: half the object's height, around its position
+    float clearMargin = 10.0f;
 
     void Start() override;
     void Update() override;
@@ -39,6 +46,9 @@ public:
 
 private:
     void ApplyOptions();
+    void KeepClear();
+    RectTransform* BandRect() const;
+    float baseBandY_ = 0;  // the band's scene position above its anchor, before any lift
 
     float baseFontSize_ = 0;  // the scene's size, before the size option
 };

@@ -52,10 +52,12 @@ void InteractionHint::ShowIcon(bool on) {
     if (SceneObject* icon = _Icon.Get()) icon->SetActive(on);
 }
 
+void InteractionHint::Refresh() { ShowIcon(_Active && !_Lit && !_Hushed); }
+
 void InteractionHint::OnTriggerEnter(const ContactInfo& contact) {
     if (!contact.other || !contact.other->CompareTag(tags::Playr) || _Active) return;
     _Active = true;
-    ShowIcon(!_Lit);
+    Refresh();
 }
 
 void InteractionHint::OnTriggerExit(const ContactInfo& contact) {
@@ -75,7 +77,12 @@ void InteractionHint::Visible() {
 void InteractionHint::Transparent() {
     if (!_Icon) return;
     _Lit = false;
-    ShowIcon(_Active);
+    Refresh();
+}
+
+void InteractionHint::Hush(bool hushed) {
+    _Hushed = hushed;
+    if (_Icon) Refresh();
 }
 
 void InteractionHint::LateUpdate() {
@@ -146,6 +153,7 @@ NW_COMPONENT(InteractionHint) {
     NW_FIELDS(type, _Icon);
     NW_FIELDS(type, _Active);
     NW_FIELDS(type, _Lit);
+    NW_FIELDS(type, _Hushed);
     NW_FIELDS(type, _MinIconPixels);
     NW_OPS(type, Visible);
     NW_OPS(type, Transparent);

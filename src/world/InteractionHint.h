@@ -1,6 +1,7 @@
 #pragma once
 // Hints: the small icon over an interactable (shown while the player is near,
-// hidden while the object is aimed at: the reticle speaks for it then) and the
+// hidden while the object is aimed at: the reticle speaks for it then, and in
+// a fight) and the
 // name label under the reticle.
 #include <string>
 
@@ -19,6 +20,7 @@ public:
     Color _OriginalIconColor = Color::White();
     Vec3 _OriginalIconScale{1, 1, 1};
     bool _Lit = false;  // the object is aimed at: the icon steps aside
+    bool _Hushed = false;  // a fight is on: every icon steps aside (interaction/FightHints.h)
     // Readable on any screen: the icon is never drawn smaller than this many
     // pixels high, however far away or small the screen.
     float _MinIconPixels = 22.0f;
@@ -29,9 +31,11 @@ public:
     void OnTriggerExit(const ContactInfo& contact) override;
     void Visible();
     void Transparent();
+    void Hush(bool hushed);
 
 private:
     void ShowIcon(bool on);
+    void Refresh();  // the icon shows when the player is near, unless aimed at or in a fight
     void HideUnderHeadGaze();
     bool checkedScheme_ = false;
 };

@@ -185,20 +185,31 @@ class FrozenAutoplayTest : public GameFixture {};
 
 TEST_F(FrozenAutoplayTest, AGoalWaitingWhileAMenuFreezesGameTimeFailsAfterItsFrames) {
     // Limits run in game time; a menu's time scale of 0.00001 would hold them off for ever.
+    // A wait has no limit, but its seconds are held off the same way.
     ASSERT_EQ(world.LoadSceneNow("Level_End_Death"), "");
-    const auto file = dataDir / "frozen.txt";
-    std::ofstream(file) << "stage 101 limit 2\n";
-    Autoplay bot;
-    ASSERT_EQ(bot.Begin(world, file.string()), "");
-    world.GetTime().timeScale = 0.00001f;
-    int frames = 0;
-    for (; frames < 5000 && bot.Tick(world) == Autoplay::State::Running; ++frames) world.Step(kFrame);
-    EXPECT_EQ(bot.CurrentState(), Autoplay::State::Failed);
-    EXPECT_GT(frames, 1000);
-    EXPECT_LT(frames, 1300);
-    bool said = false;
-    for (const std::string& line : log.Lines()) said |= line.find("while game time stood nearly still") != std::string::npos;
-    EXPECT_TRUE(said);
+    struct Case {
+        const char* text;
+        const char* waitingFor;
+    };
+    const Case cases[] = {{"stage 101 limit 2\n", "stage 101"}, {"wait 2\n", "2.00 s to pass"}};
+    for (const Case& c : cases) {
+        const auto file = dataDir / "frozen.txt";
+        std::ofstream(file) << c.text;
+        Autoplay bot;
+        ASSERT_EQ(bot.Begin(world, file.string()), "");
+        world.GetTime().timeScale = 0.00001f;
+        log.Clear();
+        int frames = 0;
+        for (; frames < 5000 && bot.Tick(world) == Autoplay::State::Running; ++frames) world.Step(kFrame);
+        EXPECT_EQ(bot.CurrentState(), Autoplay::State::Failed) << c.text;
+        EXPECT_GT(frames, 1000) << c.text;
+        EXPECT_LT(frames, 1300) << c.text;
+        bool said = false;
+        for (const std::string& line : log.Lines())
+            said |= line.find("while game time stood nearly still") != std::string::npos &&
+                    line.find(c.waitingFor) != std::string::npos;
+        EXPECT_TRUE(said) << c.text;
+    }
 }
 
 TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
@@ -209,7 +220,7 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
                       "look name:Lamp for 0.5\n"
                       "act tag:Lever\n"
                       "stage 3\n"
-                      "field Level/Lamp/Light.color (1, 0.5, 0, 1)\n"
+                      "field Level/Lamp/Light.color (1, 0.5, 0, 1) before-stage 19\n"
                       "wait 2\n"
                       "scene MainMenu limit 5 except touch,viewer\n"
                       "active Player/Interface only touch\n"
@@ -246,6 +257,7 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
     EXPECT_EQ(g[4].stage, 3);
     EXPECT_EQ(g[5].target, "Level/Lamp/Light.color");
     EXPECT_EQ(g[5].value, "(1, 0.5, 0, 1)");
+    EXPECT_EQ(g[5].beforeStage, 19);
     EXPECT_DOUBLE_EQ(g[6].seconds, 2);
 
     const std::pair<const char*, const char*> bad[] = {
@@ -278,6 +290,8 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"goto A within 1e300\n", "w.txt:1: 'within' needs a number of units"},
         {"act A limit 1e9\n", "w.txt:1: 'limit' needs a number of seconds"},
         {"look A for inf\n", "w.txt:1: 'for' needs a number of seconds"},
+        {"act A before-stage 0\n", "w.txt:1: 'before-stage' needs a stage number above 0"},
+        {"act A before-stage 2 before-stage 3\n", "w.txt:1: 'before-stage' is given twice"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
 }

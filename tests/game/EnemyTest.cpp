@@ -320,6 +320,37 @@ TEST_F(EnemyTest, LoadedDeadLiesStillWithoutAgentOrHitVolumes) {
     EXPECT_FALSE(log.Contains("Player in Enemy Sight"));
 }
 
+TEST_F(EnemyTest, HintRingsHideWhileAZombieHuntsThePlayer) {
+    // A chest beside the player with its hint ring: in a fight the ring beside the red reticle reads as
+    // another mark, so every hint hides while a zombie follows or attacks, and shows again when it idles.
+    LoadRoom(Zombie("Z", {0, 0, 30}) + R"(, {"name": "Chest", "position": [1.5, 0.5, -1],
+        "components": [{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}, {"type": "Interactable"}],
+        "children": [{"name": "Hint", "tag": "InteractionHint", "components": [
+          {"type": "BoxCollider", "size": [6, 6, 6], "isTrigger": true}, {"type": "InteractionHint"}],
+          "children": [{"name": "Icon", "components": [{"type": "SpriteRenderer", "size": [0.3, 0.3]}]}]}]})");
+    Enemy* e = E("Z");
+    ASSERT_NE(e, nullptr);
+    SceneObject* icon = Obj("Chest/Hint/Icon");
+    ASSERT_NE(icon, nullptr);
+    Frames(3);
+    ASSERT_TRUE(e->wait);
+    EXPECT_TRUE(icon->ActiveSelf()) << "near, and the zombie too far off to see the player";
+    e->Object()->transform.SetPosition({0, 0, 8});
+    Frames(3);
+    ASSERT_TRUE(e->isFollowRoutine());
+    EXPECT_FALSE(icon->ActiveSelf()) << "a zombie follows the player";
+    PlayerAtDistance("Z", 1.5f);
+    Frames(2);
+    ASSERT_TRUE(e->isAttackRoutine());
+    EXPECT_FALSE(icon->ActiveSelf()) << "a zombie attacks the player";
+    // Out of its range it idles: the fight is over and the ring is back (the player is still near the chest).
+    e->Object()->transform.SetPosition({2.5f, 0, 40});
+    PlayerObject()->transform.SetPosition({0, kPlayerLift, 0});
+    Frames(2);
+    ASSERT_TRUE(e->isIdleRoutine());
+    EXPECT_TRUE(icon->ActiveSelf()) << "the fight is over";
+}
+
 TEST_F(EnemyTest, AZombieMissingWhatItNeedsSaysWhy) {
     // No animation controller: the logged line, and the component goes; the body stays.
     LoadRoom(R"(, {"name": "Bare", "position": [0, 0, 5], "components": [{"type": "Enemy"}, {"type": "NavMeshAgent"}]})");

@@ -242,6 +242,27 @@ TEST_F(InteractionsTest, AHintShowsNearbyAndStepsAsideWhileAimedAt) {
     EXPECT_TRUE(icon->ActiveSelf()) << "still near: the hint is back";
 }
 
+TEST_F(InteractionsTest, AHintHidesWhileTheAimRestsOnAnEnemy) {
+    // The red reticle on a zombie: a nearby object's ring beside it would read as a second mark.
+    LoadGallery(R"(, {"name": "Zombie", "tag": "Enemy", "position": [0, 1.6, 5],
+        "components": [{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}]},
+      {"name": "Chest", "position": [3, 1.6, 0],
+        "components": [{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}, {"type": "Interactable"}],
+        "children": [{"name": "Hint", "tag": "InteractionHint", "components": [
+          {"type": "BoxCollider", "size": [8, 8, 8], "isTrigger": true}, {"type": "InteractionHint"}],
+          "children": [{"name": "Icon", "components": [{"type": "SpriteRenderer", "size": [0.3, 0.3]}]}]}]})");
+    PlayerObject()->GetComponentInChildren<RightHand>(true)->armed = true;
+    Engine()->Deselect();
+    Frames(1);
+    SceneObject* icon = Obj("Chest/Hint")->FindChild("Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Mark()->look, "negative");
+    EXPECT_FALSE(icon->ActiveSelf()) << "aimed at the zombie";
+    Face(180);
+    Seconds(0.2);
+    EXPECT_TRUE(icon->ActiveSelf()) << "the aim moved off the zombie";
+}
+
 TEST_F(InteractionsTest, AHintWithoutIconSwitchesItselfOff) {
     LoadGallery(R"(, {"name": "Chest", "components": [{"type": "BoxCollider"}, {"type": "Interactable"}],
         "children": [{"name": "Hint", "components": [{"type": "InteractionHint"}]}]})");

@@ -2,7 +2,13 @@
 // one off, and fades that follow the game's time scale.
 #include <gtest/gtest.h>
 
+#include "equipment/Gun.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCollect.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "story/Subtitle.h"
 #include "support/WorldFixture.h"
@@ -110,6 +116,41 @@ TEST_F(SubtitleLayoutTest, ThePlayersLineFitsAWindowAndOneEyeOfAViewer) {
             EXPECT_TRUE(e.wrap) << "a long line breaks within the rect";
         }
         EXPECT_EQ(found, 1);
+    }
+}
+
+// The gun's count ("8/8") is drawn in the scene on the board at the gun, low in the view, where the line's band
+// sits: in a window, one eye of a viewer and a phone held upright the band rises clear of it while the gun is
+// out, and goes back down when it is put away.
+TEST_F(SubtitleLayoutTest, TheLineKeepsClearOfTheGunsCountInEveryView) {
+    Load(R"({"objects": [{"prefab": "PlayerRig", "position": [0, 0.9, 0]}]})");
+    Frames(2);
+    Subtitle* line = world.FindObjectsOfType<Subtitle>().at(0);
+    Gun* gun = world.FindObjectOfType<Gun>(true);
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(line->keepClearOf.Get(), nullptr);
+    RectTransform* band = line->plate.Get()->Object()->GetComponent<RectTransform>();
+    const float resting = band->position.y;
+    line->NewSubtitle("The gate slammed down behind me. The lift is dead.");
+    for (const Vec2 view : {Vec2{1280, 720}, Vec2{640, 720}, Vec2{720, 1280}}) {
+        SCOPED_TRACE(view.x);
+        world.GetInput().SetScreenSize(static_cast<int>(view.x), static_cast<int>(view.y));
+        gun->Activate();
+        Frames(2);
+        const Camera* camera = Camera::Main(world);
+        const SceneObject* board = line->keepClearOf.Get();
+        const float height = line->Object()->GetComponentInParent<Canvas>()->SizeFor(view).y;
+        const Vec3 up = board->transform.Up() * line->keepClearHeight;
+        const float top = std::max(camera->WorldToViewportPoint(board->transform.Position() + up).y,
+                                   camera->WorldToViewportPoint(board->transform.Position() - up).y) * height;
+        const float bottom = std::min(camera->WorldToViewportPoint(board->transform.Position() + up).y,
+                                      camera->WorldToViewportPoint(board->transform.Position() - up).y) * height;
+        const bool apart = band->position.y >= top || band->position.y + band->size.y <= bottom;
+        EXPECT_TRUE(apart) << "band " << band->position.y << ".." << band->position.y + band->size.y << ", count "
+                           << bottom << ".." << top;
+        gun->Deactivate();
+        Frames(1);
+        EXPECT_FLOAT_EQ(band->position.y, resting) << "the gun put away: the band is back at the bottom";
     }
 }
 

@@ -95,6 +95,7 @@ struct GoalStep {
     float dt;
     Intent intent;
     bool met = false;
+    bool pastStage = false;  // met by passing over: the story is past the goal's before-stage
 
     // Where the player's feet are on the walk mesh.
     Vec3 Feet(Vec3 p) const;
