@@ -155,7 +155,7 @@ std::string Monkey::Held(World& world) const {
     std::string panel = shown(menu->_DeathMenu)              ? "the death menu"
                         : shown(menu->_GameEndMenu)          ? "the game-end menu"
                         : shown(menu->_PauseMenu)            ? "the pause menu"
-                        : shown(menu->_ActualSettingsMenu)   ? "the settings panel"
+                        : shown(menu->_SettingsMenu)         ? "the settings panel"
                         : shown(menu->_OptionsMenu)          ? "the options panel"
                         : shown(menu->_LoadingMenu)          ? "the loading cover"
                                                              : "the menu's canvas with no panel";

@@ -10,7 +10,7 @@ namespace nw {
 bool FightHints::Engaged() const {
     for (const Ref<Enemy>& ref : enemies_) {
         const Enemy* enemy = ref.Get();
-        if (enemy && enemy->alive && !enemy->wait && enemy->IsActiveAndEnabled() &&
+        if (enemy && enemy->alive() && !enemy->wait && enemy->IsActiveAndEnabled() &&
             (enemy->isFollowRoutine() || enemy->isAttackRoutine()))
             return true;
     }

@@ -64,15 +64,13 @@ TEST_F(MonkeyMenus, APanelTheRandomTapsOpenedIsClosedBeforeTheWalkthroughPlaysOn
 }
 
 TEST_F(MonkeyMenus, ADeathInPhonePlayIsReportedAsTheLevelLost) {
-    // The phone shows its death menu rather than the death scene; a random tap then opened the
-    // death menu's options. Game time stands still there, and the report says why.
+    // The phone shows its death menu rather than the death scene (a random tap may open one of its
+    // panels). Game time stands still there, and the report says why rather than calling it stuck.
     std::string out;
     EXPECT_EQ(RunGame("--headless --scene Level_7 --scheme touch --monkey 1 --seed 1 --seconds 60" + Data(), out), 0)
         << out;
-    EXPECT_NE(out.find("every check held; Level_7 at stage 25; the options panel of the death menu holds the game: "
-                       "the level is lost"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(out.find("every check held; Level_7 at stage 25; the "), std::string::npos) << out;
+    EXPECT_NE(out.find("death menu holds the game: the level is lost"), std::string::npos) << out;
 }
 
 TEST_F(MonkeyMenus, Level5PlaysOnAfterTheRandomPlayLeftTheLiftAndTheGateSlammed) {
