@@ -208,7 +208,7 @@ Relief ConcreteRelief(float u, float v) {
     Relief r;
     r.height = 0.6f + 0.25f * Fbm(u, v, 16, 4, 35) + 0.15f * PeriodicNoise(u * 128.0f, v * 128.0f, 128, 37);
     if (speckle > 0.97f) r.height *= 0.4f;  // the pits of the albedo
-    r.roughness = 0.8f + 0.15f * Fbm(u, v, 4, 5, 31);
+    r.roughness = 0.6f + 0.3f * Fbm(u, v, 4, 5, 31);
     return r;
 }
 
@@ -248,12 +248,96 @@ Image Radial(int size, const std::function<float(float radius, float u, float v)
     });
 }
 
+// Decals: the mark's colour in RGB and its coverage in alpha, clear at the borders
+// (they are clamped, never tiled). Shapes are made from noise that need not tile.
+float Ragged(float u, float v, std::uint32_t seed) { return Fbm(u, v, 6, 4, seed); }
+
+Image BloodDecal(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float& a) {
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        const float rad = std::sqrt(dx * dx + dy * dy) * 2.0f;
+        const float edge = 0.55f + 0.35f * Ragged(u, v, 61);
+        float cover = std::clamp((edge - rad) * 14.0f, 0.0f, 1.0f);
+        // Droplets flung outwards round the pool.
+        const float cell = 18.0f;
+        const auto cx = static_cast<std::uint32_t>(u * cell), cy = static_cast<std::uint32_t>(v * cell);
+        if (Hash01(cx, cy, 63) > 0.86f && rad < 0.95f) {
+            const float ox = u * cell - static_cast<float>(cx) - 0.5f, oy = v * cell - static_cast<float>(cy) - 0.5f;
+            const float drop = 0.12f + 0.2f * Hash01(cx, cy, 65);
+            cover = std::max(cover, std::clamp((drop - std::sqrt(ox * ox + oy * oy)) * 20.0f, 0.0f, 1.0f));
+        }
+        // Thicker, darker where it pooled; thinner and brighter at the edge.
+        const float thick = std::clamp((edge - rad) * 3.0f, 0.0f, 1.0f);
+        r = 0.42f - 0.22f * thick;
+        g = 0.03f;
+        b = 0.03f;
+        a = cover * (0.8f + 0.2f * thick) * std::clamp((1.0f - rad) * 10.0f, 0.0f, 1.0f);
+    });
+}
+
+Image GrimeDecal(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float& a) {
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        const float rad = std::sqrt(dx * dx + dy * dy) * 2.0f;
+        const float n = Ragged(u, v, 71) * 0.7f + 0.3f * Fbm(u, v, 32, 3, 73);
+        r = 0.16f;
+        g = 0.13f;
+        b = 0.09f;
+        a = std::clamp((n - 0.35f) * 2.2f, 0.0f, 0.85f) * std::clamp((1.0f - rad) * 2.5f, 0.0f, 1.0f);
+    });
+}
+
+Image ScorchDecal(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float& a) {
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        const float rad = std::sqrt(dx * dx + dy * dy) * 2.0f / (0.75f + 0.4f * Ragged(u, v, 81));
+        const float soot = std::clamp(1.0f - rad, 0.0f, 1.0f);
+        Grey(0.02f + 0.06f * Fbm(u, v, 24, 3, 83), r, g, b);
+        a = std::min(1.0f, soot * soot * 2.2f);
+    });
+}
+
+Image FootprintsDecal(int size) {
+    // Two steps up the texture, left then right, each a sole and a heel.
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float& a) {
+        float cover = 0.0f;
+        for (int step = 0; step < 2; ++step) {
+            const float sx = step == 0 ? 0.33f : 0.67f;
+            const float sy = step == 0 ? 0.27f : 0.73f;
+            const float x = (u - sx) / 0.11f, y = v - sy;
+            const float sole = x * x + ((y - 0.06f) / 0.15f) * ((y - 0.06f) / 0.15f);
+            const float heel = x * x * 1.3f + ((y + 0.15f) / 0.07f) * ((y + 0.15f) / 0.07f);
+            const float print = std::max(std::clamp((1.0f - sole) * 6.0f, 0.0f, 1.0f), std::clamp((1.0f - heel) * 6.0f, 0.0f, 1.0f));
+            cover = std::max(cover, print);
+        }
+        // Tread: the print is broken where the sole did not touch.
+        const float tread = 0.5f + 0.5f * std::sin(v * 2.0f * mathf::kPi * 40.0f);
+        Grey(0.12f, r, g, b);
+        a = cover * (0.55f + 0.3f * tread) * (0.6f + 0.4f * Ragged(u, v, 91));
+    });
+}
+
+Image WaterDecal(int size) {
+    return Paint(size, [](float u, float v, float& r, float& g, float& b, float& a) {
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        const float rad = std::sqrt(dx * dx + dy * dy) * 2.0f / (0.7f + 0.35f * Ragged(u, v, 95));
+        // A dark damp patch with the brown tide line of where it dried.
+        const float tide = std::clamp(1.0f - std::fabs(rad - 0.9f) * 12.0f, 0.0f, 1.0f);
+        const float damp = std::clamp((1.0f - rad) * 3.0f, 0.0f, 1.0f);
+        r = 0.2f + 0.15f * tide;
+        g = 0.17f + 0.1f * tide;
+        b = 0.12f;
+        a = std::max(damp * 0.45f, tide * 0.7f);
+    });
+}
+
 }  // namespace
 
 const std::vector<std::string>& ProceduralTextureNames() {
     static const std::vector<std::string> names{"white", "noise", "checker", "planks", "tiles",  "concrete",
                                                 "metal", "wallpaper", "circle", "ring", "glow", "reticle", "arrow",
-                                                "arrow-left", "arrow-down", "arrow-right"};
+                                                "arrow-left", "arrow-down", "arrow-right", "decal-blood", "decal-grime",
+                                                "decal-scorch", "decal-footprints", "decal-water"};
     return names;
 }
 
@@ -282,6 +366,11 @@ Image GenerateTexture(std::string_view name, int size) {
     if (name == "concrete") return Concrete(size);
     if (name == "metal") return Metal(size);
     if (name == "wallpaper") return Wallpaper(size);
+    if (name == "decal-blood") return BloodDecal(size);
+    if (name == "decal-grime") return GrimeDecal(size);
+    if (name == "decal-scorch") return ScorchDecal(size);
+    if (name == "decal-footprints") return FootprintsDecal(size);
+    if (name == "decal-water") return WaterDecal(size);
     if (name == "circle") {
         return Radial(size, [px](float rad, float, float) { return (1.0f - rad) / px; });
     }
@@ -331,7 +420,7 @@ Image GenerateSurfaceMap(std::string_view name, int size) {
         float depth;
     };
     static constexpr Kind kKinds[] = {{"planks", PlanksRelief, 2.5f},   {"tiles", TilesRelief, 2.0f},
-                                      {"concrete", ConcreteRelief, 1.6f}, {"metal", MetalRelief, 1.2f},
+                                      {"concrete", ConcreteRelief, 1.2f}, {"metal", MetalRelief, 1.2f},
                                       {"wallpaper", WallpaperRelief, 1.4f}, {"noise", NoiseRelief, 1.5f}};
     const Kind* kind = nullptr;
     for (const Kind& k : kKinds) {

@@ -21,7 +21,8 @@ struct Image {
 
 // Surfaces: "white", "noise", "checker", "planks", "tiles", "concrete", "metal",
 // "wallpaper"; sprites: "circle", "ring", "glow", "reticle", "arrow" (pointing up) and
-// "arrow-left", "arrow-down", "arrow-right".
+// "arrow-left", "arrow-down", "arrow-right"; decals (colour and coverage):
+// "decal-blood", "decal-grime", "decal-scorch", "decal-footprints", "decal-water".
 const std::vector<std::string>& ProceduralTextureNames();
 bool IsProceduralTexture(std::string_view name);
 // A square image of the given size (a power of two keeps tiling exact);
