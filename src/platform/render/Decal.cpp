@@ -56,8 +56,9 @@ void Decal::Collect(FrameContext& ctx) const {
     const MeshId quad = ctx.findMesh("quad");
     if (!quad.Valid()) return;
     const Quat rotation = t.Rotation();
-    // A golden-angle turn per seed: neighbouring seeds look unrelated.
-    const float turn = std::fmod(static_cast<float>(seed) * 137.508f, 360.0f);
+    // A golden-angle turn per seed: neighbouring seeds look unrelated. A trail of
+    // footprints keeps the way it was laid.
+    const float turn = kind == DecalKind::Footprints ? 0.0f : std::fmod(static_cast<float>(seed) * 137.508f, 360.0f);
     DrawItem item;
     item.mesh = quad;
     item.position = t.Position() + rotation * Vec3(0.0f, 0.0f, -kLift);

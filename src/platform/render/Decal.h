@@ -14,7 +14,7 @@ public:
     DecalKind kind = DecalKind::Blood;
     Vec2 size{1.0f, 1.0f};          // metres, times the object's scale
     Color color = Color::White();   // tints the mark; alpha is how strongly it shows
-    int seed = 0;                   // turns the mark about its centre, so repeats don't line up
+    int seed = 0;                   // turns a splat about its centre, so repeats don't line up (not footprints)
 
     void SetAlpha(float alpha) { color.a = alpha; }
 

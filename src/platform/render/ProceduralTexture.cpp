@@ -312,7 +312,7 @@ Image FootprintsDecal(int size) {
         }
         // Tread: the print is broken where the sole did not touch.
         const float tread = 0.5f + 0.5f * std::sin(v * 2.0f * mathf::kPi * 40.0f);
-        Grey(0.12f, r, g, b);
+        Grey(0.3f, r, g, b);  // dark mud; a red tint makes it blood
         a = cover * (0.55f + 0.3f * tread) * (0.6f + 0.4f * Ragged(u, v, 91));
     });
 }
