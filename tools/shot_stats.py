@@ -4,6 +4,8 @@ truly black pixels (luma below 8 of 255), the brightest 1 % (the luma it starts
 at), and the flat share (the most common luma value's share). Standard library only.
 
     tools/shot_stats.py A.png [B.png ...]      one line each: black %, brightest 1 %, flat %
+    tools/shot_stats.py --pair BEFORE.png AFTER.png OUT.png
+                                               the two side by side (8 black pixels between), as RGB
 """
 import struct
 import sys
@@ -69,7 +71,36 @@ def stats(path):
     return black, top, max(hist) / total
 
 
+def write_pair(before, after, out):
+    shots = [read_png(before), read_png(after)]
+    height = max(h for _, h, _, _ in shots)
+    gap = 8
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for n, (w, h, bpp, rows) in enumerate(shots):
+            if n:
+                raw += bytes(3 * gap)
+            line = rows[y] if y < h else bytes(w * bpp)
+            if bpp == 3:
+                raw += line
+            else:
+                raw += b"".join(line[i:i + 3] for i in range(0, len(line), 4))
+    width = sum(w for w, _, _, _ in shots) + gap
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(out, "wb") as f:
+        f.write(png)
+
+
 def main(argv):
+    if len(argv) == 4 and argv[0] == "--pair":
+        write_pair(argv[1], argv[2], argv[3])
+        return 0
     if not argv:
         print(__doc__.strip())
         return 2
