@@ -201,7 +201,12 @@ vec4 SampleAlbedo() {
         vec3 w = pow(abs(normalize(vBoxNormal)), vec3(4.0));
         w /= max(w.x + w.y + w.z, 1e-4);
         vec3 p = vBoxPos * uTexScale;
-        vec3 c = texture(uTex, p.zy).rgb * w.x + texture(uTex, p.xz).rgb * w.y + texture(uTex, p.xy).rgb * w.z;
+        // A box face has one projection only: skipping the others (a branch the whole face takes alike)
+        // saves the software renderer two of three lookups.
+        vec3 c = vec3(0.0);
+        if (w.x > 0.002) c += texture(uTex, p.zy).rgb * w.x;
+        if (w.y > 0.002) c += texture(uTex, p.xz).rgb * w.y;
+        if (w.z > 0.002) c += texture(uTex, p.xy).rgb * w.z;
         return vec4(c, 1.0);
     }
     if (uTexMode == 2) return texture(uTex, vUV * uTexScale);
@@ -218,9 +223,10 @@ vec3 SurfaceNormal(vec3 Ng, out float rough) {
         vec3 w = pow(abs(normalize(vBoxNormal)), vec3(4.0));
         w /= max(w.x + w.y + w.z, 1e-4);
         vec3 p = vBoxPos * uTexScale;
-        vec4 sx = texture(uSurface, p.zy);
-        vec4 sy = texture(uSurface, p.xz);
-        vec4 sz = texture(uSurface, p.xy);
+        vec4 even = vec4(0.5, 0.5, 1.0, 0.0);
+        vec4 sx = w.x > 0.002 ? texture(uSurface, p.zy) : even;
+        vec4 sy = w.y > 0.002 ? texture(uSurface, p.xz) : even;
+        vec4 sz = w.z > 0.002 ? texture(uSurface, p.xy) : even;
         vec2 tx = sx.xy * 2.0 - 1.0;
         vec2 ty = sy.xy * 2.0 - 1.0;
         vec2 tz = sz.xy * 2.0 - 1.0;
