@@ -149,11 +149,17 @@ TEST_F(RendererSmokeTest, ScreenshotWritesAPng) {
 
 // A floor under a spot light pointing straight down, a box between them, and
 // a crate behind the camera.
-RenderFrame ShadowedFloor(Renderer& r) {
+// No fog, no post effect, no ambient: only what the frame's lights light shows.
+RenderFrame Dark() {
     RenderFrame f;
     f.fog.mode = Fog::Mode::Off;
     f.post.enabled = false;
     f.lights.ambientIntensity = 0.0f;
+    return f;
+}
+
+RenderFrame ShadowedFloor(Renderer& r) {
+    RenderFrame f = Dark();
     DrawItem floor;
     floor.mesh = r.Builtin(BuiltinMesh::Plane);
     floor.position = {0, -1, 4};
@@ -199,10 +205,7 @@ TEST_F(RendererSmokeTest, ABoxInASpotLightShadowsTheFloorUnlessShadowsAreOffAndW
 }
 
 TEST_F(RendererSmokeTest, BloomGlowsRoundABulbAndLeavesTheDarkAloneWhenOff) {
-    RenderFrame f;
-    f.fog.mode = Fog::Mode::Off;
-    f.post.enabled = false;
-    f.lights.ambientIntensity = 0.0f;
+    RenderFrame f = Dark();
     DrawItem bulb;
     bulb.mesh = renderer_->Builtin(BuiltinMesh::Sphere);
     bulb.position = {0, 0, 4};
@@ -250,11 +253,8 @@ float RowSpread(const Image& img, int y, int x0, int x1) {
 }
 
 TEST_F(RendererSmokeTest, SurfaceMapsShadeTheJointsAndAMissingMapIsNamedAndDrawnFlat) {
-    // A concrete wall lit from the side: its relief catches the light, flat it is smooth.
-    RenderFrame f;
-    f.fog.mode = Fog::Mode::Off;
-    f.post.enabled = false;
-    f.lights.ambientIntensity = 0.0f;
+    // A tiled wall lit from the side: its relief catches the light, flat it is smooth.
+    RenderFrame f = Dark();
     DrawItem wall;
     wall.mesh = renderer_->Builtin(BuiltinMesh::Quad);
     wall.position = {0, 0, 3};
