@@ -196,10 +196,15 @@ float SpotOnSurface(vec3 fromLight, int i) {
     return cone * (0.55 + 0.45 * h + 1.0 * h * h * h);
 }
 
+// How much each of the box projections (x: zy, y: xz, z: xy) shows at this point.
+vec3 BoxWeights() {
+    vec3 w = pow(abs(normalize(vBoxNormal)), vec3(4.0));
+    return w / max(w.x + w.y + w.z, 1e-4);
+}
+
 vec4 SampleAlbedo() {
     if (uTexMode == 1) {
-        vec3 w = pow(abs(normalize(vBoxNormal)), vec3(4.0));
-        w /= max(w.x + w.y + w.z, 1e-4);
+        vec3 w = BoxWeights();
         vec3 p = vBoxPos * uTexScale;
         // A box face has one projection only: skipping the others (a branch the whole face takes alike)
         // saves the software renderer two of three lookups.
@@ -220,8 +225,7 @@ vec3 SurfaceNormal(vec3 Ng, out float rough) {
     vec3 pert;
     float mapRough;
     if (uTexMode == 1) {
-        vec3 w = pow(abs(normalize(vBoxNormal)), vec3(4.0));
-        w /= max(w.x + w.y + w.z, 1e-4);
+        vec3 w = BoxWeights();
         vec3 p = vBoxPos * uTexScale;
         vec4 even = vec4(0.5, 0.5, 1.0, 0.0);
         vec4 sx = w.x > 0.002 ? texture(uSurface, p.zy) : even;
