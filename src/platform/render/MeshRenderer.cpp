@@ -35,6 +35,8 @@ Material MeshRenderer::MakeMaterial() const {
     m.blend = blend;
     m.unlit = unlit;
     m.specular = specular;
+    m.roughness = roughness;
+    m.relief = relief;
     m.doubleSided = doubleSided;
     return m;
 }
@@ -101,6 +103,8 @@ NW_COMPONENT(MeshRenderer) {
     NW_FIELDS(type, blend);
     NW_FIELDS(type, unlit);
     NW_FIELDS(type, specular);
+    NW_FIELDS(type, roughness);
+    NW_FIELDS(type, relief);
     NW_FIELDS(type, doubleSided);
     NW_FIELDS(type, castShadows);
     NW_OPS(type, SetTexture);

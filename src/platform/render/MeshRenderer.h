@@ -22,6 +22,8 @@ public:
     BlendMode blend = BlendMode::Opaque;
     bool unlit = false;
     float specular = 0.15f;        // 0 matte .. 1 glossy
+    float roughness = -1.0f;       // 0 polished .. 1 matte; below 0: the texture's own map
+    float relief = 1.0f;           // depth of the texture's normal map, 0 flat
     bool doubleSided = false;
     bool castShadows = true;       // false for what would shadow the view (the hands, the gun)
 

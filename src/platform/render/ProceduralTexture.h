@@ -21,12 +21,21 @@ struct Image {
 
 // Surfaces: "white", "noise", "checker", "planks", "tiles", "concrete", "metal",
 // "wallpaper"; sprites: "circle", "ring", "glow", "reticle", "arrow" (pointing up) and
-// "arrow-left", "arrow-down", "arrow-right".
+// "arrow-left", "arrow-down", "arrow-right"; decals (colour and coverage):
+// "decal-blood", "decal-grime", "decal-scorch", "decal-footprints", "decal-water".
 const std::vector<std::string>& ProceduralTextureNames();
 bool IsProceduralTexture(std::string_view name);
 // A square image of the given size (a power of two keeps tiling exact);
 // an unknown name gives an empty image.
 Image GenerateTexture(std::string_view name, int size = 256);
+
+// Surface maps of the surface textures that have relief (SurfaceMapNames): a
+// tangent-space normal in RGB (x along u, y along v, 0.5 flat) and the roughness
+// in alpha (0 polished .. 1 matte). tools/surface_maps writes them into
+// content/textures/NAME.surface.png, where the renderer reads them; an unknown
+// name gives an empty image.
+const std::vector<std::string>& SurfaceMapNames();
+Image GenerateSurfaceMap(std::string_view name, int size = 256);
 
 // Reads a PNG (or JPEG, BMP, TGA) into RGBA; empty with a message on failure.
 Image LoadImageFile(const std::string& path, std::string* error = nullptr);

@@ -53,6 +53,11 @@ struct Material {
     BlendMode blend = BlendMode::Opaque;
     bool unlit = false;     // colour × texture lit evenly from the eye (look-at mode)
     float specular = 0.15f; // 0 matte to 1 glossy
+    // How polished the surface is (0 mirror-like .. 1 matte: a wider, dimmer
+    // highlight); below 0, the texture's own roughness map, or the old fixed
+    // highlight of `specular` where it has none.
+    float roughness = -1.0f;
+    float relief = 1.0f;    // depth of the texture's normal map, 0 flat
     bool doubleSided = false;
 };
 

@@ -22,6 +22,7 @@ RenderSystem::RenderSystem(World& world) : world_(world), models_(world.ContentD
 void RenderSystem::Attach(Renderer& renderer, Window* window) {
     renderer_ = &renderer;
     window_ = window;
+    renderer.LoadSurfaceMaps(world_.ContentDir() + "/textures");
 }
 
 void RenderSystem::Detach() {

@@ -39,7 +39,8 @@ struct QuadVertex {
 
 // Sprite textures are shapes with empty borders: clamped, never tiled.
 bool IsSpriteTexture(std::string_view name) {
-    return name == "circle" || name == "ring" || name == "glow" || name == "reticle" || name.starts_with("arrow");
+    return name == "circle" || name == "ring" || name == "glow" || name == "reticle" || name.starts_with("arrow") ||
+           name.starts_with("decal-");
 }
 
 GLuint CompileShader(GLenum type, const char* source, std::string& error) {
@@ -194,6 +195,9 @@ struct Renderer::Impl {
     std::unordered_map<std::uint64_t, std::pair<Vec3, float>> skinBounds;  // bind-pose sphere by mesh serial
     std::array<MeshId, 6> builtins{};
     std::unordered_map<std::string, GLuint> textures;
+    // Normal and roughness maps by the name of the texture they belong to (linear, not sRGB).
+    std::unordered_map<std::string, GLuint> surfaceMaps;
+    std::string surfaceDir;  // where they were read from
     GLuint white = 0, fontTexture = 0;
     std::shared_ptr<Font> font;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, finalFbo = 0, finalColor = 0;
@@ -225,6 +229,7 @@ struct Renderer::Impl {
         meshes.Clear();
         skinned.Release();
         for (auto& [name, t] : textures) glDeleteTextures(1, &t);
+        for (auto& [name, t] : surfaceMaps) glDeleteTextures(1, &t);
         if (fontTexture != 0) glDeleteTextures(1, &fontTexture);
         DeleteTargets();
         glDeleteVertexArrays(1, &quadVao);
@@ -268,12 +273,12 @@ struct Renderer::Impl {
         return white;
     }
 
-    GLuint Upload(const Image& img, bool repeat) {
+    GLuint Upload(const Image& img, bool repeat, bool srgb = true) {
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -452,6 +457,7 @@ struct Renderer::Impl {
         lit.Set("uCamPos", cam.position);
         lit.Set("uAmbient", Rgb(Linear(f.lights.ambient)) * std::max(0.0f, f.lights.ambientIntensity));
         lit.Set("uTex", 0);
+        lit.Set("uSurface", 2);
 
         std::array<float, 4 * shaders::kMaxPointLights> pr{}, pc{};
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -770,6 +776,16 @@ struct Renderer::Impl {
         lit.Set("uTexScale", std::isfinite(mat.textureScale) && mat.textureScale > 0 ? mat.textureScale : 1.0f);
         lit.Set("uUnlit", mat.unlit ? 1 : 0);
         lit.Set("uSpecular", mathf::Clamp01(mat.specular));
+        // The texture's relief, where it has a map; a skinned body's box coordinates
+        // are its bind pose, so it keeps its plain normals.
+        const auto surface = found && item.skin == nullptr ? surfaceMaps.find(mat.texture) : surfaceMaps.end();
+        const bool relief = surface != surfaceMaps.end() && std::isfinite(mat.relief) && mat.relief > 0.0f;
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, relief ? surface->second : white);
+        glActiveTexture(GL_TEXTURE0);
+        lit.Set("uSurfaceMode", relief ? 1 : 0);
+        lit.Set("uRelief", relief ? std::min(mat.relief, 4.0f) : 0.0f);
+        lit.Set("uRoughness", std::isfinite(mat.roughness) && mat.roughness >= 0.0f ? std::min(mat.roughness, 1.0f) : -1.0f);
     }
 
     // The item's joint matrices into a program with the skinning block; false (and
@@ -1206,6 +1222,24 @@ bool Renderer::LoadTexture(const std::string& name, const std::string& path) {
         return false;
     }
     return CreateTexture(name, img);
+}
+
+void Renderer::LoadSurfaceMaps(const std::string& dir) {
+    Impl& im = *impl_;
+    if (!im.ready || dir == im.surfaceDir) return;
+    im.surfaceDir = dir;
+    for (const std::string& name : SurfaceMapNames()) {
+        const std::string path = dir + "/" + name + ".surface.png";
+        std::string error;
+        const Image img = LoadImageFile(path, &error);
+        if (img.Empty()) {
+            Log("Renderer: surface map " + path + ": " + error + "; '" + name + "' is drawn without relief");
+            continue;
+        }
+        auto [it, added] = im.surfaceMaps.emplace(name, 0);
+        if (!added) glDeleteTextures(1, &it->second);
+        it->second = im.Upload(img, /*repeat=*/true, /*srgb=*/false);
+    }
 }
 
 bool Renderer::HasTexture(std::string_view name) const { return impl_->textures.count(std::string(name)) != 0; }

@@ -56,6 +56,10 @@ public:
     bool CreateTexture(const std::string& name, const Image& image);
     bool LoadTexture(const std::string& name, const std::string& path);
     bool HasTexture(std::string_view name) const;
+    // Reads the surface textures' normal and roughness maps (DIR/NAME.surface.png,
+    // written by tools/surface_maps); a missing or unreadable one is logged and its
+    // texture drawn flat. Reading the same folder again does nothing.
+    void LoadSurfaceMaps(const std::string& dir);
 
     // Draws the frame into the window's back buffer; Window::SwapBuffers shows it.
     void Render(const RenderFrame& frame);

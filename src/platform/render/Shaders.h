@@ -88,6 +88,16 @@ uniform int uTexMode;       // 0 none, 1 box-projected, 2 mesh UV
 uniform float uTexScale;
 uniform int uUnlit;
 uniform float uSpecular;
+// The texture's relief: normal (rgb, x along u, y along v) and roughness (a),
+// sampled the way the albedo is. Box-projected relief is in the scaled mesh's
+// axes (uNormalMatrix * uScale turns those to the world); mesh-UV relief takes
+// its tangents from how the UVs run over the mesh, per pixel.
+uniform sampler2D uSurface;
+uniform int uSurfaceMode;    // 0 none, 1 the texture's map
+uniform float uRelief;
+uniform float uRoughness;    // below 0: the map's, or the old fixed highlight without one
+uniform mat3 uNormalMatrix;
+uniform vec3 uScale;
 
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
@@ -176,16 +186,75 @@ float SpotCone(vec3 fromLight, int i) {
     return cone * (0.55 + 0.45 * smoothstep(uSpotColorInner[i].w, 1.0, cd));
 }
 
+// On surfaces the reflector's hot spot is tighter and a good deal brighter than
+// the spill round it (the air keeps the softer profile above, or the beam would
+// read as a solid rod).
+float SpotOnSurface(vec3 fromLight, int i) {
+    float cd = dot(fromLight, uSpotDirCos[i].xyz);
+    float cone = smoothstep(uSpotDirCos[i].w, uSpotColorInner[i].w, cd);
+    float h = smoothstep(uSpotColorInner[i].w, 1.0, cd);
+    return cone * (0.55 + 0.45 * h + 1.0 * h * h * h);
+}
+
+// How much each of the box projections (x: zy, y: xz, z: xy) shows at this point.
+vec3 BoxWeights() {
+    vec3 w = pow(abs(normalize(vBoxNormal)), vec3(4.0));
+    return w / max(w.x + w.y + w.z, 1e-4);
+}
+
 vec4 SampleAlbedo() {
     if (uTexMode == 1) {
-        vec3 w = pow(abs(normalize(vBoxNormal)), vec3(4.0));
-        w /= max(w.x + w.y + w.z, 1e-4);
+        vec3 w = BoxWeights();
         vec3 p = vBoxPos * uTexScale;
-        vec3 c = texture(uTex, p.zy).rgb * w.x + texture(uTex, p.xz).rgb * w.y + texture(uTex, p.xy).rgb * w.z;
+        // A box face has one projection only: skipping the others (a branch the whole face takes alike)
+        // saves the software renderer two of three lookups.
+        vec3 c = vec3(0.0);
+        if (w.x > 0.002) c += texture(uTex, p.zy).rgb * w.x;
+        if (w.y > 0.002) c += texture(uTex, p.xz).rgb * w.y;
+        if (w.z > 0.002) c += texture(uTex, p.xy).rgb * w.z;
         return vec4(c, 1.0);
     }
     if (uTexMode == 2) return texture(uTex, vUV * uTexScale);
     return vec4(1.0);
+}
+
+// The shading normal (Ng turned by the relief) and the roughness, below 0 for none.
+vec3 SurfaceNormal(vec3 Ng, out float rough) {
+    rough = uRoughness;
+    if (uSurfaceMode == 0 || uTexMode == 0) return Ng;
+    vec3 pert;
+    float mapRough;
+    if (uTexMode == 1) {
+        vec3 w = BoxWeights();
+        vec3 p = vBoxPos * uTexScale;
+        vec4 even = vec4(0.5, 0.5, 1.0, 0.0);
+        vec4 sx = w.x > 0.002 ? texture(uSurface, p.zy) : even;
+        vec4 sy = w.y > 0.002 ? texture(uSurface, p.xz) : even;
+        vec4 sz = w.z > 0.002 ? texture(uSurface, p.xy) : even;
+        vec2 tx = sx.xy * 2.0 - 1.0;
+        vec2 ty = sy.xy * 2.0 - 1.0;
+        vec2 tz = sz.xy * 2.0 - 1.0;
+        vec3 box = w.x * vec3(0.0, tx.y, tx.x) + w.y * vec3(ty.x, 0.0, ty.y) + w.z * vec3(tz.x, tz.y, 0.0);
+        pert = uNormalMatrix * (uScale * box);
+        mapRough = sx.a * w.x + sy.a * w.y + sz.a * w.z;
+    } else {
+        vec2 uv = vUV * uTexScale;
+        vec4 s = texture(uSurface, uv);
+        vec3 dp1 = dFdx(vWorldPos);
+        vec3 dp2 = dFdy(vWorldPos);
+        vec2 duv1 = dFdx(uv);
+        vec2 duv2 = dFdy(uv);
+        vec3 p2 = cross(dp2, Ng);
+        vec3 p1 = cross(Ng, dp1);
+        vec3 T = p2 * duv1.x + p1 * duv2.x;
+        vec3 B = p2 * duv1.y + p1 * duv2.y;
+        float scale = inversesqrt(max(max(dot(T, T), dot(B, B)), 1e-20));
+        vec2 t = s.xy * 2.0 - 1.0;
+        pert = (T * t.x + B * t.y) * scale;
+        mapRough = s.a;
+    }
+    if (rough < 0.0) rough = mapRough;
+    return normalize(Ng + pert * uRelief);
 }
 
 void main() {
@@ -202,9 +271,19 @@ void main() {
         float facing = abs(dot(normalize(vNormal), V));
         color = albedo.rgb * (0.7 + 0.3 * facing);
     } else {
-        vec3 N = normalize(vNormal);
-        if (!gl_FrontFacing) N = -N;
+        vec3 Ng = normalize(vNormal);
+        if (!gl_FrontFacing) Ng = -Ng;
+        float rough;
+        vec3 N = SurfaceNormal(Ng, rough);
         float shininess = mix(8.0, 96.0, uSpecular);
+        float specScale = uSpecular;
+        if (rough >= 0.0) {
+            // Blinn-Phong from the roughness, roughly energy-kept: a polished
+            // tile flashes small and bright, rough concrete glows wide and dim.
+            float a = max(rough * rough, 0.02);
+            shininess = clamp(2.0 / (a * a) - 2.0, 2.0, 256.0);
+            specScale = uSpecular * (shininess + 8.0) / 25.0;
+        }
         // A touch of sky from above so floors and ceilings differ in the ambient.
         vec3 diffuse = uAmbient * (0.8 + 0.2 * N.y);
         vec3 spec = vec3(0.0);
@@ -214,27 +293,27 @@ void main() {
             float d = length(L);
             if (d >= uPointPosRange[i].w) continue;
             L /= max(d, 1e-4);
-            float ndl = max(dot(N, L), 0.0);
+            float ndl = max(dot(N, L), 0.0) * step(0.0, dot(Ng, L));
             if (ndl <= 0.0) continue;
             vec3 light = uPointColorHalo[i].rgb * Falloff(d, uPointPosRange[i].w);
             if (uShadows != 0 && uPointShadow[i] >= 0) {
-                light *= ShadowTile(uPointShadow[i] + CubeFace(-L), vWorldPos, N, d, false);
+                light *= ShadowTile(uPointShadow[i] + CubeFace(-L), vWorldPos, Ng, d, false);
             }
             diffuse += light * ndl;
-            spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
+            spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * specScale;
         }
         for (int i = 0; i < min(uSpotCount, kMaxSpots); ++i) {
             vec3 L = uSpotPosRange[i].xyz - vWorldPos;
             float d = length(L);
             if (d >= uSpotPosRange[i].w) continue;
             L /= max(d, 1e-4);
-            float ndl = max(dot(N, L), 0.0);
-            float cone = SpotCone(-L, i);
+            float ndl = max(dot(N, L), 0.0) * step(0.0, dot(Ng, L));
+            float cone = SpotOnSurface(-L, i);
             if (ndl <= 0.0 || cone <= 0.0) continue;
             vec3 light = uSpotColorInner[i].rgb * Falloff(d, uSpotPosRange[i].w) * cone;
-            if (uShadows != 0 && uSpotShadow[i] >= 0) light *= ShadowTile(uSpotShadow[i], vWorldPos, N, d, true);
+            if (uShadows != 0 && uSpotShadow[i] >= 0) light *= ShadowTile(uSpotShadow[i], vWorldPos, Ng, d, true);
             diffuse += light * ndl;
-            spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular;
+            spec += light * ndl * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * specScale;
         }
         color = albedo.rgb * diffuse + spec;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/CameraComponent.h"
+#include "platform/render/Decal.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/LightFlicker.h"
@@ -427,6 +428,39 @@ TEST_F(RenderSceneTest, TheSkySectionTurnsTheNightSkyOnAndBadSkyOrBloomValuesKee
     EXPECT_FLOAT_EQ(s.sky.treeLine, Sky{}.treeLine);
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), "settings.render.sky.stars: bad value, default kept"),
               warnings.end());
+}
+
+TEST_F(RenderSceneTest, ADecalLiesJustOffItsSurfaceFacingOutBlendedAndCastingNothing) {
+    Load(std::string(R"({"objects": [)") + kCamera + R"(,
+        {"name": "Pool", "position": [1, 0, 4], "rotation": [90, 0, 0], "scale": [2, 2, 2],
+         "components": [{"type": "Decal", "kind": "Blood", "size": [0.5, 0.75], "seed": 3}]},
+        {"name": "Steps", "position": [0, 1, 5], "rotation": [0, 0, 0], "components": [
+            {"type": "Decal", "kind": "Footprints", "seed": 3, "color": [1, 0, 0, 0.5]}]},
+        {"name": "Gone", "components": [{"type": "Decal", "kind": "Scorch", "color": [1, 1, 1, 0]}]}]})");
+    const RenderFrame& f = Build();
+    ASSERT_EQ(f.items.size(), 2u);  // a mark faded to nothing is not drawn
+    const DrawItem& pool = f.items[0];
+    EXPECT_EQ(pool.mesh, Builtin(BuiltinMesh::Quad));
+    EXPECT_EQ(pool.material.texture, "decal-blood");
+    EXPECT_EQ(pool.material.blend, BlendMode::Alpha);
+    EXPECT_TRUE(pool.material.meshUV);
+    EXPECT_FALSE(pool.castShadows);
+    // The floor decal faces up and floats 4 mm over the floor, scaled by its object.
+    const Vec3 facing = pool.rotation * Vec3::Back();
+    EXPECT_NEAR(facing.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(pool.position.y, 0.004f, 1e-5f);
+    EXPECT_NEAR(pool.scale.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(pool.scale.y, 1.5f, 1e-5f);
+    // The seed turns a splat about its facing, not footprints; the tint and its alpha carry through.
+    EXPECT_GT(Quat::Angle(pool.rotation, Quat::Euler(90, 0, 0)), 1.0f);
+    const DrawItem& steps = f.items[1];
+    EXPECT_NEAR(Quat::Angle(steps.rotation, Quat::Euler(0, 0, 0)), 0.0f, 0.01f);
+    EXPECT_NEAR(steps.position.z, 5.0f - 0.004f, 1e-5f);
+    EXPECT_FLOAT_EQ(steps.material.color.a, 0.5f);
+    EXPECT_EQ(steps.material.texture, "decal-footprints");
+
+    EXPECT_EQ(LoadError(R"({"objects": [{"name": "D", "components": [{"type": "Decal", "kind": "Gore"}]}]})"),
+              "Test.json: /D: Decal.kind: expected one of Blood, Grime, Scorch, Footprints, Water");
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // display); skipped otherwise. Checks wiring and orientation, not looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/render/MeshData.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/Decal.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 
@@ -146,11 +149,17 @@ TEST_F(RendererSmokeTest, ScreenshotWritesAPng) {
 
 // A floor under a spot light pointing straight down, a box between them, and
 // a crate behind the camera.
-RenderFrame ShadowedFloor(Renderer& r) {
+// No fog, no post effect, no ambient: only what the frame's lights light shows.
+RenderFrame Dark() {
     RenderFrame f;
     f.fog.mode = Fog::Mode::Off;
     f.post.enabled = false;
     f.lights.ambientIntensity = 0.0f;
+    return f;
+}
+
+RenderFrame ShadowedFloor(Renderer& r) {
+    RenderFrame f = Dark();
     DrawItem floor;
     floor.mesh = r.Builtin(BuiltinMesh::Plane);
     floor.position = {0, -1, 4};
@@ -196,10 +205,7 @@ TEST_F(RendererSmokeTest, ABoxInASpotLightShadowsTheFloorUnlessShadowsAreOffAndW
 }
 
 TEST_F(RendererSmokeTest, BloomGlowsRoundABulbAndLeavesTheDarkAloneWhenOff) {
-    RenderFrame f;
-    f.fog.mode = Fog::Mode::Off;
-    f.post.enabled = false;
-    f.lights.ambientIntensity = 0.0f;
+    RenderFrame f = Dark();
     DrawItem bulb;
     bulb.mesh = renderer_->Builtin(BuiltinMesh::Sphere);
     bulb.position = {0, 0, 4};
@@ -232,6 +238,92 @@ TEST_F(RendererSmokeTest, WithoutADepthTargetTheGameSaysSoOnceAndDrawsUnshadowed
     EXPECT_GT(Red(img, 99, 26), 100);  // lit, not a black frame
     EXPECT_GT(Red(img, 80, 26), 100);  // and unshadowed
     EXPECT_EQ(r.Stats().shadowedLights, 0);
+}
+
+// Luminance spread along a row: relief shows as light and shade across a surface.
+float RowSpread(const Image& img, int y, int x0, int x1) {
+    float sum = 0, sq = 0;
+    for (int x = x0; x < x1; ++x) {
+        const float v = static_cast<float>(img.Pixel(x, y)[0]);
+        sum += v;
+        sq += v * v;
+    }
+    const float n = static_cast<float>(x1 - x0), mean = sum / n;
+    return std::sqrt(std::max(0.0f, sq / n - mean * mean));
+}
+
+TEST_F(RendererSmokeTest, SurfaceMapsShadeTheJointsAndAMissingMapIsNamedAndDrawnFlat) {
+    // A tiled wall lit from the side: its relief catches the light, flat it is smooth.
+    RenderFrame f = Dark();
+    DrawItem wall;
+    wall.mesh = renderer_->Builtin(BuiltinMesh::Quad);
+    wall.position = {0, 0, 3};
+    wall.scale = {6, 4, 1};
+    wall.material.texture = "tiles";
+    wall.material.textureScale = 1.0f;
+    wall.material.specular = 0.0f;
+    f.items.push_back(wall);
+    SpotLight spot;
+    spot.position = {-2.5f, 0, 2.5f};
+    spot.direction = Vec3(1, 0, 0.4f).Normalized();
+    spot.angle = 120;
+    spot.intensity = 6;
+    spot.haze = 0;
+    f.lights.spots.push_back(spot);
+
+    renderer_->LoadSurfaceMaps(NW_CONTENT_DIR "/textures");
+    f.items[0].material.relief = 0.0f;
+    renderer_->Render(f);
+    const Image flat = renderer_->ReadPixels();
+    f.items[0].material.relief = 1.0f;
+    renderer_->Render(f);
+    const Image bumped = renderer_->ReadPixels();
+    // The tiles' edges face the light or turn from it: neighbours differ where the flat wall is even.
+    EXPECT_GT(RowSpread(bumped, 45, 20, 140), RowSpread(flat, 45, 20, 140));
+    float change = 0;
+    for (int x = 20; x < 140; ++x) change += std::fabs(float(bumped.Pixel(x, 45)[0]) - float(flat.Pixel(x, 45)[0]));
+    EXPECT_GT(change / 120.0f, 4.0f);
+
+    Renderer r;
+    ASSERT_TRUE(r.Init(*window_));
+    LogCapture log;
+    r.LoadSurfaceMaps("/nonexistent/textures");
+    const auto& lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.starts_with("Renderer: surface map /nonexistent/textures/tiles.surface.png");
+                            }),
+              1);
+    r.Render(f);
+    EXPECT_NEAR(RowSpread(r.ReadPixels(), 45, 20, 140), RowSpread(flat, 45, 20, 140), 1.0f);
+}
+
+TEST_F(RendererSmokeTest, ADecalOnTheFloorIsLitAndShadowedAndCastsNothing) {
+    RenderFrame f = ShadowedFloor(*renderer_);
+    renderer_->Render(f);
+    const Image bare = renderer_->ReadPixels();
+    // Scorch marks in the light beside the box and in its shadow under it.
+    Decal scorch;
+    scorch.kind = DecalKind::Scorch;
+    for (const Vec3 at : {Vec3(1, -1, 4), Vec3(0, -1, 4)}) {
+        DrawItem mark;
+        mark.mesh = renderer_->Builtin(BuiltinMesh::Quad);
+        mark.position = at + Vec3(0, 0.004f, 0);
+        mark.rotation = Quat::Euler(90, 0, 0);  // facing up
+        mark.scale = {1.2f, 1.2f, 1};
+        mark.material = scorch.MakeMaterial();
+        mark.castShadows = false;
+        f.items.push_back(mark);
+    }
+    renderer_->Render(f);
+    const Image marked = renderer_->ReadPixels();
+    // Seen at a slant, the floor beside the box spans rows 23..27 of column 99 and the box's shadow rows 23..26
+    // of column 80: the lit mark is soot-black at its heart, the shaded one stays as dark as the shadow.
+    int darkest = 255;
+    for (int y = 23; y <= 27; ++y) darkest = std::min(darkest, Red(marked, 99, y));
+    EXPECT_LT(darkest * 5, Red(bare, 99, 25)) << "the soot darkens the lit floor";
+    for (int y = 23; y <= 26; ++y) EXPECT_LE(Red(marked, 80, y), Red(bare, 80, y) + 1) << "row " << y;
+    EXPECT_EQ(scorch.MakeMaterial().blend, BlendMode::Alpha);
 }
 
 }  // namespace

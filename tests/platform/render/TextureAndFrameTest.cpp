@@ -137,5 +137,45 @@ TEST(UiElementTest, ButtonIsFrameFillAndCentredLabel) {
     EXPECT_FALSE(r.Contains({99.9f, 220}));
 }
 
+TEST(SurfaceMap, EveryMapTilesWithoutANetTiltAndKeepsItsRoughnessInRange) {
+    for (const std::string& name : SurfaceMapNames()) {
+        const Image img = GenerateSurfaceMap(name, 64);
+        ASSERT_FALSE(img.Empty()) << name;
+        // Slopes of a height that wraps sum to nothing: a map that leans would tilt the whole wall.
+        double sx = 0, sy = 0;
+        int smooth = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const std::uint8_t* p = img.Pixel(x, y);
+                sx += p[0];
+                sy += p[1];
+                EXPECT_GE(p[2], 128) << name << " has a normal facing into the wall";
+                smooth += p[3] < 26 ? 1 : 0;
+            }
+        const double n = img.width * img.height;
+        EXPECT_NEAR(sx / n, 127.5, 2.0) << name;
+        EXPECT_NEAR(sy / n, 127.5, 2.0) << name;
+        EXPECT_LT(smooth, img.width * img.height / 10) << name << " is mirror-like";
+    }
+    EXPECT_TRUE(GenerateSurfaceMap("circle").Empty());
+    EXPECT_TRUE(GenerateSurfaceMap("no such texture").Empty());
+}
+
+TEST(DecalTextures, AreClearAtTheBorderSoTheQuadNeverShows) {
+    for (const char* name : {"decal-blood", "decal-grime", "decal-scorch", "decal-footprints", "decal-water"}) {
+        const Image img = GenerateTexture(name, 64);
+        ASSERT_FALSE(img.Empty()) << name;
+        int border = 0, covered = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int a = img.Pixel(x, y)[3];
+                if (x == 0 || y == 0 || x == 63 || y == 63) border = std::max(border, a);
+                covered += a > 128 ? 1 : 0;
+            }
+        EXPECT_LE(border, 8) << name;
+        EXPECT_GT(covered, 64 * 64 / 50) << name << " shows almost nothing";
+    }
+}
+
 }  // namespace
 }  // namespace nw
