@@ -89,7 +89,7 @@ TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
         const std::string name = scheme;
         const std::string run = " --autoplay --scheme " + name + Data();
         EXPECT_EQ(RunGame("--headless --scene Level_7 --print tag:Playr/Player.HP" + run, out), 0) << name << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 103 goals in "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 105 goals in "), std::string::npos) << name << "\n" << out;
         EXPECT_NE(out.find(name == "touch" ? "\nLevel_7: " : "\nLevel_End_FullGame: "), std::string::npos) << name << "\n" << out;
         EXPECT_EQ(out.find("Level_End_Death"), std::string::npos) << name << "\n" << out;  // a careful walk survives
         EXPECT_EQ(RunGame("--headless --scene Level_End_Death" + run, out), 0) << name << "\n" << out;
