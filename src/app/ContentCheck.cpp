@@ -317,6 +317,19 @@ public:
         }
     }
 
+    // A path goes down by name and takes the first child of that name: a second object of the same name beside
+    // it is out of reach of every reference, walkthrough goal and lookup.
+    void Twins() {
+        std::map<const SceneObject*, std::set<std::string>> seen;
+        for (SceneObject* root : world_.Roots())
+            if (!root->IsDestroying() && !seen[nullptr].insert(root->Name()).second)
+                Fault(root, "two root objects of this name: a path reaches only the first");
+        for (SceneObject* o : all_)
+            for (SceneObject* c : o->Children())
+                if (!c->IsDestroying() && !seen[o].insert(c->Name()).second)
+                    Fault(c, "two children of this name: a path reaches only the first");
+    }
+
     // A scene reaches into the player rig by a role ("@subtitle"), never by the path of its insides
     // ("Player/Body/..."): renaming a child of the rig would break such a scene. Read from the file, as a
     // reference is resolved (and so no longer visible) once loaded.
@@ -555,6 +568,7 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         check.Readable();
         check.Doorways();
         check.RigPaths(*json);
+        check.Twins();
         check.Walk();
         faults += check.faults;
     }
