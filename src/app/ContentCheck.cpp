@@ -317,6 +317,64 @@ public:
         }
     }
 
+    // A path goes down by name and takes the first child of that name: a second object of the same name beside
+    // it is out of reach of every reference, walkthrough goal and lookup.
+    void Twins() {
+        std::map<const SceneObject*, std::set<std::string>> seen;
+        for (SceneObject* root : world_.Roots())
+            if (!root->IsDestroying() && !seen[nullptr].insert(root->Name()).second)
+                Fault(root, "two root objects of this name: a path reaches only the first");
+        for (SceneObject* o : all_)
+            for (SceneObject* c : o->Children())
+                if (!c->IsDestroying() && !seen[o].insert(c->Name()).second)
+                    Fault(c, "two children of this name: a path reaches only the first");
+    }
+
+    // A scene reaches into the player rig by a role ("@subtitle"), never by the path of its insides
+    // ("Player/Body/..."): renaming a child of the rig would break such a scene. Read from the file, as a
+    // reference is resolved (and so no longer visible) once loaded.
+    void RigPaths(const nlohmann::json& scene) {
+        const SceneObject* rig = world_.FindWithTag(tags::Playr);
+        if (!rig || !scene.is_object() || !scene.contains("objects")) return;
+        const std::string inside = rig->Name() + "/";
+        std::function<void(const nlohmann::json&, const std::string&, const std::string&)> value =
+            [&](const nlohmann::json& v, const std::string& object, const std::string& field) {
+                if (v.is_string()) {
+                    const std::string& s = v.get_ref<const std::string&>();
+                    if (s.rfind(inside, 0) != 0) return;
+                    out_ << scene_ << ": " << object << ": " << field << ": \"" << s
+                         << "\" spells the player rig's insides: use its role (\"@subtitle\", \"@eyes\", ...)\n";
+                    ++faults;
+                } else if (v.is_array()) {
+                    for (std::size_t i = 0; i < v.size(); ++i) value(v[i], object, field + "[" + std::to_string(i) + "]");
+                } else if (v.is_object()) {
+                    for (const auto& [k, x] : v.items()) value(x, object, field.empty() ? k : field + "." + k);
+                }
+            };
+        std::function<void(const nlohmann::json&, const std::string&)> objects = [&](const nlohmann::json& list,
+                                                                                    const std::string& parent) {
+            if (!list.is_array()) return;
+            for (const nlohmann::json& o : list) {
+                if (!o.is_object()) continue;
+                const std::string name = o.value("name", o.value("prefab", std::string("?")));
+                const std::string path = parent.empty() ? name : parent + "/" + name;
+                for (const auto& [k, x] : o.items()) {
+                    if (k == "children") continue;
+                    if (k != "components" || !x.is_array()) {
+                        value(x, path, k);
+                        continue;
+                    }
+                    for (const nlohmann::json& c : x)
+                        if (c.is_object())
+                            for (const auto& [f, y] : c.items())
+                                if (f != "type") value(y, path, c.value("type", std::string("?")) + "." + f);
+                }
+                if (o.contains("children")) objects(o["children"], path);
+            }
+        };
+        objects(scene["objects"], "");
+    }
+
     // A closed door fills its doorway: just past each edge of the leaf a line
     // through the doorway must meet the jamb. A gap there lets sight (and a
     // zombie's sight ray) through a closed door.
@@ -509,6 +567,8 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         check.Landings();
         check.Readable();
         check.Doorways();
+        check.RigPaths(*json);
+        check.Twins();
         check.Walk();
         faults += check.faults;
     }

@@ -89,7 +89,7 @@ TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
         const std::string name = scheme;
         const std::string run = " --autoplay --scheme " + name + Data();
         EXPECT_EQ(RunGame("--headless --scene Level_7 --print tag:Playr/Player.HP" + run, out), 0) << name << "\n" << out;
-        EXPECT_NE(out.find("Walkthrough complete: 28 goals in "), std::string::npos) << name << "\n" << out;
+        EXPECT_NE(out.find("Walkthrough complete: 105 goals in "), std::string::npos) << name << "\n" << out;
         EXPECT_NE(out.find(name == "touch" ? "\nLevel_7: " : "\nLevel_End_FullGame: "), std::string::npos) << name << "\n" << out;
         EXPECT_EQ(out.find("Level_End_Death"), std::string::npos) << name << "\n" << out;  // a careful walk survives
         EXPECT_EQ(RunGame("--headless --scene Level_End_Death" + run, out), 0) << name << "\n" << out;
@@ -98,6 +98,12 @@ TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
         EXPECT_EQ(RunGame("--headless --scene Level_End_FullGame" + run, out), 0) << name << "\n" << out;
         EXPECT_NE(out.find("Go To Stage 103"), std::string::npos) << name << "\n" << out;
         EXPECT_NE(out.find(name == "headset" ? "\nOculus_MainMenu: " : "\nMainMenu: "), std::string::npos) << name << "\n" << out;
+        // The hint under the lights is the headset controller's only on the headset build; a developer run has
+        // no settings object and shows the normal one.
+        EXPECT_NE(out.find(name == "headset" ? "active Texts/Hint/Headset only headset) met" : "active Texts/Hint/Normal except headset) met"), std::string::npos)
+            << name << "\n" << out;
+        EXPECT_EQ(out.find("Can't find Settings for OculusActivate Script") != std::string::npos, name == "developer")
+            << name << "\n" << out;
     }
 }
 

@@ -51,7 +51,12 @@ TEST(ContentCheck, EachKindOfFaultIsOneLine) {
         "Level_End_Nowhere: end scene with no way on: nothing sets stage 101, 102, 103 or 104",
         // Run-time state is no setting: the file, the object and the field.
         "Level_RunTimeState: does not load: Level_RunTimeState.json: /Objects/Zombie: Enemy.alive: run-time state (read-only); a scene cannot set it",
-        "content check: 4 scenes, 26 faults",
+        // The rig reached by the path of its insides, not by its role: the file, the object and the field.
+        "Level_1: RigByPath: Eventer._Action[0].target: \"Player/Body/UpperBody/Head/Camera/SubtitleCanvas/SubtitlePlate/"
+        "Subtitle\" spells the player rig's insides: use its role",
+        // A second object of a name beside the first is out of reach of every path.
+        "Level_1: Twin: two root objects of this name: a path reaches only the first",
+        "content check: 4 scenes, 28 faults",
     };
     for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     EXPECT_EQ(out.find("SignRight"), std::string::npos) << "it faces the floor\n" << out;
