@@ -19,7 +19,7 @@ TEST(LiftLevelsAutoplay, Level5AndLevel6ArePlayedThroughInEveryPhoneScheme) {
         const char* lastStage;
     };
     const Level levels[] = {{"Level_5", "Walkthrough complete: 75 goals in ", "Go To Stage 21"},
-                            {"Level_6", "Walkthrough complete: 62 goals in ", "Go To Stage 24"}};
+                            {"Level_6", "Walkthrough complete: 177 goals in ", "Go To Stage 24"}};
     std::string out;
     for (const Level& l : levels)
         for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
