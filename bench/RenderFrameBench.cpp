@@ -84,5 +84,58 @@ BENCHMARK(BM_RenderFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
+// Twenty zombie figures in view: five rows of four on a lit floor, 3 to 9 m in
+// front of the camera, under a lamp and a flashlight. Arg: shadows (0 off, 1 on).
+void BM_RenderZombies(benchmark::State& state) {
+    LogCapture quiet;
+    WindowConfig wc;
+    wc.width = 1280;
+    wc.height = 720;
+    wc.offscreen = true;
+    wc.vsync = false;
+    std::unique_ptr<Window> window = Window::Create(wc);
+    Renderer renderer;
+    if (!window || !renderer.Init(*window)) {
+        state.SkipWithError("no window or no OpenGL 3.3 context");
+        return;
+    }
+    nlohmann::json objects = nlohmann::json::parse(R"([
+      {"name": "Floor", "position": [0, -0.1, 6], "scale": [14, 0.2, 14], "components": [{"type": "MeshRenderer", "texture": "planks"}]},
+      {"name": "Lamp", "position": [0, 3, 6], "components": [{"type": "Light", "lightType": "Point", "range": 10, "intensity": 2}]},
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 1.6, 0], "rotation": [8, 0, 0],
+       "components": [{"type": "Camera", "fieldOfView": 60},
+                      {"type": "Light", "lightType": "Spot", "range": 18, "spotAngle": 50, "intensity": 3}]}])");
+    for (int i = 0; i < 20; ++i)
+        objects.push_back({{"name", "Z" + std::to_string(i)},
+                           {"prefab", "ZombieFigure"},
+                           {"position", {-1.8 + 1.2 * (i % 4), 0, 3 + 1.5 * (i / 4)}},
+                           {"rotation", {0, 180, 0}}});
+    World world{WorldOptions{}};
+    const std::string error = world.LoadSceneJson({{"objects", objects}}, "Crowd");
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    world.Step(1.0f / 60.0f);
+    RenderSystem* render = RenderSystem::Of(world);
+    render->Attach(renderer, window.get());
+    RenderFrame frame;
+    double calls = 0, triangles = 0;
+    for (auto _ : state) {
+        render->BuildFrame(frame, Vec2(1280, 720));
+        frame.shadows = state.range(0) != 0;
+        renderer.Render(frame);
+        benchmark::DoNotOptimize(renderer.ReadPixels());
+        const RenderStats& s = renderer.Stats();
+        calls += s.drawCalls + s.shadowDrawCalls;
+        triangles += s.triangles + s.shadowTriangles;
+    }
+    render->Detach();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = calls / n;
+    state.counters["triangles"] = triangles / n;
+}
+BENCHMARK(BM_RenderZombies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 }  // namespace nw
