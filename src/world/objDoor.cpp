@@ -1,5 +1,6 @@
 #include "world/objDoor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "world/Interactable.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderHooks.h"
 #include "settings/Tags.h"
 
 namespace nw {
@@ -51,6 +53,28 @@ private:
     bool stale_ = true;
 };
 NW_SYSTEM(DoorList);
+
+// The culling by rooms draws what is behind a doorway only while its leaf is
+// off its closed pose: from the first frame of a swing, not once it is open.
+void DoorLeaves(World& world, std::vector<DoorLeaf>& out) {
+    DoorList* list = world.GetSystem<DoorList>();
+    if (!list) return;
+    list->ForEachDoor([&](objDoor& door) {
+        const BoxCollider* box = door.Object()->GetComponent<BoxCollider>();
+        if (!box || !door.Object()->ActiveInHierarchy()) return;
+        const Transform& t = door.Object()->transform;
+        DoorLeaf leaf{Vec3(1e9f, 1e9f, 1e9f), Vec3(-1e9f, -1e9f, -1e9f),
+                      Quat::Angle(t.LocalRotation(), door.doorClosed) <= 0.05f};
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 s((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f);
+            const Vec3 p = t.TransformPoint(box->center + Vec3(s.x * box->size.x, s.y * box->size.y, s.z * box->size.z));
+            leaf.lo = Vec3(std::min(leaf.lo.x, p.x), std::min(leaf.lo.y, p.y), std::min(leaf.lo.z, p.z));
+            leaf.hi = Vec3(std::max(leaf.hi.x, p.x), std::max(leaf.hi.y, p.y), std::max(leaf.hi.z, p.z));
+        }
+        out.push_back(leaf);
+    });
+}
+[[maybe_unused]] const bool kDoorLeaves = (RenderHooks::SetDoorProvider(&DoorLeaves), true);
 
 }  // namespace
 

@@ -224,6 +224,15 @@ void SetBuildingExpander(BuildingExpander expander) {
 }
 
 namespace {
+std::vector<SettingsCheck>& SettingsChecks() {
+    static std::vector<SettingsCheck> checks;
+    return checks;
+}
+}  // namespace
+
+void AddSettingsCheck(SettingsCheck check) { SettingsChecks().push_back(check); }
+
+namespace {
 constexpr std::size_t kAssetKinds = 5;
 AssetCheck gAssetChecks[kAssetKinds] = {};
 }  // namespace
@@ -483,6 +492,10 @@ SceneLoader::Result SceneLoader::BuildFromJson(const json& scene, const std::str
         for (auto& [key, value] : scene.items())
             if (key != "scene" && key != "settings" && key != "objects") throw LoadError{file + ": unknown key '" + key + "'"};
         if (!scene.contains("objects") || !scene["objects"].is_array()) throw LoadError{file + ": objects: expected a list"};
+        const json noSettings;
+        for (SettingsCheck check : SettingsChecks())
+            if (std::string err = check(scene.contains("settings") ? scene["settings"] : noSettings); !err.empty())
+                throw LoadError{file + ": " + err};
         PrefabExpander expander(world_, file, progress);
         for (const json& object : scene["objects"]) {
             const bool named = object.is_object() && object.contains("name") && object["name"].is_string();

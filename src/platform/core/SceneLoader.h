@@ -21,6 +21,12 @@ class SceneObject;
 using BuildingExpander = nlohmann::json (*)(const nlohmann::json& building, std::string& error);
 void SetBuildingExpander(BuildingExpander expander);
 
+// A check of the scene's "settings" section (null when it has none) by the
+// folder that reads part of it: "" when fine, else "settings.key.field: reason",
+// and the scene is refused. Set by platform folders at start-up.
+using SettingsCheck = std::string (*)(const nlohmann::json& settings);
+void AddSettingsCheck(SettingsCheck check);
+
 class SceneLoader {
 public:
     explicit SceneLoader(World& world) : world_(world) {}

@@ -178,7 +178,8 @@ public:
         json out = json::array();
         for (Part& p : rooms_) {
             json room = {{"name", p.name}, {"children", json::array()}};
-            if (!p.zone.is_null()) room["components"] = json::array({p.zone});
+            for (json* c : {&p.zone, &p.cell})
+                if (!c->is_null()) room["components"].push_back(std::move(*c));
             for (json& c : p.head) room["children"].push_back(std::move(c));
             for (json& c : p.walls) room["children"].push_back(std::move(c));
             for (json& c : p.rest) room["children"].push_back(std::move(c));
@@ -193,7 +194,21 @@ private:
         std::string name;
         std::vector<json> head, walls, rest;
         json zone;  // the room as the sound hears it, where the program has sound
+        json cell;  // the room as the renderer's culling sees it, where the program draws
+        json openings = json::array();  // of the cell: doorways, windows, open sides
     };
+
+    // An opening of the room for the culling: a flat box and the way out.
+    static void AddOpening(Part& part, double cx, double cy, double cz, double sx, double sy, double sz, Side out,
+                           bool door) {
+        const json outward = out == Side::North   ? Vec(0, 0, 1)
+                             : out == Side::South ? Vec(0, 0, -1)
+                             : out == Side::East  ? Vec(1, 0, 0)
+                                                  : Vec(-1, 0, 0);
+        json o = {{"center", Vec(cx, cy, cz)}, {"size", Vec(sx, sy, sz)}, {"out", outward}};
+        if (door) o["door"] = true;
+        part.openings.push_back(std::move(o));
+    }
 
     // The material's name and texture, for the sound's idea of a surface.
     static std::string SurfaceName(const json& written, const std::optional<json>& m) {
@@ -282,6 +297,9 @@ private:
             Fail(ow, (door ? "height " : "top ") + Num(top) + " is taller than the room (" + Num(height) + ")");
         runs_[static_cast<std::size_t>(run)].openings.push_back(
             {at - width / 2, at + width / 2, level + bottom, level + top, ow});
+        const double line = runs_[static_cast<std::size_t>(run)].line, mid = level + (bottom + top) / 2;
+        if (alongX) AddOpening(part, at, mid, line, width, top - bottom, 0, s, door);
+        else AddOpening(part, line, mid, at, 0, top - bottom, width, s, door);
         if (door) DoorwayObject(o, ow, alongX, at, width, level, runs_[static_cast<std::size_t>(run)].line, part);
     }
 
@@ -396,6 +414,30 @@ private:
         const json& windows = List(r, "windows", w);
         for (std::size_t i = 0; i < windows.size(); ++i)
             CutOpening(frame, runOf, windows[i], Join(w, "windows/" + std::to_string(i)), false, part);
+
+        // Sides without a wall, and a missing ceiling or floor, open the room to what is beyond.
+        for (Side s : {Side::North, Side::South, Side::East, Side::West}) {
+            if (!open[static_cast<int>(s)] && wallMaterial) continue;
+            const double y = level + height / 2;
+            if (s == Side::North || s == Side::South)
+                AddOpening(part, x.Mid(), y, s == Side::North ? z.hi : z.lo, x.Size(), height, 0, s, false);
+            else
+                AddOpening(part, s == Side::East ? x.hi : x.lo, y, z.Mid(), 0, height, z.Size(), s, false);
+        }
+        if (TypeRegistry::Find("RenderRoom")) {
+            json openings = std::move(part.openings);
+            const auto flat = [&](double y, double dir) {
+                openings.push_back({{"center", Vec(x.Mid(), y, z.Mid())},
+                                    {"size", Vec(x.Size(), 0, z.Size())},
+                                    {"out", Vec(0, dir, 0)}});
+            };
+            if (!surface("ceiling", d_.ceiling)) flat(level + height, 1);
+            if (!surface("floor", d_.floor)) flat(level, -1);
+            part.cell = {{"type", "RenderRoom"},
+                         {"center", Vec(x.Mid(), level + height / 2, z.Mid())},
+                         {"size", Vec(x.Size(), height + 2 * slab, z.Size())},
+                         {"openings", std::move(openings)}};
+        }
 
         json inner = json::array();
         Pieces(r, w, level, inner);

@@ -6,6 +6,7 @@
 // Units: metres and degrees in the world; canvas pixels (origin bottom-left,
 // y up, like the mouse position of the input facade) for screen-space UI.
 // Colours are given as they look on screen (sRGB); lighting happens in linear space.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -226,6 +227,24 @@ struct Sky {
     float treeLine = 0.06f; // radians above the horizon, 0 for none
 };
 
+// A room as culling sees it (Visibility.h): a world box from below its floor to above its ceiling.
+struct CellRoom {
+    Vec3 lo, hi;
+};
+
+// An opening between two rooms (or a room and the outside, -1): a rectangle by its corners.
+struct CellPortal {
+    int a = -1, b = -1;
+    std::array<Vec3, 4> corners{};
+    bool open = true;  // false: a shut door fills it
+};
+
+// The rooms and openings of the scene's buildings; empty culls nothing by rooms.
+struct Cells {
+    std::vector<CellRoom> rooms;
+    std::vector<CellPortal> portals;
+};
+
 struct RenderFrame {
     CameraView camera;
     std::vector<DrawItem> items;
@@ -235,6 +254,7 @@ struct RenderFrame {
     Lights lights;
     Fog fog;
     Sky sky;
+    Cells cells;
     std::vector<Sprite> sprites;
     std::vector<WorldText> texts;
     std::vector<ParticleBurst> bursts;

@@ -14,6 +14,8 @@
 //      view (the VR fade); the most opaque one wins. It covers the world and
 //      the post effect but lies under the screen-space UI;
 //   4. the stereo provider, when set, decides side-by-side stereo.
+// The door provider, when set, tells the culling by rooms (Visibility.h) which
+// doorways a shut door fills; it runs before all of these.
 // Headless worlds never build a frame, so none of these run there.
 #include <functional>
 #include <utility>
@@ -27,6 +29,12 @@ namespace nw {
 class World;
 class SceneObject;
 
+// A door as culling sees it: the world box of its leaf, and whether it is at its closed pose.
+struct DoorLeaf {
+    Vec3 lo, hi;
+    bool shut = true;
+};
+
 class RenderHooks {
 public:
     using FrameHook = std::function<void(World&, RenderFrame&)>;
@@ -34,12 +42,15 @@ public:
     // camera is the main camera's object (never null when called).
     using OverlayProvider = std::function<Color(World&, const SceneObject* camera)>;
     using StereoProvider = std::function<Stereo(World&)>;
+    using DoorProvider = std::function<void(World&, std::vector<DoorLeaf>&)>;
 
     static void AddFrameHook(FrameHook hook) { Get().frameHooks.push_back(std::move(hook)); }
     static void AddUiCollector(UiCollector collector) { Get().uiCollectors.push_back(std::move(collector)); }
     static void AddOverlayProvider(OverlayProvider provider) { Get().overlays.push_back(std::move(provider)); }
     // One provider: a later call replaces the earlier one; empty removes it.
     static void SetStereoProvider(StereoProvider provider) { Get().stereo = std::move(provider); }
+    // One provider, like the stereo one.
+    static void SetDoorProvider(DoorProvider provider) { Get().doors = std::move(provider); }
     // Forgets every hook (tests that registered their own).
     static void Clear() { Get() = Registry{}; }
 
@@ -48,6 +59,7 @@ public:
         std::vector<UiCollector> uiCollectors;
         std::vector<OverlayProvider> overlays;
         StereoProvider stereo;
+        DoorProvider doors;
     };
     static Registry& Get() {
         static Registry registry;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FieldCodec.h"
+#include "platform/core/SceneLoader.h"
 
 namespace nw {
 
@@ -119,5 +120,33 @@ SceneRenderSettings SceneRenderSettings::Read(const nlohmann::json& render, std:
     }
     return s;
 }
+
+std::string SceneRenderSettings::CheckSky(const nlohmann::json& settings) {
+    if (!settings.is_object() || !settings.contains("render") || !settings["render"].is_object() ||
+        !settings["render"].contains("sky"))
+        return "";
+    const nlohmann::json& sky = settings["render"]["sky"];
+    std::vector<std::string> warnings;
+    (void)Read(nlohmann::json{{"sky", sky}}, warnings);
+    if (warnings.empty()) return "";
+    // Read names the key; here the scene is refused, with what was expected and what it had.
+    static const std::pair<const char*, const char*> kExpected[] = {
+        {"enabled", "true or false"},       {"horizon", "a colour"},
+        {"zenith", "a colour"},             {"moon", "a colour"},
+        {"moonDirection", "a direction [x, y, z], not zero"},
+        {"stars", "a number from 0 to 1"},  {"clouds", "a number from 0 to 1"},
+        {"treeLine", "a number of radians from 0 to 0.5"}};
+    const std::string& w = warnings.front();
+    const std::string key = w.substr(0, w.find(':'));
+    if (!sky.is_object()) return key + ": expected an object";
+    for (const auto& [name, expected] : kExpected)
+        if (key == std::string("settings.render.sky.") + name)
+            return key + ": expected " + expected + ", got " + sky[name].dump().substr(0, 40);
+    return w.substr(0, w.find(", default kept"));
+}
+
+namespace {
+const bool kSkyChecked = (AddSettingsCheck(&SceneRenderSettings::CheckSky), true);
+}  // namespace
 
 }  // namespace nw

@@ -36,6 +36,9 @@ struct SceneRenderSettings {
     // Reads the "render" section (null or absent: the defaults); problems are
     // appended to warnings, one line each.
     static SceneRenderSettings Read(const nlohmann::json& render, std::vector<std::string>& warnings);
+    // The scene's sky refused: "" when its "settings.render.sky" is fine (or absent), else
+    // "settings.render.sky.stars: expected a number from 0 to 1, got 3". The loader refuses such a scene.
+    static std::string CheckSky(const nlohmann::json& settings);
 };
 
 }  // namespace nw

@@ -12,7 +12,9 @@
 #include "platform/render/PostEffectSettings.h"
 #include "platform/render/RenderComponent.h"
 #include "platform/render/RenderHooks.h"
+#include "platform/render/RenderRoom.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Visibility.h"
 #include "platform/window/Window.h"
 
 namespace nw {
@@ -107,6 +109,13 @@ void RenderSystem::BuildFrame(RenderFrame& f, Vec2 viewSize) {
         f.camera = camera->View();
     }
 
+    doors_.clear();
+    if (const auto& provide = RenderHooks::Get().doors) provide(world_, doors_);
+    f.cells = GatherCells(world_, doors_);
+    if (f.cells.rooms.size() > visibility::kMaxRooms)
+        ReportOnce(world_.ActiveSceneName() + ": " + std::to_string(f.cells.rooms.size()) + " rooms, more than the " +
+                   std::to_string(visibility::kMaxRooms) + " culling by rooms takes; everything in view is drawn");
+
     if (camera != nullptr) {
         FrameContext ctx{f, [this](std::string_view n) { return FindMesh(n); }, &models_, world_.GetTime().time,
                          [this](const std::string& m) { ReportOnce(m); }, &skins_};
@@ -172,6 +181,7 @@ void RenderSystem::AfterLateUpdate(World&) {
     cost_.triangles += tris;
     cost_.shadowTiles += st.shadowTiles;
     cost_.shadowDrawCalls += st.shadowDrawCalls;
+    cost_.roomCulled += st.roomCulledItems;
     cost_.maxDrawCalls = std::max(cost_.maxDrawCalls, calls);
     cost_.maxTriangles = std::max(cost_.maxTriangles, tris);
     if (lastFrameSeconds_ >= 0) {
@@ -185,12 +195,12 @@ void RenderSystem::AfterLateUpdate(World&) {
 std::string RenderSystem::CostLine() const {
     const double n = static_cast<double>(std::max(1LL, cost_.frames));
     const double timed = static_cast<double>(std::max(1LL, cost_.frames - 1));
-    char line[260];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "%lld frames: draw calls %.0f mean, %d max; triangles %.0f mean, %d max; %.1f ms a frame mean, "
-                  "%.1f max; shadow tiles %.1f, shadow draws %.0f a frame",
+                  "%.1f max; shadow tiles %.1f, shadow draws %.0f a frame; %.0f items in unseen rooms",
                   cost_.frames, cost_.drawCalls / n, cost_.maxDrawCalls, cost_.triangles / n, cost_.maxTriangles,
-                  cost_.milliseconds / timed, cost_.maxMilliseconds, cost_.shadowTiles / n, cost_.shadowDrawCalls / n);
+                  cost_.milliseconds / timed, cost_.maxMilliseconds, cost_.shadowTiles / n, cost_.shadowDrawCalls / n, cost_.roomCulled / n);
     return line;
 }
 

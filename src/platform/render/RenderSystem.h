@@ -17,6 +17,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/ModelLibrary.h"
+#include "platform/render/RenderHooks.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkinnedMesh.h"
@@ -51,6 +52,7 @@ public:
     struct FrameCost {
         long long frames = 0;
         double drawCalls = 0, triangles = 0, milliseconds = 0, shadowTiles = 0, shadowDrawCalls = 0;  // sums
+        double roomCulled = 0;  // items left out as standing in rooms the view does not reach
         int maxDrawCalls = 0, maxTriangles = 0;
         double maxMilliseconds = 0;
     };
@@ -97,6 +99,7 @@ private:
     FrameCost cost_;
     double lastFrameSeconds_ = -1;
     std::set<std::string, std::less<>> reported_;
+    std::vector<DoorLeaf> doors_;
 };
 
 }  // namespace nw

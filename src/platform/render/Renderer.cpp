@@ -16,6 +16,7 @@
 #include "platform/render/GlBuffers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/Visibility.h"
 #include "platform/render/SkinnedMesh.h"
 #include "platform/window/Window.h"
 
@@ -153,6 +154,7 @@ struct Renderer::Impl {
         std::string name;
         Vec3 centre;        // bounding sphere in mesh space
         float radius = 0;
+        Vec3 lo, hi;        // bounding box in mesh space
     };
 
     // One item after the visibility pass: its matrix and world bounding sphere.
@@ -164,6 +166,7 @@ struct Renderer::Impl {
         float radius;
         bool opaque;
         const skinning::GpuCache::Buffers* skin = nullptr;
+        std::uint64_t rooms = visibility::kEverything;  // the rooms it stands in (Visibility.h)
     };
 
     // A point lamp's six faces stay in the atlas while nothing in its reach moves.
@@ -406,6 +409,8 @@ struct Renderer::Impl {
             hi = Vec3(std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z));
         }
         m.centre = (lo + hi) * 0.5f;
+        m.lo = lo;
+        m.hi = hi;
         for (const Vertex& v : data.vertices) m.radius = std::max(m.radius, Vec3::Distance(v.position, m.centre));
         return id;
     }
@@ -413,6 +418,9 @@ struct Renderer::Impl {
     // The lights of this frame, chosen once (from the mono camera) for both eyes and the shadow pass.
     std::vector<const PointLight*> points;
     std::vector<const SpotLight*> spots;
+    // The rooms the camera sees, and those each chosen light reaches (Visibility.h).
+    std::uint64_t seenRooms = visibility::kEverything;
+    std::vector<std::uint64_t> pointReach, spotReach;
     std::array<int, shaders::kMaxPointLights> pointShadow{};
     std::array<int, shaders::kMaxSpotLights> spotShadow{};
     std::array<Mat4, shaders::kShadowTiles> shadowMatrix{};
@@ -421,10 +429,13 @@ struct Renderer::Impl {
     void ChooseLights(const RenderFrame& f) {
         points.clear();
         spots.clear();
+        pointReach.clear();
+        spotReach.clear();
         const Vec3 eye = f.camera.position;
         for (const PointLight& p : f.lights.points) {
+            // A lamp that reaches no room in view (behind a shut door) is left out before the budget.
             if (p.intensity > 0 && p.range > 0 && Finite(p.position) && std::isfinite(p.intensity) &&
-                std::isfinite(p.range))
+                std::isfinite(p.range) && (visibility::Reach(f.cells, p.position) & seenRooms) != 0)
                 points.push_back(&p);
         }
         // The nearest lamps win when there are more than the shader takes.
@@ -435,6 +446,7 @@ struct Renderer::Impl {
                                           std::to_string(shaders::kMaxPointLights) + " nearest are drawn");
             points.resize(shaders::kMaxPointLights);
         }
+        for (const PointLight* p : points) pointReach.push_back(visibility::Reach(f.cells, p->position));
         for (const SpotLight& s : f.lights.spots) {
             if (!(s.intensity > 0) || !(s.range > 0) || !std::isfinite(s.range) || !Finite(s.position) ||
                 !Finite(s.direction) || s.direction.Normalized().SqrMagnitude() == 0.0f)
@@ -445,6 +457,7 @@ struct Renderer::Impl {
                 break;
             }
             spots.push_back(&s);
+            spotReach.push_back(visibility::Reach(f.cells, s.position));
         }
         stats.pointLights = static_cast<int>(points.size());
         stats.spotLights = static_cast<int>(spots.size());
@@ -572,6 +585,30 @@ struct Renderer::Impl {
         placed.push_back(pl);
     }
 
+    // Which rooms each item stands in, and which rooms either eye sees.
+    void PlaceInRooms(const RenderFrame& f, float aspect, int eyes) {
+        seenRooms = visibility::Active(f.cells) ? visibility::kOutside : visibility::kEverything;
+        for (int eye = 0; eye < eyes && visibility::Active(f.cells); ++eye) {
+            const CameraView cam = eyes == 2 ? EyeView(f.camera, eye == 0 ? -1 : 1, f.stereo.eyeSeparation) : f.camera;
+            seenRooms |= visibility::Seen(f.cells, ProjectionMatrix(cam, aspect) * ViewMatrix(cam), cam.position);
+        }
+        for (Placed& p : placed) {
+            if (!visibility::Active(f.cells)) break;
+            Vec3 c = p.centre, e(p.radius, p.radius, p.radius);
+            if (p.mesh != nullptr) {
+                // The mesh's box turned into the world: each world axis gathers |M| times the half sizes.
+                const Vec3 half = (p.mesh->hi - p.mesh->lo) * 0.5f;
+                c = p.model.TransformPoint((p.mesh->lo + p.mesh->hi) * 0.5f);
+                float w[3] = {0, 0, 0};
+                for (int r = 0; r < 3; ++r)
+                    w[r] = std::fabs(p.model.At(r, 0)) * half.x + std::fabs(p.model.At(r, 1)) * half.y +
+                           std::fabs(p.model.At(r, 2)) * half.z;
+                e = Vec3(w[0], w[1], w[2]);
+            }
+            p.rooms = visibility::RoomsOf(f.cells, c - e, c + e);
+        }
+    }
+
     // Opaque items that cast: not glowing fixtures, and not ones around the light itself (a lamp's shade).
     bool CastsFor(const Placed& p, Vec3 light) const {
         const Material& m = p.item->material;
@@ -637,7 +674,8 @@ struct Renderer::Impl {
                             ViewMatrix(s.position, Quat::LookRotation(dir, up));
             casters.clear();
             for (const Placed& p : placed) {
-                if (CastsFor(p, s.position) && Vec3::Distance(p.centre, s.position) < s.range + p.radius)
+                if (CastsFor(p, s.position) && (p.rooms & spotReach[i]) != 0 &&
+                    Vec3::Distance(p.centre, s.position) < s.range + p.radius)
                     casters.push_back(&p);
             }
             DrawDepth(vp, tile, casters);
@@ -656,7 +694,9 @@ struct Renderer::Impl {
             casters.clear();
             std::uint64_t key = Mix(Bits(p.range), casters.size());
             for (const Placed& c : placed) {
-                if (!CastsFor(c, p.position) || Vec3::Distance(c.centre, p.position) >= p.range + c.radius) continue;
+                if (!CastsFor(c, p.position) || (c.rooms & pointReach[i]) == 0 ||
+                    Vec3::Distance(c.centre, p.position) >= p.range + c.radius)
+                    continue;
                 casters.push_back(&c);
                 key = Mix(key, (static_cast<std::uint64_t>(c.item->mesh.index) << 32) | c.item->mesh.generation);
                 for (float v : c.model.m) key = Mix(key, Bits(v));
@@ -735,7 +775,8 @@ struct Renderer::Impl {
         int nearCount = 0;
         if (!item.material.unlit) {
             for (std::size_t i = 0; i < points.size(); ++i) {
-                if (Vec3::Distance(points[i]->position, p.centre) < points[i]->range + p.radius)
+                if ((p.rooms & pointReach[i]) != 0 &&
+                    Vec3::Distance(points[i]->position, p.centre) < points[i]->range + p.radius)
                     near[static_cast<std::size_t>(nearCount++)] = static_cast<int>(i);
             }
         }
@@ -997,6 +1038,10 @@ struct Renderer::Impl {
         const Frustum frustum(viewProj);
         std::vector<const Placed*> opaque, blended;
         for (const Placed& p : placed) {
+            if ((p.rooms & seenRooms) == 0) {
+                ++stats.roomCulledItems;
+                continue;
+            }
             if (!frustum.Sees(p.centre, p.radius)) {
                 ++stats.culledItems;
                 continue;
@@ -1264,6 +1309,7 @@ void Renderer::Render(const RenderFrame& f) {
     const int eyeWidth = w / eyes;
     im.frameJoints = &f.jointMatrices;
     im.PlaceItems(f);
+    im.PlaceInRooms(f, static_cast<float>(eyeWidth) / static_cast<float>(h), eyes);
     im.ChooseLights(f);
     const bool shadows = im.RenderShadows(f.shadows, f.lampShadows);
     glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);

@@ -23,6 +23,7 @@ struct RenderStats {
     int spotLights = 0;
     int skippedItems = 0;  // stale meshes, non-finite poses
     int culledItems = 0;   // outside the view frustum (per eye)
+    int roomCulledItems = 0;  // in rooms the view does not reach (per eye)
     int shadowedLights = 0;
     int shadowTiles = 0;   // shadow map tiles drawn this frame (cached lamp faces are not)
     int shadowDrawCalls = 0;

@@ -463,5 +463,23 @@ TEST_F(RenderSceneTest, ADecalLiesJustOffItsSurfaceFacingOutBlendedAndCastingNot
               "Test.json: /D: Decal.kind: expected one of Blood, Grime, Scorch, Footprints, Water");
 }
 
+TEST_F(RenderSceneTest, ASceneWithASkyValueOutOfRangeIsRefusedNamingTheFileAndTheField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"stars": 3})", "Night.json: settings.render.sky.stars: expected a number from 0 to 1, got 3"},
+        {R"({"clouds": -0.5})", "settings.render.sky.clouds: expected a number from 0 to 1, got -0.5"},
+        {R"({"treeLine": 0.9})", "settings.render.sky.treeLine: expected a number of radians from 0 to 0.5, got 0.9"},
+        {R"({"moonDirection": [0, 0, 0]})", "settings.render.sky.moonDirection: expected a direction"},
+        {R"({"horizon": "blue"})", "settings.render.sky.horizon: expected a colour, got \"blue\""},
+        {R"({"sun": 1})", "settings.render.sky: unknown key 'sun'"},
+        {R"(true)", "settings.render.sky: expected an object"},
+    };
+    for (const auto& [sky, error] : cases) {
+        const std::string err =
+            LoadError(std::string(R"({"settings": {"render": {"sky": )") + sky + R"(}}, "objects": []})", "Night");
+        EXPECT_NE(err.find(error), std::string::npos) << sky << " -> " << err;
+    }
+    Load(R"({"settings": {"render": {"sky": {"stars": 1, "clouds": 0, "treeLine": 0.5}}}, "objects": []})", "Night");
+}
+
 }  // namespace
 }  // namespace nw::test
