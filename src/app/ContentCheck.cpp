@@ -376,59 +376,57 @@ public:
         objects(scene["objects"], "");
     }
 
-    // A closed door fills its doorway: just past each edge of the leaf a line
-    // through the doorway must meet the jamb. A gap there lets sight (and a
-    // zombie's sight ray) through a closed door.
+    // A closed door fits its doorway: no gap beside its leaf, no leaf sitting in the jambs.
     void Doorways() {
         const std::uint32_t mask = world_.Layers().GetMask({"Default"});
         for (SceneObject* o : all_) {
-            const objDoor* door = o->GetComponent<objDoor>();
             const BoxCollider* box = o->GetComponent<BoxCollider>();
-            if (!door || !box || !o->ActiveInHierarchy()) continue;
-            const Transform& t = o->transform;
-            const float half = box->size.x / 2;
-            for (const float side : {-1.0f, 1.0f}) {
-                bool open = false;
-                for (const float height : {0.25f, 0.5f, 0.75f}) {
-                    const float y = box->center.y + (height - 0.5f) * box->size.y;
-                    const float x = box->center.x + side * (half + kDoorwayProbe);
-                    const Vec3 a = t.TransformPoint({x, y, box->center.z - 0.3f});
-                    const Vec3 b = t.TransformPoint({x, y, box->center.z + 0.3f});
-                    if (!Physics::Linecast(world_, a, b, mask) && !Physics::Linecast(world_, b, a, mask)) open = true;
-                }
-                if (open)
-                    Fault(o, std::string("the doorway is wider than the door's leaf: a gap beside its ") +
-                                 (side > 0 ? "free edge" : "hinge") + " (make the doorway fit the leaf)");
+            if (!o->GetComponent<objDoor>() || !box || !o->ActiveInHierarchy()) continue;
+            Gaps(o, *box, mask);
+            Leaf(o, *box, mask);
+        }
+    }
+
+    // Just past each edge of the leaf a line through the doorway must meet the jamb. A gap there lets sight
+    // (and a zombie's sight ray) through a closed door.
+    void Gaps(SceneObject* o, const BoxCollider& box, std::uint32_t mask) {
+        const Transform& t = o->transform;
+        const float half = box.size.x / 2;
+        for (const float side : {-1.0f, 1.0f}) {
+            bool open = false;
+            for (const float height : {0.25f, 0.5f, 0.75f}) {
+                const float y = box.center.y + (height - 0.5f) * box.size.y;
+                const float x = box.center.x + side * (half + kDoorwayProbe);
+                const Vec3 a = t.TransformPoint({x, y, box.center.z - 0.3f});
+                const Vec3 b = t.TransformPoint({x, y, box.center.z + 0.3f});
+                if (!Physics::Linecast(world_, a, b, mask) && !Physics::Linecast(world_, b, a, mask)) open = true;
             }
+            if (open)
+                Fault(o, std::string("the doorway is wider than the door's leaf: a gap beside its ") +
+                             (side > 0 ? "free edge" : "hinge") + " (make the doorway fit the leaf)");
         }
     }
     static constexpr float kDoorwayProbe = 0.04f;  // units past the leaf's edge
 
     // A leaf wider than its doorway sits in the jambs: it sticks when it swings and blocks the way. The
     // doorway is measured across the leaf's own plane, from its middle out to the first wall on each side.
-    void Leaves() {
-        const std::uint32_t mask = world_.Layers().GetMask({"Default"});
-        for (SceneObject* o : all_) {
-            const objDoor* door = o->GetComponent<objDoor>();
-            const BoxCollider* box = o->GetComponent<BoxCollider>();
-            if (!door || !box || !o->ActiveInHierarchy()) continue;
-            const Transform& t = o->transform;
-            const float half = box->size.x / 2;
-            const Vec3 hinge = t.TransformPoint({box->center.x - half, box->center.y, box->center.z});
-            const Vec3 edge = t.TransformPoint({box->center.x + half, box->center.y, box->center.z});
-            const float leaf = Vec3::Distance(hinge, edge);
-            if (leaf < 0.1f) continue;
-            const Vec3 across = (edge - hinge) / leaf;
-            float doorway = Physics::kInfinity;
-            for (const float height : {0.25f, 0.5f, 0.75f}) {
-                const Vec3 mid = t.TransformPoint({box->center.x, box->center.y + (height - 0.5f) * box->size.y, box->center.z});
-                const auto a = Jamb(o, mid, across * -1.0f, leaf, mask), b = Jamb(o, mid, across, leaf, mask);
-                if (a && b) doorway = std::min(doorway, *a + *b);
-            }
-            if (doorway < leaf - kLeafTolerance)
-                Fault(o, "the door's leaf is " + Metres(leaf) + " wide, its doorway " + Metres(doorway) +
-                             ": the leaf sits in the jambs (make the doorway fit the leaf)");
+    void Leaf(SceneObject* o, const BoxCollider& box, std::uint32_t mask) {
+        const Transform& t = o->transform;
+        const float half = box.size.x / 2;
+        const Vec3 hinge = t.TransformPoint({box.center.x - half, box.center.y, box.center.z});
+        const Vec3 edge = t.TransformPoint({box.center.x + half, box.center.y, box.center.z});
+        const float leaf = Vec3::Distance(hinge, edge);
+        if (leaf < 0.1f) return;
+        const Vec3 across = (edge - hinge) / leaf;
+        float doorway = Physics::kInfinity;
+        for (const float height : {0.25f, 0.5f, 0.75f}) {
+            const Vec3 mid = t.TransformPoint({box.center.x, box.center.y + (height - 0.5f) * box.size.y, box.center.z});
+            const auto a = Jamb(o, mid, across * -1.0f, leaf, mask), b = Jamb(o, mid, across, leaf, mask);
+            if (a && b) doorway = std::min(doorway, *a + *b);
         }
+        if (doorway < leaf - kLeafTolerance)
+            Fault(o, "the door's leaf is " + Metres(leaf) + " wide, its doorway " + Metres(doorway) +
+                         ": the leaf sits in the jambs (make the doorway fit the leaf)");
     }
     static constexpr float kLeafTolerance = 0.01f;  // units
 
@@ -658,7 +656,6 @@ int RunContentCheck(const std::string& scenesDir, std::ostream& out, std::ostrea
         check.Landings();
         check.Readable();
         check.Doorways();
-        check.Leaves();
         check.RigPaths(*json);
         check.Twins();
         check.Walk();
