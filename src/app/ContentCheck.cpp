@@ -5,6 +5,7 @@
 #include "app/ContentCheck.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -375,33 +376,59 @@ public:
         objects(scene["objects"], "");
     }
 
-    // A closed door fills its doorway: just past each edge of the leaf a line
-    // through the doorway must meet the jamb. A gap there lets sight (and a
-    // zombie's sight ray) through a closed door.
+    // A closed door fits its doorway: no gap beside its leaf, no leaf sitting in the jambs.
     void Doorways() {
         const std::uint32_t mask = world_.Layers().GetMask({"Default"});
         for (SceneObject* o : all_) {
-            const objDoor* door = o->GetComponent<objDoor>();
             const BoxCollider* box = o->GetComponent<BoxCollider>();
-            if (!door || !box || !o->ActiveInHierarchy()) continue;
-            const Transform& t = o->transform;
-            const float half = box->size.x / 2;
-            for (const float side : {-1.0f, 1.0f}) {
-                bool open = false;
-                for (const float height : {0.25f, 0.5f, 0.75f}) {
-                    const float y = box->center.y + (height - 0.5f) * box->size.y;
-                    const float x = box->center.x + side * (half + kDoorwayProbe);
-                    const Vec3 a = t.TransformPoint({x, y, box->center.z - 0.3f});
-                    const Vec3 b = t.TransformPoint({x, y, box->center.z + 0.3f});
-                    if (!Physics::Linecast(world_, a, b, mask) && !Physics::Linecast(world_, b, a, mask)) open = true;
-                }
-                if (open)
-                    Fault(o, std::string("the doorway is wider than the door's leaf: a gap beside its ") +
-                                 (side > 0 ? "free edge" : "hinge") + " (make the doorway fit the leaf)");
+            if (!o->GetComponent<objDoor>() || !box || !o->ActiveInHierarchy()) continue;
+            Gaps(o, *box, mask);
+            Leaf(o, *box, mask);
+        }
+    }
+
+    // Just past each edge of the leaf a line through the doorway must meet the jamb. A gap there lets sight
+    // (and a zombie's sight ray) through a closed door.
+    void Gaps(SceneObject* o, const BoxCollider& box, std::uint32_t mask) {
+        const Transform& t = o->transform;
+        const float half = box.size.x / 2;
+        for (const float side : {-1.0f, 1.0f}) {
+            bool open = false;
+            for (const float height : {0.25f, 0.5f, 0.75f}) {
+                const float y = box.center.y + (height - 0.5f) * box.size.y;
+                const float x = box.center.x + side * (half + kDoorwayProbe);
+                const Vec3 a = t.TransformPoint({x, y, box.center.z - 0.3f});
+                const Vec3 b = t.TransformPoint({x, y, box.center.z + 0.3f});
+                if (!Physics::Linecast(world_, a, b, mask) && !Physics::Linecast(world_, b, a, mask)) open = true;
             }
+            if (open)
+                Fault(o, std::string("the doorway is wider than the door's leaf: a gap beside its ") +
+                             (side > 0 ? "free edge" : "hinge") + " (make the doorway fit the leaf)");
         }
     }
     static constexpr float kDoorwayProbe = 0.04f;  // units past the leaf's edge
+
+    // A leaf wider than its doorway sits in the jambs: it sticks when it swings and blocks the way. The
+    // doorway is measured across the leaf's own plane, from its middle out to the first wall on each side.
+    void Leaf(SceneObject* o, const BoxCollider& box, std::uint32_t mask) {
+        const Transform& t = o->transform;
+        const float half = box.size.x / 2;
+        const Vec3 hinge = t.TransformPoint({box.center.x - half, box.center.y, box.center.z});
+        const Vec3 edge = t.TransformPoint({box.center.x + half, box.center.y, box.center.z});
+        const float leaf = Vec3::Distance(hinge, edge);
+        if (leaf < 0.1f) return;
+        const Vec3 across = (edge - hinge) / leaf;
+        float doorway = Physics::kInfinity;
+        for (const float height : {0.25f, 0.5f, 0.75f}) {
+            const Vec3 mid = t.TransformPoint({box.center.x, box.center.y + (height - 0.5f) * box.size.y, box.center.z});
+            const auto a = Jamb(o, mid, across * -1.0f, leaf, mask), b = Jamb(o, mid, across, leaf, mask);
+            if (a && b) doorway = std::min(doorway, *a + *b);
+        }
+        if (doorway < leaf - kLeafTolerance)
+            Fault(o, "the door's leaf is " + Metres(leaf) + " wide, its doorway " + Metres(doorway) +
+                         ": the leaf sits in the jambs (make the doorway fit the leaf)");
+    }
+    static constexpr float kLeafTolerance = 0.01f;  // units
 
     // The walkthrough's goals in order: each walkable from the one before.
     void Walk() {
@@ -421,8 +448,14 @@ public:
                 from = *onMesh;
                 break;
             }
+        const std::vector<Link> links = Links(*mesh);
         for (const Goal& g : w.Goals()) {
             if (g.kind == GoalKind::Scene) break;  // the rest is played in another scene
+            // Acting on a teleporter puts the player at its other end: the walk goes on from there.
+            if (g.kind == GoalKind::Act)
+                if (const SceneObject* o = FindAnyObject(world_, g.object))
+                    if (const objTeleporter* t = o->GetComponent<objTeleporter>())
+                        from = t->modifyYPosition ? t->targetPosition : Vec3{t->targetPosition.x, from.y, t->targetPosition.z};
             if (g.kind == GoalKind::Stage && !reached_.empty() && !reached_.count(g.stage))
                 Fault(nullptr, w.File() + ":" + std::to_string(g.line) + ": stage " + std::to_string(g.stage) +
                                    " is never set in the scene");
@@ -443,15 +476,55 @@ public:
             if (!b) {
                 Fault(nullptr, where + "goal '" + g.text + "' is off the walk mesh");
             } else if (a) {
-                const NavPath path = mesh->FindPath(*a, *b);
-                if (path.status != NavPathStatus::Complete)
-                    Fault(nullptr, where + "goal '" + g.text + "' cannot be walked to from the goal before");
+                if (!Reachable(*mesh, links, *a, *b))
+                    Fault(nullptr, where + "goal '" + g.text +
+                                       "' cannot be walked to from the goal before (nor through a teleporter)");
             }
             from = to;
         }
     }
 
 private:
+    // A teleporter links the walk-mesh spot where it is used to the one it puts the player on.
+    struct Link {
+        Vec3 from;
+        Vec3 to;
+    };
+    // Acted on (an objTeleporter, within the gaze's reach of it) or walked into (a trigger's Event_Teleport
+    // that keeps the player there: one with a Timer brings them back, so it links nothing).
+    std::vector<Link> Links(const NavMesh& mesh) {
+        std::vector<Link> links;
+        const auto add = [&](Vec3 at, Vec3 to, bool keepHeight) {
+            const auto a = mesh.SamplePosition(at, 2.5f);
+            if (!a) return;
+            if (keepHeight) to.y = a->y;
+            if (const auto b = mesh.SamplePosition(to, 2.5f)) links.push_back({*a, *b});
+        };
+        for (const SceneObject* o : all_) {
+            if (const objTeleporter* t = o->GetComponent<objTeleporter>())
+                add(o->transform.Position(), t->targetPosition, !t->modifyYPosition);
+            if (const Event_Teleport* t = o->GetComponent<Event_Teleport>(); t && t->Timer <= 0 && t->_TargetTransform)
+                add(o->transform.Position(), t->_TargetTransform.Get()->transform.Position(), t->_StaticY);
+        }
+        return links;
+    }
+
+    // Walkable from a to b, or to a teleporter's near end, on from its far end, and so on.
+    static bool Reachable(const NavMesh& mesh, const std::vector<Link>& links, Vec3 a, Vec3 b) {
+        const auto walks = [&](Vec3 x, Vec3 y) { return mesh.FindPath(x, y).status == NavPathStatus::Complete; };
+        std::vector<Vec3> reached{a};
+        std::vector<bool> used(links.size(), false);
+        for (std::size_t i = 0; i < reached.size(); ++i) {
+            if (walks(reached[i], b)) return true;
+            for (std::size_t l = 0; l < links.size(); ++l)
+                if (!used[l] && walks(reached[i], links[l].from)) {
+                    used[l] = true;
+                    reached.push_back(links[l].to);
+                }
+        }
+        return false;
+    }
+
     bool EndScene() const { return scene_.rfind("Level_End_", 0) == 0; }
 
     // A stage whose script moves the story on by itself (GoToNextStage in its
@@ -459,6 +532,22 @@ private:
     static bool SelfAdvancing(int stage) {
         static const std::set<int> kGoingOn{5, 8, 19};
         return kGoingOn.count(stage) > 0;
+    }
+
+    // How far along dir from `at` the first wall is that is not part of the door itself.
+    std::optional<float> Jamb(const SceneObject* door, Vec3 at, Vec3 dir, float reach, std::uint32_t mask) {
+        for (const Physics::RaycastHit& h : Physics::RaycastAll(world_, at, dir, reach, mask)) {
+            bool own = false;
+            for (const SceneObject* p = h.object; p && !own; p = p->Parent()) own = p == door;
+            if (!own) return h.distance;
+        }
+        return std::nullopt;
+    }
+
+    static std::string Metres(float units) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f m", static_cast<double>(units));
+        return text;
     }
 
     // Whether the line from an eye to the text is clear (the text's own board may stand right behind it).

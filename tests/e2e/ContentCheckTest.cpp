@@ -89,8 +89,9 @@ TEST_F(HostileScenes, ContentCheckRefusesDeepNestingAndFifosWithOneLineEach) {
     EXPECT_NE(out.find("content check: 2 scenes, 2 faults"), std::string::npos) << out;
 }
 
-// A closed door fills its doorway: a doorway wider than the leaf is a fault, one that fits is not.
-TEST_F(HostileScenes, ContentCheckFaultsADoorwayWiderThanItsLeaf) {
+// A closed door fills its doorway: a doorway wider than the leaf is a fault, a leaf wider than its doorway
+// (it sits in the jamb) is one too, naming both widths; one that fits is neither.
+TEST_F(HostileScenes, ContentCheckFaultsADoorwayThatDoesNotFitItsLeaf) {
     auto scene = [](float jamb) {
         const std::string wallB = std::to_string(jamb + 1.0f);
         return R"({"objects": [
@@ -100,10 +101,54 @@ TEST_F(HostileScenes, ContentCheckFaultsADoorwayWiderThanItsLeaf) {
     };
     std::ofstream(dir / "Wide.json") << scene(1.3f);
     std::ofstream(dir / "Fitting.json") << scene(1.1f);
+    std::ofstream(dir / "Narrow.json") << scene(1.0f);
     std::string out;
     RunGame("content check --scenes " + dir.string(), out, "timeout 60");
     EXPECT_NE(out.find("Wide: Door: the doorway is wider than the door's leaf: a gap beside its free edge"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Fitting: Door: the doorway"), std::string::npos) << out;
+    EXPECT_NE(out.find("Narrow: Door: the door's leaf is 1.10 m wide, its doorway 1.00 m: the leaf sits in the jambs"),
+              std::string::npos) << out;
+    EXPECT_EQ(out.find("Wide: Door: the door's leaf"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Fitting: Door:"), std::string::npos) << out;
+    EXPECT_NE(out.find("content check: 3 scenes, 2 faults"), std::string::npos) << out;
+}
+
+// A teleporter links its two ends for the walk check: a stile acted on and a trigger that keeps the player
+// where it puts them; one with a Timer brings the player back and links nothing.
+TEST_F(HostileScenes, ContentCheckWalksThroughTeleporters) {
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "walkthroughs");
+    auto floor = [](const char* name, int x, int z) {
+        return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) + ", -0.5, " +
+               std::to_string(z) + R"(], "components": [{"type": "BoxCollider", "size": [6, 1, 6]}]},)";
+    };
+    auto trigger = [](const char* name, int x, const char* to, float timer) {
+        return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) +
+               R"(, 1, -2], "components": [{"type": "Eventer"}, {"type": "Event_Teleport", "_TargetTransform": ")" + to +
+               R"(", "_StaticY": true, "Timer": )" + std::to_string(timer) +
+               R"(}], "children": [{"name": "Volume", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "EventerCollision"}]}]},)";
+    };
+    std::ofstream(dir / "scenes" / "Trip.json") << R"({"objects": [
+        {"prefab": "GameManager"},
+        {"prefab": "PlayerRig", "position": [0, 0.9, 0]},)" +
+        floor("Start", 0, 0) + floor("Island", 40, 0) + floor("Kept", 0, 40) + floor("Away", -40, 0) + R"(
+        {"name": "Stile", "position": [2, 1, 2], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]},
+            {"type": "objTeleporter", "targetPosition": [40, 0.9, 0]}]},
+        {"name": "Ladder", "position": [41, 1, 2], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]},
+            {"type": "objTeleporter", "targetPosition": [0, 0, -1]}]},)" +
+        trigger("Drop", -2, "Kept", 0) + trigger("Blink", 2, "Away", 2.5f) + R"(
+        {"name": "End"}]})";
+    std::ofstream(dir / "walkthroughs" / "Trip.txt") << "goto 1 0 1\n"
+                                                        "goto 40 0 -1\n"      // over the stile
+                                                        "goto -1 0 1\n"       // down the ladder
+                                                        "goto 1 0 40\n"       // through the drop
+                                                        "goto -40 0 1\n"      // the blink comes back: no way there
+                                                        "act Stile\n"
+                                                        "goto 41 0 1\n";      // acting on it puts the player across
+    std::string out;
+    EXPECT_EQ(RunGame("content check --scenes " + (dir / "scenes").string(), out, "timeout 60"), 1) << out;
+    EXPECT_NE(out.find("Trip.txt:5: goal 'goto -40 0 1' cannot be walked to from the goal before (nor through a teleporter)"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("content check: 1 scenes, 1 fault\n"), std::string::npos) << out;
 }
 
 // A write that cannot land whole is a failure, never "written".
