@@ -202,7 +202,14 @@ bool GoalStep::AimAt(SceneObject* object, float reach, bool recognisable) {
         return false;
     }
     const float off = std::fabs(mathf::DeltaAngle(view->yawPitch.x, want.x)) + std::fabs(want.y - view->yawPitch.y);
-    if (!object->GetComponentInChildren<Collider>() && off < kAimTolerance) return true;
+    // Nothing of it to hit (a bone, a marker): the centre ray must still reach it unhidden.
+    const bool clear = !hit || hit->distance + kClearSlack >= (aim - view->centre.origin).Magnitude();
+    if (!object->GetComponentInChildren<Collider>() && off < kAimTolerance) {
+        if (clear) return true;
+        r.waitingFor = "a clear line to " + g.object + " at " + Format(aim) + " (the view rests on " +
+                       (hit->object ? ObjectPath(hit->object) : std::string("a collider")) + " at " + Seconds(hit->distance) + " units)";
+        return false;
+    }
     r.waitingFor = "the view centre on " + g.object + " at " + Format(aim) +
                    (r.aimPoint ? std::string() : " (no part of it in sight)") + " (it rests on " +
                    (hit && hit->object ? ObjectPath(hit->object) + " at " + Seconds(hit->distance) + " units" : std::string("nothing")) + ")";
