@@ -298,8 +298,16 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"look A for inf\n", "w.txt:1: 'for' needs a number of seconds"},
         {"act A before-stage 0\n", "w.txt:1: 'before-stage' needs a stage number above 0"},
         {"act A before-stage 2 before-stage 3\n", "w.txt:1: 'before-stage' is given twice"},
+        // A mistyped option after a field's value is not part of the value.
+        {"field A/B.c true limt 5\n", "w.txt:1: unknown option 'limt' after the value 'true'"},
+        {"field A/B.c 8 excpet developer\n", "w.txt:1: unknown option 'excpet' after the value '8'"},
+        {"field A/B.c (0.00, 2.30, 1.38) lmit 4 only touch\n", "w.txt:1: unknown option 'lmit' after the value '(0.00, 2.30, 1.38)'"},
+        {"field A/B.c null 5\n", "w.txt:1: unknown option '5' after the value 'null'"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
+    // Free text is the rest of the line.
+    ASSERT_EQ(w.Parse("field A/Text.text Game over limit 5\n", "w.txt"), "");
+    EXPECT_EQ(w.Goals()[0].value, "Game over");
 }
 
 // Four small files that each include the next many times would fan out to
