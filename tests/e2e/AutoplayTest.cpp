@@ -164,6 +164,16 @@ TEST_F(AutoplayTest, AGoalNotMetInTimeFailsWithStatusFourNamingIt) {
     EXPECT_NE(out.find("Walkthrough failed: the run ended at goal 1 (line 1: wait 5)"), std::string::npos) << out;
 }
 
+// The lamp has nothing solid to hit; from the first room a wall is in the way
+// even when the view points straight at it.
+TEST_F(AutoplayTest, ALookIsMetOnlyWithAClearLineToTheObject) {
+    const std::string blocked = Write("blocked.txt", "look Level/RoomB/Lamp limit 2\n");
+    ASSERT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + blocked + Data(), out), 4) << out;
+    EXPECT_NE(out.find("waiting for a clear line to Level/RoomB/Lamp"), std::string::npos) << out;
+    const std::string through = Write("through.txt", "goto 0 0 10\nlook Level/RoomB/Lamp for 0.5 limit 4\n");
+    EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + through + Data(), out), 0) << out;
+}
+
 TEST_F(AutoplayTest, ABadWalkthroughIsRefusedWithStatusTwoAndItsLine) {
     struct Case {
         const char* text;
