@@ -107,6 +107,23 @@ TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
     }
 }
 
+// The lodge door's leaf swings into the room, where the walk mesh does not know
+// of it: from the ammo box straight to the yard gate the way lies behind it.
+TEST_F(AutoplayTest, TheBotWalksRoundAnOpenDoorLeafTheWalkMeshDoesNotKnow) {
+    const std::string file = Write("leaf.txt",
+                                   "stage 25\n"
+                                   "goto -6.5 0 1.3\n"
+                                   "act Objects/Door_Lodge\n"
+                                   "open Objects/Door_Lodge\n"
+                                   "goto -6.5 0 -2.0\n"
+                                   "act Objects/AmmoBox_Lodge\n"
+                                   "goto -1.0 0 16.0 limit 15\n");
+    for (const char* scheme : {"developer", "touch", "viewer-tap", "viewer-gamepad"}) {  // head-tilt walking: see docs/walkthrough.md
+        EXPECT_EQ(RunGame("--headless --scene Level_7 --scheme " + std::string(scheme) + " --walkthrough " + file + Data(), out), 0)
+            << scheme << "\n" << out;
+    }
+}
+
 TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
     // Walking only straight ahead with the thumb, turning the head, acting with the trigger.
     EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme headset" + Data(), out), 0) << out;
