@@ -18,6 +18,10 @@
 
 namespace nw::autoplay {
 
+namespace {
+constexpr float kBareSpread = 0.08f;  // units round a point with nothing solid to hit
+}  // namespace
+
 SceneObject* PlayerObject(World& world) { return world.FindWithTag(tags::Playr); }
 
 namespace {
@@ -172,6 +176,16 @@ std::optional<Vec3> VisiblePoint(World& world, Vec3 eye, Vec3 viewForward, Scene
         if (!recognisable || parts[i]->CompareTag("Interactable")) sample(parts[i]);
         for (SceneObject* child : parts[i]->Children()) parts.push_back(child);
     }
+    // Nothing solid to hit (a bone, a marker): points round it, each seen when
+    // the ray reaches it unhidden (a head behind bars shows between them).
+    const bool bare = samples.empty() && !recognisable;
+    if (bare) {
+        const Vec3 centre = object->transform.Position();
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                for (int k = -1; k <= 1; ++k)
+                    samples.push_back(centre + Vec3(static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)) * kBareSpread);
+    }
     const std::uint32_t mask = ViewRayMask(world);
     std::optional<Vec3> best;
     float bestAlignment = -2;
@@ -181,6 +195,12 @@ std::optional<Vec3> VisiblePoint(World& world, Vec3 eye, Vec3 viewForward, Scene
         if (length < 1e-3f) continue;
         const Vec3 dir = to / length;
         const auto hit = Physics::Raycast(world, eye, dir, length + 1.0f, mask);
+        if (bare) {
+            if (hit && hit->distance + kClearSlack < length) continue;
+            const float alignment = Vec3::Dot(dir, viewForward);
+            if (alignment > bestAlignment) bestAlignment = alignment, best = p;
+            continue;
+        }
         if (!hit || !hit->object || !SameFamily(hit->object, object)) continue;
         if (recognisable && !hit->object->CompareTag("Interactable")) continue;
         const float alignment = Vec3::Dot(dir, viewForward);

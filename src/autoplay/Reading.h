@@ -40,7 +40,12 @@ Vec3 AimPoint(SceneObject* object);
 // direction: sampled over its solid colliders, each sample tested with a ray
 // from the eye. With recognisable, only parts tagged "Interactable" count (what
 // the interaction ray recognises). Empty when nothing of it is in sight.
+// An object with nothing solid to hit (a bone, a marker) is sampled round its
+// position instead; a sample counts when the ray reaches it unhidden.
 std::optional<Vec3> VisiblePoint(World& world, Vec3 eye, Vec3 viewForward, SceneObject* object, bool recognisable);
+
+// Units a ray may stop short of the point it aims at and still count as clear.
+constexpr float kClearSlack = 0.05f;
 
 // Whether a ray's hit belongs to the object: the object, a part of it, or its
 // parent (which may carry the object's Interactable).

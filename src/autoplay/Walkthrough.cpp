@@ -219,6 +219,30 @@ std::string ParseOptions(std::vector<std::string>& w, Goal& g, GoalOptions& o, c
     return "";
 }
 
+// A field goal's value: the rest of the line, as --print shows it. A number,
+// bool, null or bracketed vector is complete in itself, so words after it are
+// a mistyped option, not part of the value (free text keeps all its words).
+std::string FieldValue(const std::vector<std::string>& w, std::string& value) {
+    std::size_t end = w.size();
+    double number = 0;
+    const std::string& first = w[2];
+    if (first == "true" || first == "false" || first == "null" || ParseNumber(first, number)) {
+        end = 3;
+    } else if (first.front() == '(' || first.front() == '[') {
+        const char close = first.front() == '(' ? ')' : ']';
+        for (std::size_t i = 2; i < w.size(); ++i)
+            if (w[i].back() == close) {
+                end = i + 1;
+                break;
+            }
+    }
+    for (std::size_t i = 2; i < end; ++i) value += (i > 2 ? " " : "") + w[i];
+    if (end < w.size())
+        return "unknown option '" + w[end] + "' after the value '" + value +
+               "' (options: within, for, limit, until-stage, before-stage, only, except)";
+    return "";
+}
+
 // The goal's own words after its kind, with its options' defaults.
 std::string ParseArguments(const std::vector<std::string>& w, Goal& g, const GoalOptions& o, const std::string& at) {
     const std::optional<double>& within = o.within;
@@ -268,7 +292,7 @@ std::string ParseArguments(const std::vector<std::string>& w, Goal& g, const Goa
             const auto slash = g.target.rfind('/');
             if (slash == std::string::npos || slash == 0 || slash + 1 == g.target.size())
                 return at + "expected OBJECT/MEMBER as --print takes it, got '" + g.target + "'";
-            for (std::size_t i = 2; i < w.size(); ++i) g.value += (i > 2 ? " " : "") + w[i];
+            if (std::string err = FieldValue(w, g.value); !err.empty()) return at + err;
             g.limit = limit.value_or(kDefaultWaitLimit);
             break;
         }

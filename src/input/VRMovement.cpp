@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/CameraComponent.h"
+#include "player/Player.h"
 #include "player/PlayerView.h"
 #include "player/RBCharacterController.h"
 
@@ -28,6 +29,12 @@ float VRMovement::Pitch() {
     return camera_ ? camera_->GetTransform().EulerAngles().x : 0.0f;
 }
 
+bool VRMovement::Hidden() {
+    if (!player_) player_ = Object()->GetComponentInParent<Player>();
+    const Player* player = player_.Get();
+    return player && !player->_IsStanding;
+}
+
 void VRMovement::BeginWalking() {
     moveForward = true;
     // The cap is 0 after every stop; starting raises it to the current mode's
@@ -41,7 +48,11 @@ void VRMovement::Update() {
     if (allowMovement) {
         const float pitch = Pitch();
         if (!UseTouchButton) {
-            if (!moveForward && pitch >= MaxWalkAngle && pitch <= MinRunAngle) BeginWalking();
+            // Crouched in a hiding spot the player looks round freely: a glance
+            // down must not walk them out of it.
+            if (Hidden()) {
+                if (moveForward) SetMove(false);
+            } else if (!moveForward && pitch >= MaxWalkAngle && pitch <= MinRunAngle) BeginWalking();
             else if (moveForward && !(pitch > MaxWalkAngle && pitch < MinRunAngle)) SetMove(false);
         }
         if (_Walkmode && pitch >= MinWalkAngle && pitch <= MinRunAngle) {

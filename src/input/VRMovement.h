@@ -9,6 +9,7 @@ namespace nw {
 
 class RBCharacterController;
 class Camera;
+class Player;
 
 class VRMovement : public Component {
 public:
@@ -34,7 +35,9 @@ public:
 
 private:
     void BeginWalking();
+    bool Hidden();  // crouched in a hiding spot
     Ref<Camera> camera_;
+    Ref<Player> player_;
 };
 
 }  // namespace nw

@@ -107,6 +107,23 @@ TEST_F(AutoplayTest, LevelSevenAndTheEndScreensArePlayedThroughInEveryScheme) {
     }
 }
 
+// The lodge door's leaf swings into the room, where the walk mesh does not know
+// of it: from the ammo box straight to the yard gate the way lies behind it.
+TEST_F(AutoplayTest, TheBotWalksRoundAnOpenDoorLeafTheWalkMeshDoesNotKnow) {
+    const std::string file = Write("leaf.txt",
+                                   "stage 25\n"
+                                   "goto -6.5 0 1.3\n"
+                                   "act Objects/Door_Lodge\n"
+                                   "open Objects/Door_Lodge\n"
+                                   "goto -6.5 0 -2.0\n"
+                                   "act Objects/AmmoBox_Lodge\n"
+                                   "goto -1.0 0 16.0 limit 15\n");
+    for (const char* scheme : {"developer", "touch", "viewer-tap", "viewer-gamepad"}) {  // head-tilt walking: see docs/walkthrough.md
+        EXPECT_EQ(RunGame("--headless --scene Level_7 --scheme " + std::string(scheme) + " --walkthrough " + file + Data(), out), 0)
+            << scheme << "\n" << out;
+    }
+}
+
 TEST_F(AutoplayTest, TheGalleryIsPlayedThroughWithTheHeadsetController) {
     // Walking only straight ahead with the thumb, turning the head, acting with the trigger.
     EXPECT_EQ(RunGame("--headless --scene Gallery --autoplay --scheme headset" + Data(), out), 0) << out;
@@ -162,6 +179,16 @@ TEST_F(AutoplayTest, AGoalNotMetInTimeFailsWithStatusFourNamingIt) {
     const std::string slow = Write("slow.txt", "wait 5\n");
     ASSERT_EQ(RunGame("--headless --scene Level_1 --frames 30 --walkthrough " + slow + Data(), out), 4) << out;
     EXPECT_NE(out.find("Walkthrough failed: the run ended at goal 1 (line 1: wait 5)"), std::string::npos) << out;
+}
+
+// The lamp has nothing solid to hit; from the first room a wall is in the way
+// even when the view points straight at it.
+TEST_F(AutoplayTest, ALookIsMetOnlyWithAClearLineToTheObject) {
+    const std::string blocked = Write("blocked.txt", "look Level/RoomB/Lamp limit 2\n");
+    ASSERT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + blocked + Data(), out), 4) << out;
+    EXPECT_NE(out.find("waiting for a clear line to Level/RoomB/Lamp"), std::string::npos) << out;
+    const std::string through = Write("through.txt", "goto 0 0 10\nlook Level/RoomB/Lamp for 0.5 limit 4\n");
+    EXPECT_EQ(RunGame("--headless --scene Level_1 --walkthrough " + through + Data(), out), 0) << out;
 }
 
 TEST_F(AutoplayTest, ABadWalkthroughIsRefusedWithStatusTwoAndItsLine) {
@@ -298,8 +325,16 @@ TEST(WalkthroughFormat, LinesParseIntoGoalsWithTheirOptions) {
         {"look A for inf\n", "w.txt:1: 'for' needs a number of seconds"},
         {"act A before-stage 0\n", "w.txt:1: 'before-stage' needs a stage number above 0"},
         {"act A before-stage 2 before-stage 3\n", "w.txt:1: 'before-stage' is given twice"},
+        // A mistyped option after a field's value is not part of the value.
+        {"field A/B.c true limt 5\n", "w.txt:1: unknown option 'limt' after the value 'true'"},
+        {"field A/B.c 8 excpet developer\n", "w.txt:1: unknown option 'excpet' after the value '8'"},
+        {"field A/B.c (0.00, 2.30, 1.38) lmit 4 only touch\n", "w.txt:1: unknown option 'lmit' after the value '(0.00, 2.30, 1.38)'"},
+        {"field A/B.c null 5\n", "w.txt:1: unknown option '5' after the value 'null'"},
     };
     for (const auto& [text, message] : bad) EXPECT_EQ(w.Parse(text, "w.txt").rfind(message, 0), 0u) << text << w.Parse(text, "w.txt");
+    // Free text is the rest of the line.
+    ASSERT_EQ(w.Parse("field A/Text.text Game over limit 5\n", "w.txt"), "");
+    EXPECT_EQ(w.Goals()[0].value, "Game over");
 }
 
 // Four small files that each include the next many times would fan out to

@@ -160,6 +160,34 @@ TEST_F(MovementTest, HeadTiltWalksRunsAndStopsWithItsHysteresis) {
     EXPECT_GT(Walked(0.5), 1.0f);
 }
 
+TEST_F(MovementTest, HeadTiltDoesNotWalkAHiddenPlayerOutOfTheHidingSpot) {
+    ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
+    Settings::Instance()->useVR = true;
+    ASSERT_EQ(world.LoadSceneNow("Level_1"), "");
+    Seconds(0.5);
+    auto* vr = PlayerObject()->GetComponent<VRMovement>();
+    ASSERT_TRUE(vr->Enabled());
+
+    Look(0, 20);  // already walking when the crouch comes
+    Seconds(0.5);
+    ASSERT_TRUE(vr->moveForward);
+    ThePlayer()->SwitchStanding();
+    ASSERT_FALSE(ThePlayer()->_IsStanding);
+    Frames(2);
+    EXPECT_FALSE(vr->moveForward);
+    for (float down : {0.0f, 20.0f, -10.0f}) {  // 20, 40 and 30 degrees down
+        Look(0, down);
+        Seconds(0.5);
+        EXPECT_FALSE(vr->moveForward) << down;
+        EXPECT_NEAR(Walked(0.5), 0.0f, 1e-3f) << down;
+    }
+
+    ThePlayer()->SwitchStanding();  // stood up: the tilt walks again
+    Seconds(1.0);
+    EXPECT_TRUE(vr->moveForward);
+    EXPECT_GT(Walked(0.5), 0.5f);
+}
+
 TEST_F(MovementTest, SchemeOnlyObjectsStayOnlyUnderTheirInputMode) {
     struct Case {
         ControlScheme written;  // by the control set-up

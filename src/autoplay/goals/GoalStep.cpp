@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/CameraComponent.h"
@@ -25,6 +26,8 @@ void Autoplay::Run::NewGoal(double now, long long frame) {
     progressAt = -1;
     sidestepUntil = -1;
     lookDownUntil = -1;
+    stuckOnce = false;
+    detour.reset();
     aimedSince = -1;
     dwellPeak = 0;
     pressed = false;
@@ -55,6 +58,9 @@ constexpr double kStuckSeconds = 1.0;    // how often progress is checked while 
 constexpr float kStuckDistance = 0.25f;  // less than this in kStuckSeconds is stuck
 constexpr double kSidestepSeconds = 0.5;
 constexpr float kAimTolerance = 2.0f;    // degrees, for an object without a collider
+constexpr float kDefaultBodyRadius = 0.3f;  // units, without a capsule to read
+constexpr float kDetourMargin = 0.15f;      // units of berth round a box in the way
+constexpr float kDetourBlockedCost = 5.0f;  // units added to a way round that still meets the box
 constexpr double kAimRechoose = 0.25;    // seconds between choices of the point to aim at
 
 float Flat(Vec3 a, Vec3 b) {
@@ -129,10 +135,73 @@ void GoalStep::Trace(Vec3 pos, Vec3 at) const {
         (view ? " view " + Seconds(view->yawPitch.x) + "/" + Seconds(view->yawPitch.y) : std::string()) + " route" + route);
 }
 
+// The first thing the body would meet walking straight from pos to the point:
+// rays from its centre and its two sides at its centre's height.
+std::optional<Physics::RaycastHit> GoalStep::InTheWay(Vec3 pos, Vec3 to) const {
+    Vec3 ahead(to.x - pos.x, 0, to.z - pos.z);
+    const float distance = ahead.Magnitude();
+    if (distance < 1e-3f) return std::nullopt;
+    ahead = ahead / distance;
+    const Vec3 right(ahead.z, 0, -ahead.x);
+    const std::uint32_t mask = ViewRayMask(world);
+    for (float side : {0.0f, -1.0f, 1.0f})
+        if (auto hit = Physics::Raycast(world, pos + right * (BodyRadius() * 0.8f * side), ahead, distance, mask)) return hit;
+    return std::nullopt;
+}
+
+float GoalStep::BodyRadius() const {
+    const auto* body = player->GetComponent<CharacterController>();
+    return body ? body->radius : kDefaultBodyRadius;
+}
+
+// A moving box the walk mesh does not know of (a door's leaf swung into the room)
+// between the body and its corner: head for the nearest of the box's corners,
+// pushed out by the body's width, that leads round it; the corner itself otherwise.
+Vec3 GoalStep::RoundObstacle(Vec3 pos, Vec3 corner) {
+    if (!r.stuckOnce) return corner;  // a contact door opens as the body walks into it: only once it has stuck
+    // Keep to a way round once chosen, until it is reached or the corner is in plain reach.
+    if (r.detour && Flat(pos, *r.detour) >= kCornerReached && !InTheWay(pos, *r.detour)) {
+        if (!InTheWay(pos, corner)) r.detour.reset();
+        else return *r.detour;
+    }
+    r.detour.reset();
+    const auto hit = InTheWay(pos, corner);
+    // Only a moving thing (one with a body: the walk mesh is built without them), and not the goal's own.
+    const SceneObject* goalObject = r.target.Get();
+    if (!hit || !hit->rigidbody || !hit->object || (goalObject && SameFamily(hit->object, goalObject))) return corner;
+    const auto* box = dynamic_cast<const BoxCollider*>(hit->collider);
+    if (!box) return corner;
+    const Transform& t = box->Object()->transform;
+    const float push = BodyRadius() + kDetourMargin;
+    const Vec3 across = t.Right(), along = t.Forward();  // the box's own axes, pushed out along each
+    // First only ways round that come nearer the corner (else the body swings
+    // between two ends of the box), then any.
+    const auto wayRound = [&](bool nearer) {
+        std::optional<Vec3> best;
+        float bestCost = 1e9f;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                Vec3 c = t.TransformPoint(box->center + Vec3(box->size.x * sx, 0, box->size.z * sz) * 0.5f) +
+                         across * (push * sx) + along * (push * sz);
+                c.y = pos.y;
+                if (Flat(pos, c) < kCornerReached || InTheWay(pos, c)) continue;  // reached, or not the way round
+                if (nearer && Flat(c, corner) >= Flat(pos, corner)) continue;
+                const float cost = Flat(pos, c) + Flat(c, corner) + (InTheWay(c, corner) ? kDetourBlockedCost : 0.0f);
+                if (cost < bestCost) bestCost = cost, best = c;
+            }
+        return best;
+    };
+    std::optional<Vec3> best = wayRound(true);
+    if (!best) best = wayRound(false);
+    r.detour = best;
+    return best ? *best : corner;
+}
+
 // Turns and walks toward the corner as the scheme walks; true while under way, not just turning.
 bool GoalStep::Steer(Vec3 pos, Vec3 corner) {
     const bool sidestep = now < r.sidestepUntil;
-    float wantYaw = YawPitch(corner - pos).x;
+    const Vec3 toward = RoundObstacle(pos, corner);
+    float wantYaw = YawPitch(toward - pos).x;
     if (sidestep && r.hands->WalksOnlyForwards()) wantYaw = view->yawPitch.x + 70.0f * r.sidestepSign;
     const float error = std::fabs(mathf::DeltaAngle(view->yawPitch.x, wantYaw));
     if (r.hands->WalksByTilt()) {
@@ -162,6 +231,7 @@ void GoalStep::CheckProgress(Vec3 pos, bool walking) {
         r.progressFrom = pos;
     } else if (now - r.progressAt >= kStuckSeconds) {
         if (Flat(pos, r.progressFrom) < kStuckDistance) {
+            r.stuckOnce = true;
             r.sidestepUntil = now + kSidestepSeconds;
             r.sidestepSign = -r.sidestepSign;
             r.plannedAt = -1e9;
@@ -202,7 +272,14 @@ bool GoalStep::AimAt(SceneObject* object, float reach, bool recognisable) {
         return false;
     }
     const float off = std::fabs(mathf::DeltaAngle(view->yawPitch.x, want.x)) + std::fabs(want.y - view->yawPitch.y);
-    if (!object->GetComponentInChildren<Collider>() && off < kAimTolerance) return true;
+    // Nothing of it to hit (a bone, a marker): the centre ray must still reach it unhidden.
+    const bool clear = !hit || hit->distance + kClearSlack >= (aim - view->centre.origin).Magnitude();
+    if (!object->GetComponentInChildren<Collider>() && off < kAimTolerance) {
+        if (clear) return true;
+        r.waitingFor = "a clear line to " + g.object + " at " + Format(aim) + " (the view rests on " +
+                       (hit->object ? ObjectPath(hit->object) : std::string("a collider")) + " at " + Seconds(hit->distance) + " units)";
+        return false;
+    }
     r.waitingFor = "the view centre on " + g.object + " at " + Format(aim) +
                    (r.aimPoint ? std::string() : " (no part of it in sight)") + " (it rests on " +
                    (hit && hit->object ? ObjectPath(hit->object) + " at " + Seconds(hit->distance) + " units" : std::string("nothing")) + ")";

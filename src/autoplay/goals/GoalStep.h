@@ -11,6 +11,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Math.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 
 namespace nw {
@@ -37,6 +38,8 @@ struct Autoplay::Run {
     Vec3 progressFrom;
     double progressAt = -1;
     double sidestepUntil = -1;
+    bool stuckOnce = false;  // stuck at least once in this goal: go round moving things in the way
+    std::optional<Vec3> detour;  // the way round a moving thing in the way, kept until reached
     float sidestepSign = 1;
     double lookDownUntil = -1;  // head gaze: looking down past something that is not the goal
     // The player's walk mesh, built for the scene it belongs to.
@@ -110,6 +113,9 @@ struct GoalStep {
 private:
     void PlanRoute(Vec3 at, Vec3 end);
     bool Steer(Vec3 pos, Vec3 corner);
+    std::optional<Physics::RaycastHit> InTheWay(Vec3 pos, Vec3 to) const;
+    float BodyRadius() const;
+    Vec3 RoundObstacle(Vec3 pos, Vec3 corner);
     void CheckProgress(Vec3 pos, bool walking);
     void Trace(Vec3 pos, Vec3 at) const;
 };
