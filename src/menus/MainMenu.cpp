@@ -196,9 +196,11 @@ Routine MainMenu::FadeAudio(float myValue, float myTime) {
 }
 
 NW_COMPONENT(MainMenu) {
-    NW_FIELDS(type, _MainMenu, _SavegameMenu, _SelectMenu, _VRMenu, _SettingsMenu, _GamepadMenu, _LoadingScreen,
-              _OptionsMenu, _GraphicsText, _DifficultyText);
-    NW_FIELDS(type, _ClickSound, SaveGame1, SaveGame2, SaveGame3, DeleteBlock);
+    NW_FIELDS(type, _ClickSound);
+    // Found below the menu at start, and the slots as the save files have them: read-only.
+    NW_PROPERTIES(type, _MainMenu, _SavegameMenu, _SelectMenu, _VRMenu, _SettingsMenu, _GamepadMenu, _LoadingScreen,
+                  _OptionsMenu, _GraphicsText, _DifficultyText);
+    NW_PROPERTIES(type, SaveGame1, SaveGame2, SaveGame3, DeleteBlock);
     NW_OPS(type, MainMenu_StartGame, MainMenu_Settings, MainMenu_Options, MainMenu_MakerPage, MainMenu_Twitter,
            MainMenu_Facebook, SettingsMenu_Back, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight,
            SettingsMenu_DifficultyLeft, SettingsMenu_DifficultyRight, OptionsMenu_Back, SavegameMenu_Back);

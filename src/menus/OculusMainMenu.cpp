@@ -209,9 +209,11 @@ Routine OculusMainMenu::SetMaximumFrequency() {
 }
 
 NW_COMPONENT(OculusMainMenu) {
-    NW_FIELDS(type, _MainMenu, _SavegameMenu, _DeleteSavegameMenu, _SettingsMenu, _ComfortMenu, _GraphicsText,
-              _DifficultyText, _Logo, _SfxSource, _ClickSound);
-    NW_FIELDS(type, SaveGame1, SaveGame2, SaveGame3, DeleteBlock);
+    NW_FIELDS(type, _ClickSound);
+    // Found below the menu at start, and the slots as the save files have them: read-only.
+    NW_PROPERTIES(type, _MainMenu, _SavegameMenu, _DeleteSavegameMenu, _SettingsMenu, _ComfortMenu, _GraphicsText,
+                  _DifficultyText, _Logo, _SfxSource);
+    NW_PROPERTIES(type, SaveGame1, SaveGame2, SaveGame3, DeleteBlock);
     NW_OPS(type, MainMenu_StartGame, MainMenu_Settings, MainMenu_ExitGame, SettingsMenu_Back, SettingsMenu_GraphicsLeft,
            SettingsMenu_GraphicsRight, SettingsMenu_DifficultyLeft, SettingsMenu_DifficultyRight, SavegameMenu_Back);
     NW_OPS(type, SavegameMenu_Block_1, SavegameMenu_Block_2, SavegameMenu_Block_3, SavegameMenu_DeleteBlock_1,

@@ -179,13 +179,14 @@ void TouchMenu::RetryGame() {
 
 NW_COMPONENT(TouchMenu) {
     NW_FIELDS(type, _Canvas, _PauseMenu, _DeathMenu, _GameEndMenu, _TouchControls, _LoadingMenu, _OptionsMenu);
-    NW_FIELDS(type, _ActiveMenu);
-    type.Field("_ActualSettingsMenu", &TouchMenu::_SettingsMenu)
-        .Field("_ActualGraphicsText", &TouchMenu::_GraphicsText)
-        .Field("_ActualDifficultyText", &TouchMenu::_DifficultyText);
-    NW_FIELDS(type, _GDPRConsent);
     type.Field("_AudioSource", &TouchMenu::_SfxSource);
     NW_FIELDS(type, _ClickSound, backKey);
+    // The panel open now, the settings panel a button handed over, the consent found at start: read-only.
+    NW_PROPERTIES(type, _ActiveMenu);
+    type.Property("_ActualSettingsMenu", [](const TouchMenu& m) { return m._SettingsMenu; })
+        .Property("_ActualGraphicsText", [](const TouchMenu& m) { return m._GraphicsText; })
+        .Property("_ActualDifficultyText", [](const TouchMenu& m) { return m._DifficultyText; });
+    NW_PROPERTIES(type, _GDPRConsent);
     NW_OPS(type, LoadPauseMenu, LoadDeathMenu, LoadGameEndMenu, LoadSettingsMenu, ExitSettingsMenu);
     NW_OPS(type, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight, SettingsMenu_DifficultyLeft,
            SettingsMenu_DifficultyRight);

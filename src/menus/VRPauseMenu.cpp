@@ -182,9 +182,11 @@ Routine VRPauseMenu::LoadMenu() {
 }
 
 NW_COMPONENT(VRPauseMenu) {
-    NW_FIELDS(type, _PauseBtn, _VRPauseMenu, _PauseMenu, _SettingsMenu, _OptionsMenu, _GraphicsText, _DifficultyText);
-    NW_FIELDS(type, _Interactions, _PlayerTransform, _Player, _ScreenFade, _Settings, _SfxSource, _ClickSound);
-    NW_FIELDS(type, _Active, _Init, _OculusMode, backKey);
+    NW_FIELDS(type, _ClickSound, backKey);
+    // Found at start below the board and on the player, and whether it is open: read-only.
+    NW_PROPERTIES(type, _PauseBtn, _VRPauseMenu, _PauseMenu, _SettingsMenu, _OptionsMenu, _GraphicsText, _DifficultyText);
+    NW_PROPERTIES(type, _Interactions, _PlayerTransform, _Player, _ScreenFade, _Settings, _SfxSource);
+    NW_PROPERTIES(type, _Active, _Init, _OculusMode);
     NW_OPS(type, Action, LoadPauseMenu, PauseMenu_Continue, PauseMenu_Settings, SettingsMenu_Back, PauseMenu_Options,
            OptionsMenu_Back);
     NW_OPS(type, SettingsMenu_GraphicsLeft, SettingsMenu_GraphicsRight, SettingsMenu_DifficultyLeft,

@@ -40,12 +40,10 @@ void objItemPlacement::Update() {
 }
 
 NW_COMPONENT(objItemPlacement) {
-    NW_FIELDS(type, placePosition);
-    NW_FIELDS(type, placeRotation);
-    NW_FIELDS(type, lerpSpeed);
-    NW_FIELDS(type, timeTakenDuringLerp);
-    NW_FIELDS(type, _isLerping);
-    NW_FIELDS(type, item);
+    NW_FIELDS(type, placePosition, placeRotation, lerpSpeed);
+    // The running glide and the item it took: read-only.
+    NW_PROPERTIES(type, timeTakenDuringLerp, _isLerping, _timeStartedLerping, item);
+    NW_PROPERTIES(type, _startPosition, _endPosition, _startRotation, _endRotation);
     NW_OPS(type, Action);
 }
 

@@ -58,11 +58,10 @@ Routine objWeapon::DetachAndDestroy() {
 }
 
 NW_COMPONENT(objWeapon) {
-    NW_FIELDS(type, flytoPos);
-    NW_FIELDS(type, pickupRotation);
-    NW_FIELDS(type, lerpSpeed);
-    NW_FIELDS(type, timeTakenDuringLerp);
-    NW_FIELDS(type, _isLerping);
+    NW_FIELDS(type, flytoPos, pickupRotation, lerpSpeed);
+    // The running glide: read-only.
+    NW_PROPERTIES(type, timeTakenDuringLerp, _isLerping, _timeStartedLerping);
+    NW_PROPERTIES(type, _startPosition, _endPosition, _startRotation, _endRotation);
     NW_OPS(type, Action);
     NW_OPS(type, DestroyThisItem);
 }

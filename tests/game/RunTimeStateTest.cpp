@@ -37,6 +37,22 @@ TEST_F(RunTimeStateTest, ASceneSettingAComponentsRunTimeStateIsRefusedNamingTheF
         {"FlyToPos", "_isLerping", "true"},
         {"FlyToPos", "_endPosition", "[1, 0, 0]"},
         {"EnemyGround", "_enemyTransform", "\"Thing\""},
+        {"MainMenu", "_SavegameMenu", "\"Thing\""},
+        {"MainMenu", "SaveGame2", "true"},
+        {"MainMenu", "DeleteBlock", "1"},
+        {"OculusMainMenu", "_DeleteSavegameMenu", "\"Thing\""},
+        {"OculusMainMenu", "SaveGame1", "true"},
+        {"TouchMenu", "_ActiveMenu", "\"Thing\""},
+        {"TouchMenu", "_ActualSettingsMenu", "\"Thing\""},
+        {"TouchMenu", "_GDPRConsent", "\"Thing\""},
+        {"VRPauseMenu", "_Active", "true"},
+        {"VRPauseMenu", "_Init", "true"},
+        {"VRPauseMenu", "_PlayerTransform", "\"Thing\""},
+        {"objItemPlacement", "_isLerping", "true"},
+        {"objItemPlacement", "timeTakenDuringLerp", "2"},
+        {"objItemPlacement", "item", "\"Thing\""},
+        {"objWeapon", "_isLerping", "true"},
+        {"objWeapon", "_endPosition", "[1, 0, 0]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
