@@ -61,7 +61,9 @@ Routine Flashlight::Flicker() {
 NW_COMPONENT(Flashlight) {
     NW_FIELDS(type, MinTime, MaxTime);  // seconds
     NW_FIELDS(type, MinIntensity, MaxIntensity);
-    NW_FIELDS(type, BlinkOn, pauseTime, RandomFlicker, origInt, active);
+    NW_FIELDS(type, RandomFlicker);
+    // The flicker running and the brightness read at start: read-only.
+    NW_PROPERTIES(type, BlinkOn, pauseTime, origInt, active);
     NW_OPS(type, TurnOn, TurnOff, Switch, resetIntensity);
 }
 

@@ -136,7 +136,7 @@ NW_COMPONENT(Gun) {
     NW_FIELDS(type, _Ammo, _AmmoBackup);
     NW_FIELDS(type, _Shoot_1, _Shoot_2, _Shoot_3, _Empty, _Reload);
     NW_FIELDS(type, _MuzzleFlash, _AmmoText);
-    NW_FIELDS(type, _GunCooldown, _Active, _SunSndRNG);
+    NW_PROPERTIES(type, _GunCooldown, _Active, _SunSndRNG);  // run-time: read-only
     type.Property("ammoText", &Gun::AmmoText);
     NW_OPS(type, AddAmmo, SetAmmo, UpdateAmmo, UpdateAmmoText, Activate, Deactivate, PlayAudio);
 }

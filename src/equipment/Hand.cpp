@@ -70,7 +70,8 @@ void Hand::Animation_Shoot() {
 
 NW_COMPONENT(Hand) {
     NW_FIELDS(type, speed);
-    NW_FIELDS(type, _OriginalPosition, _HiddenPosition, _TargetPosition);
+    // Worked out at start from where the scene puts the hand: read-only.
+    NW_PROPERTIES(type, _OriginalPosition, _HiddenPosition, _TargetPosition);
     type.Property("modelShown", &Hand::ModelShown);
     NW_OPS(type, ShowHand, HideHand);
     NW_OPS(type, Animation_Push, Animation_Grab, Animation_Look, Animation_Show, Animation_Press, Animation_Hold,

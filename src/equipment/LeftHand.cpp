@@ -34,7 +34,7 @@ Routine LeftHand::HideRoutine() {
 
 NW_COMPONENT(LeftHand) {
     type.Base<Hand>();
-    NW_FIELDS(type, _LefttArm);
+    NW_PROPERTIES(type, _LefttArm);  // found at start
 }
 
 }  // namespace nw

@@ -53,6 +53,12 @@ TEST_F(RunTimeStateTest, ASceneSettingAComponentsRunTimeStateIsRefusedNamingTheF
         {"objItemPlacement", "item", "\"Thing\""},
         {"objWeapon", "_isLerping", "true"},
         {"objWeapon", "_endPosition", "[1, 0, 0]"},
+        {"Flashlight", "active", "true"},
+        {"Flashlight", "origInt", "2"},
+        {"Gun", "_GunCooldown", "true"},
+        {"Gun", "_Active", "true"},
+        {"RightHand", "_TargetPosition", "[0, 0, 0]"},
+        {"LeftHand", "_LefttArm", "\"Thing\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
