@@ -144,6 +144,11 @@ bool SameFamily(const SceneObject* hit, const SceneObject* object) {
     return hit == object || hit->IsChildOf(object) || (object->Parent() == hit && !object->GetComponent("Interactable"));
 }
 
+bool ClearLineTo(const std::optional<Physics::RaycastHit>& hit, float length, const SceneObject* object) {
+    if (!hit || hit->distance + kClearSlack >= length) return true;
+    return hit->object && (hit->object == object || object->IsChildOf(hit->object));
+}
+
 std::uint32_t ViewRayMask(World& world) { return kDefaultRaycastLayers & ~world.Layers().GetMask({"Player"}); }
 
 std::optional<Vec3> VisiblePoint(World& world, Vec3 eye, Vec3 viewForward, SceneObject* object, bool recognisable) {
@@ -196,7 +201,7 @@ std::optional<Vec3> VisiblePoint(World& world, Vec3 eye, Vec3 viewForward, Scene
         const Vec3 dir = to / length;
         const auto hit = Physics::Raycast(world, eye, dir, length + 1.0f, mask);
         if (bare) {
-            if (hit && hit->distance + kClearSlack < length) continue;
+            if (!ClearLineTo(hit, length, object)) continue;
             const float alignment = Vec3::Dot(dir, viewForward);
             if (alignment > bestAlignment) bestAlignment = alignment, best = p;
             continue;

@@ -7,6 +7,7 @@
 
 #include "platform/core/KeyCode.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
 
 namespace nw {
 
@@ -46,6 +47,11 @@ std::optional<Vec3> VisiblePoint(World& world, Vec3 eye, Vec3 viewForward, Scene
 
 // Units a ray may stop short of the point it aims at and still count as clear.
 constexpr float kClearSlack = 0.05f;
+
+// Whether a ray aimed at a point of the object that is `length` away reaches it
+// unhidden: it hits nothing short of it, or it hits the figure the object is a
+// part of (a head bone is seen on its own body).
+bool ClearLineTo(const std::optional<Physics::RaycastHit>& hit, float length, const SceneObject* object);
 
 // Whether a ray's hit belongs to the object: the object, a part of it, or its
 // parent (which may carry the object's Interactable).

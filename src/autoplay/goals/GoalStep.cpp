@@ -273,7 +273,7 @@ bool GoalStep::AimAt(SceneObject* object, float reach, bool recognisable) {
     }
     const float off = std::fabs(mathf::DeltaAngle(view->yawPitch.x, want.x)) + std::fabs(want.y - view->yawPitch.y);
     // Nothing of it to hit (a bone, a marker): the centre ray must still reach it unhidden.
-    const bool clear = !hit || hit->distance + kClearSlack >= (aim - view->centre.origin).Magnitude();
+    const bool clear = ClearLineTo(hit, (aim - view->centre.origin).Magnitude(), object);
     if (!object->GetComponentInChildren<Collider>() && off < kAimTolerance) {
         if (clear) return true;
         r.waitingFor = "a clear line to " + g.object + " at " + Format(aim) + " (the view rests on " +
