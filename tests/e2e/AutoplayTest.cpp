@@ -54,9 +54,10 @@ TEST_F(AutoplayTest, TheGalleryIsPlayedThroughInEverySchemeThePhoneOffers) {
 }
 
 TEST_F(AutoplayTest, TheFarmLevelsArePlayedThroughInEverySchemeThePhoneOffers) {
-    // Level_3: a note, a door, a drawer, the key into the front door (stage 12). Level_4: a key, the
-    // revolver (stage 14), two zombies shot on the way down, the lift lever (stage 17), the player alive.
-    const std::pair<const char*, const char*> levels[] = {{"Level_3", "25 goals"}, {"Level_4", "150 goals"}};
+    // Level_3: a note, the pump handle onto the pump, a door, a drawer, the key into the front door
+    // (stage 12). Level_4: a key, the revolver (stage 14), two zombies shot on the way down, the lift
+    // lever (stage 17), the player alive.
+    const std::pair<const char*, const char*> levels[] = {{"Level_3", "41 goals"}, {"Level_4", "150 goals"}};
     for (const auto& [level, goals] : levels) {
         for (const char* scheme : {"developer", "touch", "viewer", "viewer-tap", "viewer-gamepad"}) {
             const std::string run = std::string(level) + " " + scheme;
