@@ -39,11 +39,12 @@ TEST(MainMenuXdotoolTest, AgreeingThenClickingNewGameASlotAndStandardPlayStartsL
     // menu is up, "UiButton: NAME clicked" with NW_UI_TRACE=1, the slot's save
     // once the level has started), and a click the game did not see (a stalled
     // first frame) is given again. A terminate signal then ends the game at its
-    // next frame.
+    // next frame. The limits are generous (a loaded machine draws the first
+    // frames of Level_1 slowly); a pass never waits them out.
     const std::string log = (dir / "game.log").string();
     std::ofstream(script) << "#!/bin/sh\n"
                           << "unset SDL_VIDEODRIVER\nexport NW_UI_TRACE=1 NW_NO_BROWSER=1\n"
-                          << GamePath() << " --data-dir " << dir.string() << " --seconds 100 >" << log << " 2>&1 &\n"
+                          << GamePath() << " --data-dir " << dir.string() << " --seconds 300 >" << log << " 2>&1 &\n"
                           << "game=$!\n"
                           << "wid=$(timeout 30 xdotool search --sync --name Nightward | head -n 1) || { kill $game; exit 9; }\n"
                           << "waitfor() { for i in $(seq 1 $2); do grep -q \"$1\" " << log << " && return 0; sleep 0.1; done; return 1; }\n"
@@ -60,12 +61,12 @@ TEST(MainMenuXdotoolTest, AgreeingThenClickingNewGameASlotAndStandardPlayStartsL
                           << "click -150 -70 Agree && click 0 120 NewGame && click 0 150 GameBlock_1_New && click 0 90 Standard || "
                              "{ kill $game; cat "
                           << log << "; exit 7; }\n"
-                          << "waitfor '^Saved!' 600\n"
+                          << "waitfor '^Saved!' 1800 || { echo 'the slot was never saved'; kill $game; cat " << log << "; exit 6; }\n"
                           << "kill $game\n"
                           << "wait $game\n"
                           << "cat " << log << "\n";
     std::string out;
-    const int code = RunCommand("ALSOFT_DRIVERS=null timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string(), out);
+    const int code = RunCommand("ALSOFT_DRIVERS=null timeout 300 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string(), out);
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Level_1: "), std::string::npos) << "the run did not end in Level_1:\n" << out;
 
