@@ -27,6 +27,18 @@ protected:
             if (o->Name() == name) return o;
         return nullptr;
     }
+    // Level_1 in viewer play, through the menu so the settings object exists; the player's tilt walk.
+    VRMovement* StartHeadTiltPlay() {
+        for (const char* scene : {"MainMenu", "Level_1"}) {
+            if (const std::string error = world.LoadSceneNow(scene); !error.empty()) {
+                ADD_FAILURE() << scene << ": " << error;
+                return nullptr;
+            }
+            Settings::Instance()->useVR = true;  // set once the menu made the settings object
+        }
+        Seconds(0.5);
+        return PlayerObject()->GetComponent<VRMovement>();
+    }
     // Horizontal distance covered in seconds of play.
     float Walked(double seconds) {
         const Vec3 from = Position();
@@ -106,12 +118,8 @@ TEST_F(MovementTest, TheMouseDragsTheOnScreenJoystickInPhonePlay) {
 }
 
 TEST_F(MovementTest, HeadTiltWalksRunsAndStopsWithItsHysteresis) {
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
-    Settings::Instance()->useVR = true;
-    ASSERT_EQ(world.LoadSceneNow("Level_1"), "");
-    Seconds(0.5);
-    auto* vr = PlayerObject()->GetComponent<VRMovement>();
-    ASSERT_TRUE(vr->Enabled());
+    VRMovement* vr = StartHeadTiltPlay();
+    ASSERT_TRUE(vr && vr->Enabled());
     EXPECT_FLOAT_EQ(Mover()->_actMaxSpeed, 0.0f);
     EXPECT_NEAR(Walked(0.5), 0.0f, 1e-3f);
 
@@ -161,12 +169,8 @@ TEST_F(MovementTest, HeadTiltWalksRunsAndStopsWithItsHysteresis) {
 }
 
 TEST_F(MovementTest, HeadTiltDoesNotWalkAHiddenPlayerOutOfTheHidingSpot) {
-    ASSERT_EQ(world.LoadSceneNow("MainMenu"), "");
-    Settings::Instance()->useVR = true;
-    ASSERT_EQ(world.LoadSceneNow("Level_1"), "");
-    Seconds(0.5);
-    auto* vr = PlayerObject()->GetComponent<VRMovement>();
-    ASSERT_TRUE(vr->Enabled());
+    VRMovement* vr = StartHeadTiltPlay();
+    ASSERT_TRUE(vr && vr->Enabled());
 
     Look(0, 20);  // already walking when the crouch comes
     Seconds(0.5);
